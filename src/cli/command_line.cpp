@@ -1,0 +1,133 @@
+#include "cli/command_line.h"
+
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+
+namespace logarix::cli {
+namespace {
+
+bool ParseByte(std::string_view text, std::uint8_t& out) {
+  unsigned value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value > 255) return false;
+  out = static_cast<std::uint8_t>(value);
+  return true;
+}
+
+bool ParseOsVersion(std::string_view text, platform::OsVersion& os) {
+  const std::size_t dot = text.find('.');
+  if (dot == std::string_view::npos) return ParseByte(text, os.major) && (os.minor = 0, true);
+  return ParseByte(text.substr(0, dot), os.major) && ParseByte(text.substr(dot + 1), os.minor);
+}
+
+}  // namespace
+
+const char kUsage[] =
+    "Usage:\n"
+    "  logarix [BG [MENU]]                 run in this terminal; BG and MENU are the\n"
+    "                                      starting background and menu colours, 0-15\n"
+    "  logarix --keys SCRIPT [--dump text|json] [BG [MENU]]\n"
+    "                                      run headless on a simulated PC, typing SCRIPT,\n"
+    "                                      and print the screen when the keys run out\n"
+    "  logarix --calc N [FIELD=TEXT ...] [--json]\n"
+    "  logarix --calc - [--json]           calculations without a screen\n"
+    "  logarix --help | --version\n"
+    "\n"
+    "Key scripts: each character is its own key; <Enter> <Esc> <Backspace> <Tab>\n"
+    "<F1>..<F12> <Up> <Down> <Left> <Right> <Home> <End> <Ins> <Del> <PgUp> <PgDn>\n"
+    "<Alt-X> <Ctrl-C> name the others, <RShift> <CapsLock> <RCtrl> <RAlt> <NumLock>\n"
+    "<ScrollLock> <LWin> <RWin> <Menu> are keys that give no keystroke, and << is a\n"
+    "literal <.\n"
+    "\n"
+    "Simulation options for headless runs:\n"
+    "  --os-version X.Y      the DOS version reported (default 6.22)\n"
+    "  --display colour|mono the display found (default colour)\n"
+    "  --free-clusters N     free allocation units of the current drive\n";
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  CommandLine line;
+  auto fail = [&](std::string message) {
+    if (line.error.empty()) line.error = std::move(message);
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg.size() < 2 || arg.substr(0, 2) != "--") {
+      line.positional.emplace_back(arg);
+      continue;
+    }
+    std::string_view name = arg;
+    std::string_view value;
+    bool hasValue = false;
+    if (const std::size_t eq = arg.find('='); eq != std::string_view::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      hasValue = true;
+    }
+    auto takeValue = [&]() -> bool {
+      if (hasValue) return true;
+      if (i + 1 >= argc) {
+        fail(std::string(name) + " needs a value");
+        return false;
+      }
+      value = argv[++i];
+      return true;
+    };
+    if (name == "--help") {
+      line.mode = Mode::Help;
+    } else if (name == "--version") {
+      line.mode = Mode::Version;
+    } else if (name == "--keys") {
+      if (takeValue()) {
+        line.mode = Mode::Keys;
+        line.script = value;
+      }
+    } else if (name == "--dump") {
+      if (!takeValue()) continue;
+      if (value == "text") {
+        line.dump = DumpFormat::Text;
+      } else if (value == "json") {
+        line.dump = DumpFormat::Json;
+      } else {
+        fail("--dump takes text or json, not '" + std::string(value) + "'");
+      }
+    } else if (name == "--calc") {
+      if (takeValue()) {
+        line.mode = Mode::Calc;
+        line.conversion = value;
+      }
+    } else if (name == "--json") {
+      line.json = true;
+    } else if (name == "--os-version") {
+      if (!takeValue()) continue;
+      line.simulated = true;
+      if (!ParseOsVersion(value, line.headless.os))
+        fail("--os-version takes a version such as 6.22, not '" + std::string(value) + "'");
+    } else if (name == "--display") {
+      if (!takeValue()) continue;
+      line.simulated = true;
+      if (value == "colour" || value == "color") {
+        line.headless.displayCode = platform::kDisplayVgaColour;
+      } else if (value == "mono") {
+        line.headless.displayCode = platform::kDisplayVgaMono;
+      } else {
+        fail("--display takes colour or mono, not '" + std::string(value) + "'");
+      }
+    } else if (name == "--free-clusters") {
+      if (!takeValue()) continue;
+      line.simulated = true;
+      std::uint64_t n = 0;
+      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+      if (ec != std::errc() || end != value.data() + value.size())
+        fail("--free-clusters takes a whole number, not '" + std::string(value) + "'");
+      line.headless.freeClusters = n;
+    } else {
+      fail("unknown option '" + std::string(arg) + "'");
+    }
+  }
+  if (line.simulated && line.mode == Mode::Terminal)
+    fail("--os-version, --display and --free-clusters work only with --keys");
+  return line;
+}
+
+}  // namespace logarix::cli

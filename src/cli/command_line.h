@@ -1,0 +1,31 @@
+#pragma once
+// The port's command line: options beginning with -- are its own and are
+// taken out before the colour arguments are judged.
+
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+
+namespace logarix::cli {
+
+enum class Mode { Terminal, Keys, Calc, Help, Version };
+enum class DumpFormat { Text, Json };
+
+struct CommandLine {
+  Mode mode = Mode::Terminal;
+  std::string script;                   // --keys
+  DumpFormat dump = DumpFormat::Text;   // --dump
+  platform::HeadlessOptions headless;   // --os-version, --display, --free-clusters
+  bool simulated = false;               // one of those was given
+  std::string conversion;               // --calc N, or "-" for lines on standard input
+  bool json = false;                    // --json
+  std::vector<std::string> positional;  // colour arguments, or FIELD=TEXT for --calc
+  std::string error;                    // a malformed command line, said in full
+};
+
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+extern const char kUsage[];
+
+}  // namespace logarix::cli

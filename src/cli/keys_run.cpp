@@ -1,0 +1,30 @@
+#include "cli/keys_run.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dump.h"
+#include "platform/headless.h"
+#include "shell/run.h"
+
+namespace logarix::cli {
+
+int RunKeys(const CommandLine& line) {
+  platform::ParsedScript parsed = platform::ParseKeyScript(line.script);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "logarix: key script: %s\n", parsed.error.c_str());
+    return 2;
+  }
+  platform::HeadlessMachine machine(line.headless, std::move(parsed.events));
+  std::vector<std::string_view> parameters(line.positional.begin(), line.positional.end());
+  const int status = shell::RunProgram(machine, parameters);
+  const platform::VideoState& shown = machine.snapshotTaken ? machine.snapshot : machine.video;
+  const std::string dump = line.dump == DumpFormat::Json ? platform::DumpJson(shown, machine.beeps)
+                                                         : platform::DumpText(shown);
+  std::fwrite(dump.data(), 1, dump.size(), stdout);
+  return status;
+}
+
+}  // namespace logarix::cli

@@ -1,0 +1,7 @@
+#include "conversions/catalogue.h"
+
+namespace logarix::conversions {
+
+void ResetCatalogue() {}
+
+}  // namespace logarix::conversions

@@ -1,0 +1,79 @@
+#include "platform/dump.h"
+
+#include "platform/cp437.h"
+
+namespace logarix::platform {
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+std::string RowText(const VideoState& video, int row) {
+  std::string line;
+  for (int column = 0; column < kScreenColumns; ++column)
+    AppendUtf8(line, ShownCharacter(video, video.page[2 * (row * kScreenColumns + column)]));
+  return line;
+}
+
+void AppendJsonString(std::string& out, const std::string& text) {
+  out += '"';
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '"';
+}
+
+void AppendRowBytes(std::string& out, const VideoState& video, int row, int byteOffset) {
+  out += '"';
+  for (int column = 0; column < kScreenColumns; ++column) {
+    const std::uint8_t b = video.page[2 * (row * kScreenColumns + column) + byteOffset];
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  }
+  out += '"';
+}
+
+template <typename Each>
+void AppendRows(std::string& out, const char* key, Each each) {
+  out += '"';
+  out += key;
+  out += "\": [";
+  for (int row = 0; row < kScreenRows; ++row) {
+    if (row) out += ", ";
+    each(row);
+  }
+  out += "]";
+}
+
+}  // namespace
+
+std::string DumpText(const VideoState& video) {
+  std::string out;
+  for (int row = 0; row < kScreenRows; ++row) {
+    out += RowText(video, row);
+    out += '\n';
+  }
+  return out;
+}
+
+std::string DumpJson(const VideoState& video, unsigned beeps) {
+  std::string out = "{";
+  AppendRows(out, "text", [&](int row) { AppendJsonString(out, RowText(video, row)); });
+  out += ",\n ";
+  AppendRows(out, "chars", [&](int row) { AppendRowBytes(out, video, row, 0); });
+  out += ",\n ";
+  AppendRows(out, "attrs", [&](int row) { AppendRowBytes(out, video, row, 1); });
+  out += ",\n \"cursor\": {\"column\": " + std::to_string(video.cursor.column + 1) +
+         ", \"row\": " + std::to_string(video.cursor.row + 1) +
+         ", \"start\": " + std::to_string(video.cursor.startLine) +
+         ", \"end\": " + std::to_string(video.cursor.endLine) + "},\n \"palette\": [";
+  for (int i = 0; i < 16; ++i) {
+    if (i) out += ", ";
+    out += std::to_string(video.palette[i]);
+  }
+  out += "], \"border\": " + std::to_string(video.border) +
+         ", \"beeps\": " + std::to_string(beeps) + "}\n";
+  return out;
+}
+
+}  // namespace logarix::platform

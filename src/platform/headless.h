@@ -1,0 +1,61 @@
+#pragma once
+// The headless machine: a simulated DOS PC with a VGA colour display, fed by
+// a key script, with a virtual clock (waits and tones take no real time).
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/key_script.h"
+#include "platform/machine.h"
+
+namespace logarix::platform {
+
+struct HeadlessOptions {
+  OsVersion os{"DOS", 6, 22};
+  std::uint8_t displayCode = kDisplayVgaColour;
+  std::uint64_t freeClusters = 32768;
+  VideoFound found{};
+};
+
+class HeadlessMachine final : public Machine {
+ public:
+  HeadlessMachine(HeadlessOptions options, std::vector<ScriptEvent> script);
+
+  // Starts again with another script, keeping the options; the video state
+  // is left as it is.
+  void resetScript(std::vector<ScriptEvent> script);
+
+  VideoFound videoFound() override { return options_.found; }
+  std::uint8_t displayCode() override { return options_.displayCode; }
+  void restoreVideo(std::uint8_t savedMode, std::uint8_t exitFont) override;
+
+  KeyStroke readKey() override;
+  bool keyWaiting() override;
+  ShiftState shiftState() override;
+
+  void wait(std::uint32_t microseconds) override;
+  void tone(unsigned frequencyHz, std::uint32_t microseconds) override;
+
+  OsVersion osVersion() override { return options_.os; }
+  std::uint64_t freeClusters() override { return options_.freeClusters; }
+
+  // What the run left behind.
+  VideoState snapshot;  // the screen when the script ran out or the video was restored
+  bool snapshotTaken = false;
+  bool videoRestored = false;
+  std::uint8_t restoredMode = 0;
+  std::uint8_t restoredFont = 0;
+  unsigned beeps = 0;
+  std::uint64_t clockMicroseconds = 0;
+  std::size_t keysRead = 0;
+
+ private:
+  [[noreturn]] void endOfScript();
+
+  HeadlessOptions options_;
+  std::vector<ScriptEvent> script_;
+  std::size_t next_ = 0;
+  bool heldReported_ = false;  // the pending no-keystroke event was seen by a poll
+};
+
+}  // namespace logarix::platform

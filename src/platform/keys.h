@@ -1,0 +1,72 @@
+#pragma once
+// The keystrokes of the PC's enhanced keyboard as its BIOS reports them:
+// a character code and a scan code (US layout).
+
+#include <cstdint>
+
+#include "platform/machine.h"
+
+namespace logarix::platform {
+
+// Character codes of keys that are not plain printables.
+inline constexpr std::uint8_t kCharExtended = 0x00;      // function keys, Alt combinations, keypad
+inline constexpr std::uint8_t kCharGreyExtended = 0xE0;  // the separate cursor and editing block
+inline constexpr std::uint8_t kCharCtrlC = 0x03;
+inline constexpr std::uint8_t kCharBackspace = 0x08;
+inline constexpr std::uint8_t kCharTab = 0x09;
+inline constexpr std::uint8_t kCharEnter = 0x0D;
+inline constexpr std::uint8_t kCharEsc = 0x1B;
+
+// Scan codes.
+inline constexpr std::uint8_t kScanEsc = 0x01;
+inline constexpr std::uint8_t kScanBackspace = 0x0E;
+inline constexpr std::uint8_t kScanTab = 0x0F;
+inline constexpr std::uint8_t kScanEnter = 0x1C;
+inline constexpr std::uint8_t kScanX = 0x2D;  // Alt X
+inline constexpr std::uint8_t kScanC = 0x2E;  // Ctrl C
+inline constexpr std::uint8_t kScanRightShift = 0x36;
+inline constexpr std::uint8_t kScanSpace = 0x39;
+inline constexpr std::uint8_t kScanCapsLock = 0x3A;
+inline constexpr std::uint8_t kScanF1 = 0x3B;
+inline constexpr std::uint8_t kScanF9 = 0x43;
+inline constexpr std::uint8_t kScanF10 = 0x44;
+inline constexpr std::uint8_t kScanNumLock = 0x45;
+inline constexpr std::uint8_t kScanScrollLock = 0x46;
+inline constexpr std::uint8_t kScanHome = 0x47;
+inline constexpr std::uint8_t kScanUp = 0x48;
+inline constexpr std::uint8_t kScanPageUp = 0x49;
+inline constexpr std::uint8_t kScanLeft = 0x4B;
+inline constexpr std::uint8_t kScanRight = 0x4D;
+inline constexpr std::uint8_t kScanEnd = 0x4F;
+inline constexpr std::uint8_t kScanDown = 0x50;
+inline constexpr std::uint8_t kScanPageDown = 0x51;
+inline constexpr std::uint8_t kScanInsert = 0x52;
+inline constexpr std::uint8_t kScanDelete = 0x53;
+inline constexpr std::uint8_t kScanLeftWindows = 0x5B;
+inline constexpr std::uint8_t kScanRightWindows = 0x5C;
+inline constexpr std::uint8_t kScanMenu = 0x5D;
+inline constexpr std::uint8_t kScanF11 = 0x85;
+inline constexpr std::uint8_t kScanF12 = 0x86;
+
+// Function key n (1..12) as the BIOS reports it.
+constexpr KeyStroke FunctionKey(int n) {
+  if (n <= 10) return {kCharExtended, static_cast<std::uint8_t>(kScanF1 + n - 1)};
+  return {kCharExtended, static_cast<std::uint8_t>(kScanF11 + n - 11)};
+}
+inline constexpr KeyStroke kKeyEnter{kCharEnter, kScanEnter};
+inline constexpr KeyStroke kKeyEsc{kCharEsc, kScanEsc};
+inline constexpr KeyStroke kKeyBackspace{kCharBackspace, kScanBackspace};
+inline constexpr KeyStroke kKeyTab{kCharTab, kScanTab};
+inline constexpr KeyStroke kKeyAltX{kCharExtended, kScanX};
+inline constexpr KeyStroke kKeyCtrlC{kCharCtrlC, kScanC};
+constexpr KeyStroke GreyKey(std::uint8_t scan) { return {kCharGreyExtended, scan}; }
+
+// The keystroke of a printable ASCII character (20h..7Eh), scan code from the
+// US layout; anything else gives scan code 0.
+KeyStroke PrintableKey(char c);
+
+inline bool IsExtended(std::uint8_t character) {
+  return character == kCharExtended || character == kCharGreyExtended;
+}
+
+}  // namespace logarix::platform

@@ -1,0 +1,18 @@
+#include "platform/machine.h"
+
+namespace logarix::platform {
+
+void Machine::enterTextMode() {
+  for (int i = 0; i < kPageBytes; i += 2) {
+    video.page[i] = ' ';
+    video.page[i + 1] = kAttrDefault;
+  }
+  video.palette = kDefaultPalette;
+  video.border = 0;
+  video.cursor = Cursor{};
+  video.font.fill(0);
+  video.userGlyphs.reset();
+  video.standIn.fill(0);
+}
+
+}  // namespace logarix::platform

@@ -1,0 +1,120 @@
+#pragma once
+// The machine the program runs on: what the PC's BIOS, DOS and VGA offered
+// it, as one interface that every frontend (terminal, headless) implements.
+// The program's subsystems reach the hardware only through this.
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace logarix::platform {
+
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
+inline constexpr int kPageBytes = 2 * kScreenColumns * kScreenRows;  // 4000
+inline constexpr int kGlyphBytes = 16;
+
+// Hardware cursor: 0-based screen position and the scan lines of its shape.
+// A start line with bit 5 set hides it.
+struct Cursor {
+  std::uint8_t column = 0;
+  std::uint8_t row = 0;
+  std::uint8_t startLine = 6;
+  std::uint8_t endLine = 7;
+};
+inline constexpr std::uint8_t kCursorHiddenBit = 0x20;
+
+// Everything the display shows, as the VGA holds it in text mode 3.
+struct VideoState {
+  std::array<std::uint8_t, kPageBytes> page{};  // character, attribute, ...
+  std::array<std::uint8_t, 16> palette{};       // 6-bit register values
+  std::uint8_t border = 0;                      // 6-bit overscan value
+  Cursor cursor;
+  std::array<std::uint8_t, 256 * kGlyphBytes> font{};  // user glyph bitmaps
+  std::bitset<256> userGlyphs;                         // codes redefined by the program
+  std::array<char32_t, 256> standIn{};  // Unicode stand-in of a redefined code, 0 if none
+};
+
+// The palette that a mode switch to mode 3 leaves in the registers.
+inline constexpr std::array<std::uint8_t, 16> kDefaultPalette = {
+    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
+    0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+inline constexpr std::uint8_t kModeColourText = 0x03;
+inline constexpr std::uint8_t kAttrDefault = 0x07;
+
+// One keystroke as the enhanced-keyboard BIOS returns it.
+struct KeyStroke {
+  std::uint8_t character = 0;
+  std::uint8_t scanCode = 0;
+};
+
+// The keyboard's shift state as the BIOS keeps it, and the last byte seen on
+// the keyboard controller's data port.
+struct ShiftState {
+  std::uint8_t flags = 0;          // bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt, ...
+  std::uint8_t extendedFlags = 0;  // bit 0 left Ctrl, 1 left Alt, 2 right Ctrl, 3 right Alt,
+                                   // 4 Scroll Lock, 5 Num Lock, 6 Caps Lock, 7 SysRq held
+  std::uint8_t lastScanByte = 0;
+};
+inline constexpr std::uint8_t kShiftRightShift = 0x01;
+inline constexpr std::uint8_t kShiftLeftShift = 0x02;
+inline constexpr std::uint8_t kExtLeftCtrl = 0x01, kExtLeftAlt = 0x02, kExtRightCtrl = 0x04,
+                              kExtRightAlt = 0x08, kExtScrollLock = 0x10, kExtNumLock = 0x20,
+                              kExtCapsLock = 0x40, kExtSysRq = 0x80;
+
+// The host system as the program reports it: a name (DOS, Linux) and version.
+struct OsVersion {
+  std::string_view name;  // static storage
+  std::uint8_t major = 0;
+  std::uint8_t minor = 0;
+};
+
+// The display combination code of a VGA with an analogue colour monitor.
+inline constexpr std::uint8_t kDisplayVgaColour = 0x08;
+inline constexpr std::uint8_t kDisplayVgaMono = 0x07;
+
+// The video state found at start: the mode number and the rows on screen.
+struct VideoFound {
+  std::uint8_t mode = kModeColourText;
+  std::uint8_t rows = 25;
+};
+
+// Thrown by readKey or keyWaiting when no key can ever come: the key script
+// is used up, or the terminal has gone.
+struct InputEnded {};
+
+class Machine {
+ public:
+  virtual ~Machine() = default;
+
+  // The display memory and registers; the screen primitives write them
+  // directly, and frontends show them at the next wait for the user.
+  VideoState video;
+
+  // Video mode: what was found at start, the switch to 80 x 25 colour text
+  // with the 8x16 font, the display check, and the way back at exit.
+  virtual VideoFound videoFound() = 0;
+  virtual void enterTextMode();  // resets `video` to a blank mode-3 screen
+  virtual std::uint8_t displayCode() = 0;
+  virtual void restoreVideo(std::uint8_t savedMode, std::uint8_t exitFont) = 0;
+
+  // Keyboard. A user break (Ctrl-C) comes back as the keystroke 03h/2Eh.
+  virtual KeyStroke readKey() = 0;
+  virtual bool keyWaiting() = 0;
+  virtual ShiftState shiftState() = 0;
+
+  // Time and sound; both block.
+  virtual void wait(std::uint32_t microseconds) = 0;
+  virtual void tone(unsigned frequencyHz, std::uint32_t microseconds) = 0;
+
+  // System services.
+  virtual OsVersion osVersion() = 0;
+  virtual std::uint64_t freeClusters() = 0;  // of the current directory's file system
+};
+
+// The machine the program is running on, set by whoever starts a run.
+inline Machine* ActiveMachine = nullptr;
+
+}  // namespace logarix::platform

@@ -1,0 +1,51 @@
+#pragma once
+// The text screen and keyboard primitives: window-relative output straight
+// into the page, the cursor, reading cells back, palette registers and keys.
+
+#include <cstdint>
+#include <string_view>
+
+#include "screen/short_text.h"
+
+namespace logarix::screen {
+
+// 0-based screen cells of the window's corners, inclusive.
+struct WindowRect {
+  std::uint8_t Left = 0;
+  std::uint8_t Top = 0;
+  std::uint8_t Right = 0;
+  std::uint8_t Bottom = 0;
+};
+
+struct ScreenState {
+  WindowRect TextWindow;
+  std::uint8_t TextAttr = 0;             // attribute for PutText and ClearWindow
+  std::uint8_t CursorScreenColumn = 0;   // 0-based, last given to the hardware cursor
+  std::uint8_t CursorScreenRow = 0;
+  std::uint8_t TextEndColumn = 0;        // window column just after the last PutText
+  std::uint8_t LastScanCode = 0;         // of the last key ReadKey returned
+  ShortText<25> FieldText;               // cells read back by ReadFieldText
+  bool CheckBreak = true;                // Ctrl-C ends the program with a user break
+};
+
+inline ScreenState Screen;
+
+// Cursor shapes in use.
+inline constexpr std::uint8_t kCursorHiddenStart = 0x20, kCursorHiddenEnd = 0;
+inline constexpr std::uint8_t kCursorUnderlineStart = 6, kCursorUnderlineEnd = 7;
+inline constexpr std::uint8_t kCursorBlockStart = 2, kCursorBlockEnd = 15;
+
+void SetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom);
+void ClearWindow();
+void MoveCursor(std::uint8_t column, std::uint8_t row);
+void PutText(std::uint8_t column, std::uint8_t row, std::string_view text);
+void SetCursorShape(std::uint8_t startLine, std::uint8_t endLine);
+std::uint8_t ReadKey();
+void ReadFieldText(std::uint8_t start, std::uint8_t count);
+void SetPaletteColour(std::uint8_t paletteRegister, std::uint8_t value, std::uint8_t border);
+
+// The attribute byte of a 0-based screen cell, for the highlights that write
+// attributes straight into the page.
+void SetCellAttribute(int cell, std::uint8_t attribute);
+
+}  // namespace logarix::screen

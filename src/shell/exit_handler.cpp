@@ -1,0 +1,83 @@
+#include "shell/exit_handler.h"
+
+#include <cstdio>
+
+#include "help/help_document.h"
+#include "platform/machine.h"
+#include "screen/screen.h"
+#include "shell/start_up.h"
+
+namespace logarix::shell {
+namespace {
+
+using screen::PutText;
+
+constexpr std::uint8_t kAttrFinal = 0x1F;
+
+const char* FaultText(std::uint16_t code) {
+  switch (code) {
+    case platform::kFaultDivideByZero:
+      return "Divide by zero";
+    case platform::kFaultOverflow:
+      return "Floating point overflow";
+    case platform::kFaultInvalidOperation:
+      return "Invalid floating point operation";
+    default:
+      return nullptr;
+  }
+}
+
+void DrawFinalScreen(const platform::ExitState& state) {
+  screen::SetWindow(1, 1, 80, 25);
+  screen::Screen.TextAttr = kAttrFinal;
+  screen::ClearWindow();
+  char text[40];
+  if (state.hasLocation || state.code > 4) {
+    std::snprintf(text, sizeof text, "Error = %3u", static_cast<unsigned>(state.code));
+    PutText(27, 10, text);
+    if (const char* fault = FaultText(state.code)) PutText(39, 10, fault);
+  }
+  if (state.hasLocation) {
+    PutText(27, 6, "The programme has crashed!");
+    std::snprintf(text, sizeof text, "Error Address = %u:%u", static_cast<unsigned>(state.segment),
+                  static_cast<unsigned>(state.offset));
+    PutText(27, 8, text);
+  } else if (state.code >= 1 && state.code <= 4) {
+    PutText(18, 9, FatalMessages[state.code]);
+    if (state.code == 1) PutText(18, 10, FatalMessages[2]);
+    if (state.code == 3 || state.code == 4) PutText(28, 7, "Programme can't run...");
+  }
+}
+
+}  // namespace
+
+const std::array<std::string_view, 5> FatalMessages = {
+    "",
+    "The programme file is damaged or has been",
+    "altered since it was built: reinstall it.",
+    "Needs DOS 4.0 or higher, DOS 6 recommended",
+    "       Needs a VGA colour monitor         ",
+};
+
+int ExitHandler(const platform::ExitState& state) {
+  platform::Machine& machine = *platform::ActiveMachine;
+  screen::Screen.CheckBreak = false;  // any key, Ctrl-C too, just quits now
+  DrawFinalScreen(state);
+  if (state.hasLocation || state.code != 0) {
+    PutText(30, 14, "Press a key to quit ");
+    try {
+      screen::ReadKey();
+    } catch (const platform::InputEnded&) {
+      // No key can come; end all the same.
+    }
+  }
+  if (StartUpData.HelpAllocated) {
+    help::ReleaseHelpDocument();
+    StartUpData.HelpAllocated = false;
+  }
+  screen::SetCursorShape(screen::kCursorUnderlineStart, screen::kCursorUnderlineEnd);
+  machine.restoreVideo(StartUpData.SavedVideoMode, StartUpData.ExitFont);
+  return state.code;
+}
+
+}  // namespace logarix::shell

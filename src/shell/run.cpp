@@ -1,0 +1,38 @@
+#include "shell/run.h"
+
+#include "conversions/catalogue.h"
+#include "conversions/form_state.h"
+#include "help/help_document.h"
+#include "help/help_viewer.h"
+#include "platform/program_end.h"
+#include "screen/screen.h"
+#include "shell/exit_handler.h"
+#include "shell/menu_state.h"
+#include "shell/start_up.h"
+
+namespace logarix::shell {
+
+void ResetProgramState() {
+  if (help::HelpDocumentBuilt()) help::ReleaseHelpDocument();
+  screen::Screen = {};
+  StartUpData = {};
+  Menu = {};
+  conversions::Form = {};
+  conversions::ResetCatalogue();
+  help::Help = {};
+}
+
+int RunProgram(platform::Machine& machine, std::span<const std::string_view> parameters) {
+  platform::ActiveMachine = &machine;
+  ResetProgramState();
+  StartUpData.Parameters = parameters;
+  platform::ExitState ended;
+  try {
+    ended = platform::RunGuarded(StartUp);
+  } catch (const platform::InputEnded&) {
+    // The input is gone: end as the user would with Alt X.
+  }
+  return ExitHandler(ended);
+}
+
+}  // namespace logarix::shell

@@ -1,0 +1,18 @@
+#pragma once
+// One run of the program on a machine, from start-up to the exit handler.
+
+#include <span>
+#include <string_view>
+
+#include "platform/machine.h"
+
+namespace logarix::shell {
+
+// Puts every subsystem's state back to how a fresh process starts.
+void ResetProgramState();
+
+// Runs the program; parameters are the colour arguments. Returns the exit
+// status.
+int RunProgram(platform::Machine& machine, std::span<const std::string_view> parameters);
+
+}  // namespace logarix::shell

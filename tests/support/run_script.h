@@ -1,0 +1,59 @@
+#pragma once
+// Runs the real program in-process on the headless machine and reads the
+// screen it left behind.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/headless.h"
+#include "platform/key_script.h"
+#include "shell/run.h"
+
+namespace logarix::testing {
+
+struct ScriptRun {
+  platform::HeadlessMachine machine;
+  int status = 0;
+
+  explicit ScriptRun(platform::HeadlessOptions options) : machine(options, {}) {}
+
+  const platform::VideoState& screen() const {
+    return machine.snapshotTaken ? machine.snapshot : machine.video;
+  }
+  // 1-based screen column and row, as the program's texts place them.
+  std::uint8_t charAt(int column, int row) const {
+    return screen().page[2 * ((row - 1) * 80 + column - 1)];
+  }
+  std::uint8_t attrAt(int column, int row) const {
+    return screen().page[2 * ((row - 1) * 80 + column - 1) + 1];
+  }
+  // The code page bytes of columns first..first+count-1 of a row.
+  std::string bytes(int column, int row, int count) const {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += static_cast<char>(charAt(column + i, row));
+    return out;
+  }
+  std::string rowBytes(int row) const { return bytes(1, row, 80); }
+  // True when every cell of the run has this attribute.
+  bool attrsAre(int column, int row, int count, std::uint8_t attribute) const {
+    for (int i = 0; i < count; ++i)
+      if (attrAt(column + i, row) != attribute) return false;
+    return true;
+  }
+};
+
+inline std::unique_ptr<ScriptRun> RunScript(std::string_view script,
+                                            std::vector<std::string_view> parameters = {},
+                                            platform::HeadlessOptions options = {}) {
+  auto run = std::make_unique<ScriptRun>(options);
+  platform::ParsedScript parsed = platform::ParseKeyScript(script);
+  if (!parsed.error.empty()) throw std::invalid_argument(parsed.error);
+  run->machine.resetScript(std::move(parsed.events));
+  run->status = shell::RunProgram(run->machine, parameters);
+  return run;
+}
+
+}  // namespace logarix::testing
