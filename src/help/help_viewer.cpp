@@ -1,7 +1,128 @@
 #include "help/help_viewer.h"
 
-namespace logarix::help {
+#include <algorithm>
+#include <string_view>
 
-void ShowHelp() {}
+#include "conversions/form_state.h"
+#include "help/help_document.h"
+#include "help/help_export.h"
+#include "platform/keys.h"
+#include "platform/machine.h"
+#include "screen/screen.h"
+
+namespace logarix::help {
+namespace {
+
+using screen::Screen;
+
+static_assert(kLastTopLine == kHelpLines - kPageRows);
+
+constexpr std::string_view kPrompt = "Use Page Up/Down, \x18\x19 or Space Bar, other key to exit";
+constexpr std::uint8_t kPromptColumn = 14;
+constexpr std::uint8_t kPromptRow = 25;
+constexpr int kNothingDrawn = 200;  // no top line: the first pass always draws
+constexpr std::uint32_t kPollMicroseconds = 10800;
+
+// What ends the wait besides a keystroke: an extended shift state above
+// left Ctrl and left Alt, the right Shift, or a scan code of a key that
+// gives no keystroke (the Windows keys, the menu key and their neighbours).
+constexpr std::uint8_t kExtendedLeftKeysOnly = platform::kExtLeftCtrl | platform::kExtLeftAlt;
+constexpr std::uint8_t kNoKeystrokeScanFirst = 0x59;
+constexpr std::uint8_t kNoKeystrokeScanLast = 0x64;
+constexpr std::int16_t kSpaceWrapLine = kLastTopLine + kPageStep;  // Space from the last page
+
+bool IsEmphasised(int n) {
+  return std::find(kEmphasisedLines.begin(), kEmphasisedLines.end(), n) != kEmphasisedLines.end();
+}
+
+void DrawPage() {
+  for (int r = 0; r < kPageRows; ++r) {
+    const int n = Help.HelpTopLine + r;
+    Screen.TextAttr = n == 0 ? kAttrHelpTitle : IsEmphasised(n) ? kAttrHelp : kAttrHelpText;
+    screen::PutText(1, static_cast<std::uint8_t>(r + 1), HelpLine(n));
+  }
+}
+
+// Polls until a keystroke is waiting (true) or a key that gives none is
+// seen (false).
+bool WaitForKeystroke(platform::Machine& machine) {
+  for (;;) {
+    machine.wait(kPollMicroseconds);
+    const platform::ShiftState shift = machine.shiftState();
+    if (machine.keyWaiting()) return true;
+    if (shift.extendedFlags > kExtendedLeftKeysOnly) return false;
+    if (shift.flags & platform::kShiftRightShift) return false;
+    if (shift.lastScanByte >= kNoKeystrokeScanFirst && shift.lastScanByte <= kNoKeystrokeScanLast)
+      return false;
+  }
+}
+
+void MoveTopLine(int lines) {
+  Help.HelpTopLine = static_cast<std::int16_t>(Help.HelpTopLine + lines);
+}
+
+// Acts on one keystroke; true when it closes the viewer.
+bool ActOnKey(std::uint8_t ch) {
+  bool close = false;
+  if (ch == ' ') {
+    MoveTopLine(kPageStep);
+    if (Help.HelpTopLine == kSpaceWrapLine) Help.HelpTopLine = 0;
+  } else if (ch == 'w' || ch == 'W') {
+    ExportHelpDocument();
+  } else if (platform::IsExtended(ch)) {
+    switch (Screen.LastScanCode) {
+      case platform::kScanUp:
+        MoveTopLine(-1);
+        break;
+      case platform::kScanDown:
+        MoveTopLine(1);
+        break;
+      case platform::kScanPageUp:
+        MoveTopLine(-kPageStep);
+        break;
+      case platform::kScanPageDown:
+        MoveTopLine(kPageStep);
+        break;
+      default:
+        close = true;
+    }
+  } else {
+    close = true;
+  }
+  if (Help.HelpTopLine > kLastTopLine) Help.HelpTopLine = kLastTopLine;
+  if (Help.HelpTopLine < 0) Help.HelpTopLine = 0;
+  return close;
+}
+
+}  // namespace
+
+void ShowHelp() {
+  platform::Machine& machine = *platform::ActiveMachine;
+  const auto savedPage = machine.video.page;
+  const screen::WindowRect savedWindow = Screen.TextWindow;
+
+  screen::SetCursorShape(screen::kCursorHiddenStart, screen::kCursorHiddenEnd);
+  Screen.TextAttr = kAttrHelp;
+  screen::SetWindow(1, 1, platform::kScreenColumns, platform::kScreenRows);
+  screen::ClearWindow();
+  screen::PutText(kPromptColumn, kPromptRow, kPrompt);
+
+  int lastDrawn = kNothingDrawn;
+  for (;;) {
+    if (Help.HelpTopLine != lastDrawn) {
+      DrawPage();
+      lastDrawn = Help.HelpTopLine;
+    }
+    if (!WaitForKeystroke(machine)) break;
+    if (ActOnKey(screen::ReadKey())) break;
+  }
+
+  machine.video.page = savedPage;
+  if (conversions::Form.Mode == conversions::EditMode::Insert)
+    screen::SetCursorShape(screen::kCursorBlockStart, screen::kCursorBlockEnd);
+  else
+    screen::SetCursorShape(screen::kCursorUnderlineStart, screen::kCursorUnderlineEnd);
+  Screen.TextWindow = savedWindow;
+}
 
 }  // namespace logarix::help

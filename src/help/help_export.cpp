@@ -1,0 +1,27 @@
+#include "help/help_export.h"
+
+#include <array>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/machine.h"
+
+namespace logarix::help {
+
+static_assert(kExportBytes == 12956);
+
+void ExportHelpDocument() {
+  if (platform::ActiveMachine->freeClusters() <= kFullDiskClusters) return;
+  std::array<char, kExportBytes> text;
+  char* out = text.data();
+  for (int n = 0; n < kHelpLines; ++n) {
+    for (char c : HelpLine(n)) *out++ = c;
+    *out++ = '\r';
+    *out++ = '\n';
+  }
+  // The viewer shows no message whatever happened: a file that could not be
+  // written stays as it was, and the user may press W again.
+  platform::ReplaceFile(std::string(kExportFileName), text);
+}
+
+}  // namespace logarix::help

@@ -1,0 +1,77 @@
+#include "platform/files.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace logarix::platform {
+namespace {
+
+constexpr mode_t kPermissionBits = 0777;
+constexpr mode_t kNewFilePermissions = 0666;
+
+bool WriteAll(int fd, std::span<const char> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Makes the rename itself survive a crash; file systems that cannot sync a
+// directory are no reason to report a failure, the file is in place.
+void SyncDirectory(const std::string& path) {
+  const int fd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+FileOutcome ReplaceFile(const std::string& path, std::span<const char> contents) {
+  struct stat old {};
+  const bool replacing = ::lstat(path.c_str(), &old) == 0;
+  if (!replacing && errno != ENOENT) return FileOutcome::Failed;
+  // A link is never followed, nor replaced by a plain file behind the
+  // user's back; the owner's write bit is judged so that root too respects
+  // a read-only file.
+  if (replacing && !S_ISREG(old.st_mode)) return FileOutcome::NotPlainFile;
+  if (replacing && (old.st_mode & S_IWUSR) == 0) return FileOutcome::ReadOnly;
+
+  // mkstemp opens with O_EXCL under a name nobody can guess, beside the old
+  // file so that the rename stays within one file system.
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return FileOutcome::Failed;
+  const mode_t permissions =
+      replacing ? (old.st_mode & kPermissionBits) : (kNewFilePermissions & ~CurrentUmask());
+  bool written = ::fchmod(fd, permissions) == 0 && WriteAll(fd, contents) && ::fsync(fd) == 0;
+  written = ::close(fd) == 0 && written;
+  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return FileOutcome::Failed;
+  }
+  SyncDirectory(path);
+  return FileOutcome::Written;
+}
+
+}  // namespace logarix::platform

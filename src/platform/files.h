@@ -1,0 +1,22 @@
+#pragma once
+// File output: a whole file written in one go, so that a full disk or a
+// failed write never leaves a cut-off or empty file where an older one was.
+
+#include <span>
+#include <string>
+
+namespace logarix::platform {
+
+enum class FileOutcome {
+  Written,       // the file now holds exactly the contents given
+  ReadOnly,      // a file of that name whose owner may not write it: left alone
+  NotPlainFile,  // a symbolic link, a directory or the like of that name: left alone
+  Failed,        // could not be written; an older file of that name is unchanged
+};
+
+// Writes contents to a new file beside path and renames it over path only
+// once it is complete and on disk. A file that is replaced keeps its
+// permissions; a new one gets those that the umask leaves of 0666.
+FileOutcome ReplaceFile(const std::string& path, std::span<const char> contents);
+
+}  // namespace logarix::platform
