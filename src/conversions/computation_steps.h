@@ -1,0 +1,42 @@
+#pragma once
+// The computation step of each conversion. A step runs after every entry
+// has been stored or rejected, reads the edited row from the form state and
+// derives the other fields of its conversion in the catalogue; some write an
+// extra result on row 5 of the form, and the antenna steps rewrite the
+// limits of their field 2. Every stored value is rounded to a double; the
+// expressions between them are evaluated in extended precision.
+
+#include <cstdint>
+#include <string_view>
+
+#include "conversions/format_value.h"
+#include "screen/screen.h"
+
+namespace logarix::conversions {
+
+inline constexpr std::uint8_t kValueColumn = 35;  // window column where value texts start
+inline constexpr std::uint8_t kExtraResultRow = 5;
+
+// Level and ratio conversions 1 to 6.
+void VoltageRatioStep();
+void PowerRatioStep();
+void PowerLevelStep();
+void VoltsAcrossZoStep();
+void DbMillivoltStep();
+void VswrStep();
+
+// Loss, noise and antenna conversions 7 to 12.
+void ExtraLossStep();
+void NoiseStep();
+void CascadedNoiseStep();
+void PathLossStep();
+void DishGainStep();
+void YagiGainStep();
+
+// An extra result at column 35 of row 5, its text cut to maxLength.
+inline void ShowExtraResult(double value, std::uint8_t code, std::size_t maxLength = 64) {
+  screen::PutText(kValueColumn, kExtraResultRow,
+                  FormatValue(value, code).view().substr(0, maxLength));
+}
+
+}  // namespace logarix::conversions

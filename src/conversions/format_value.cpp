@@ -1,0 +1,240 @@
+#include "conversions/format_value.h"
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "conversions/catalogue.h"
+#include "platform/float_traps.h"
+
+namespace logarix::conversions {
+namespace {
+
+// Decimal rounding is done exactly on the double's binary value with 128-bit
+// integers, so that halves round away from zero as the display requires
+// (printf rounds them to even, and only after its own binary conversion).
+using Wide = unsigned __int128;
+
+constexpr int kMaxDecimals = 18;
+constexpr int kMaxScale = 31;  // the 15-digit rounding of values down to 1e-16
+
+constexpr std::array<Wide, kMaxScale + 1> kPowersOfFive = [] {
+  std::array<Wide, kMaxScale + 1> powers{};
+  Wide power = 1;
+  for (Wide& entry : powers) {
+    entry = power;
+    power *= 5;
+  }
+  return powers;
+}();
+
+constexpr std::array<double, kMaxDecimals + 1> kPowersOfTen = [] {
+  std::array<double, kMaxDecimals + 1> powers{};
+  double power = 1;
+  for (double& entry : powers) {
+    entry = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+constexpr Wide kTenToThe14 = 100'000'000'000'000;
+constexpr Wide kTenToThe15 = 1'000'000'000'000'000;
+constexpr std::uint64_t kTenToThe19 = 10'000'000'000'000'000'000u;
+
+// Fixed-point text is exact only while the scaled value fits the integer
+// arithmetic below; FormatValue never needs more. Larger magnitudes, and
+// the infinities and NaN that the traps keep out of the fields, are shown
+// in scientific notation.
+constexpr double kFixedPointLimit = 1e36;
+constexpr double kScaledLimit = 1e37;
+
+// |x| x 10^scale rounded half away from zero to an integer; scale 0..31,
+// and the caller keeps the result below 2^126.
+Wide ScaledMagnitude(double x, int scale) {
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  int exponent = -1074;
+  if (biased != 0) {
+    mantissa |= std::uint64_t{1} << 52;
+    exponent = biased - 1075;
+  }
+  // |x| x 10^scale = mantissa x 5^scale x 2^(exponent + scale)
+  const Wide scaled = Wide{mantissa} * kPowersOfFive[scale];
+  const int shift = exponent + scale;
+  if (shift >= 0) return scaled << shift;
+  if (shift <= -127) return 0;
+  return (scaled + (Wide{1} << (-shift - 1))) >> -shift;
+}
+
+// The decimal exponent of v written with 15 significant digits, rounded half
+// away from zero. FormatValue tells exponents apart only from -15 to 5, so
+// smaller ones are reported as -17 and larger ones as 6.
+int DecimalExponent(double v) {
+  const double magnitude = std::fabs(v);
+  if (magnitude >= 1e6) return 6;
+  if (magnitude < 1e-16) return -17;
+  int e = static_cast<int>(std::floor(std::log10(magnitude)));  // may be one off
+  for (;;) {
+    const Wide digits = ScaledMagnitude(magnitude, 14 - e);
+    if (digits == kTenToThe15) return e + 1;  // rounds up to the next power
+    if (digits > kTenToThe15) {
+      ++e;
+    } else if (digits < kTenToThe14) {
+      --e;
+    } else {
+      return e;
+    }
+  }
+}
+
+// Decimal digits of n, at least minDigits of them (leading zeros), written
+// backwards so that they end just before `end`; returns the first.
+char* WriteDigits(Wide n, int minDigits, char* end) {
+  char* p = end;
+  while (n >> 64) {
+    auto low = static_cast<std::uint64_t>(n % kTenToThe19);
+    n /= kTenToThe19;
+    for (int i = 0; i < 19; ++i, low /= 10) *--p = static_cast<char>('0' + low % 10);
+    minDigits -= 19;
+  }
+  auto rest = static_cast<std::uint64_t>(n);
+  do {
+    *--p = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+    --minDigits;
+  } while (rest != 0 || minDigits > 0);
+  return p;
+}
+
+ValueText ScientificText(double value) {
+  ValueText text;
+  if (std::isnan(value)) {
+    text.assign("NaN");
+  } else if (std::isinf(value)) {
+    text.assign(value < 0 ? "-Infinity" : "Infinity");
+  } else {
+    // No halves can occur at four digits of such large doubles, so the C
+    // library's rounding is the display's.
+    char buffer[32];
+    {
+      const platform::FloatTrapsHeld held;
+      std::snprintf(buffer, sizeof buffer, "%.3E", value);
+    }
+    text.assign(buffer);
+  }
+  return text;
+}
+
+void PadLeft(ValueText& text, int width) {
+  if (text.length >= width) return;
+  const int pad = width - text.length;
+  for (int i = text.length - 1; i >= 0; --i) text.chars[i + pad] = text.chars[i];
+  for (int i = 0; i < pad; ++i) text.chars[i] = ' ';
+  text.length = static_cast<std::uint8_t>(width);
+}
+
+void InsertThousandsSeparators(ValueText& text) {
+  ValueText grouped;
+  char reversed[sizeof grouped.chars];
+  int count = 0;
+  int groupDigits = 0;
+  for (int i = text.length - 1; i >= 0; --i) {
+    const char c = text.chars[i];
+    const bool digit = c >= '0' && c <= '9';
+    if (digit && groupDigits == 3) {
+      reversed[count++] = ',';
+      groupDigits = 0;
+    }
+    reversed[count++] = c;
+    if (digit) ++groupDigits;
+  }
+  while (count > 0) grouped.append(reversed[--count]);
+  text = grouped;
+}
+
+void Append(ValueText& text, std::string_view tail) {
+  for (char c : tail) text.append(c);
+}
+
+constexpr int kNoPrefix = 4;  // PrefixIndex of the unit without prefix
+constexpr int kLastPrefix = 6;
+
+int PrefixIndex(double magnitude, std::uint8_t code) {
+  if (code > 10) return kNoPrefix;
+  // The constants as written, not ln 10: they decide where a prefix starts.
+  const long double l = std::log(static_cast<long double>(magnitude) * 1000005100000.0) / 2.3025851;
+  const int k = static_cast<int>(l) / 3;
+  return k < 0 ? 0 : (k > kLastPrefix ? kLastPrefix : k);
+}
+
+int Decimals(int e, std::uint8_t code) {
+  if (e >= 3) return 0;
+  if (e >= 0) return 3 - e;
+  if (code != kCodePlain) return 4;
+  return 3 - e < kMaxDecimals ? 3 - e : kMaxDecimals;
+}
+
+void AppendUnit(ValueText& text, std::uint8_t code, int k) {
+  const int entry = code + k;
+  if (entry >= 1 && entry <= 22) Append(text, DisplayUnit(entry));
+  Append(text, "  ");
+}
+
+}  // namespace
+
+ValueText FixedPointText(double value, int width, int decimals) {
+  decimals = decimals < 0 ? 0 : (decimals > kMaxDecimals ? kMaxDecimals : decimals);
+  const double magnitude = std::fabs(value);
+  ValueText text;
+  if (!(magnitude < kFixedPointLimit) || magnitude * kPowersOfTen[decimals] >= kScaledLimit) {
+    text = ScientificText(value);
+  } else {
+    char buffer[48];
+    char* const end = buffer + sizeof buffer;
+    const char* digits = WriteDigits(ScaledMagnitude(value, decimals), decimals + 1, end);
+    if (value < 0) text.append('-');
+    const char* point = end - decimals;
+    Append(text, std::string_view(digits, static_cast<std::size_t>(point - digits)));
+    if (decimals > 0) {
+      text.append('.');
+      Append(text, std::string_view(point, static_cast<std::size_t>(decimals)));
+    }
+  }
+  PadLeft(text, width);
+  return text;
+}
+
+ValueText FormatValue(double value, std::uint8_t code) {
+  if (value == 0) value = 1e-50;
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < kFixedPointLimit)) {
+    // A blank, four significant digits in scientific notation, the unit
+    // without prefix: " 1.000E+36 W  " still fits a field.
+    ValueText text;
+    text.append(' ');
+    Append(text, ScientificText(value).view());
+    AppendUnit(text, code, kNoPrefix);
+    return text;
+  }
+
+  const int k = PrefixIndex(magnitude, code);
+  // The factor goes through exp, as the display always did: an exact power
+  // of ten can come out just below itself (1e-8 V shows as 10.000 nV).
+  const auto v = static_cast<double>(
+      value * std::exp((kNoPrefix - k) * static_cast<long double>(6.907755278982137)));
+  const int e = DecimalExponent(v);
+  ValueText text = FixedPointText(v, 6, Decimals(e, code));
+  if (e >= 4) InsertThousandsSeparators(text);
+  if (e > 4 || e < 0) PadLeft(text, text.length + 1);
+  if (e < 0) {
+    while (text.length > 6 && text.back() == '0') --text.length;
+  }
+  AppendUnit(text, code, k);
+  return text;
+}
+
+}  // namespace logarix::conversions

@@ -1,0 +1,23 @@
+#pragma once
+// The display text of a field value: engineering prefix for watts and volts,
+// about four significant digits, thousands separators, the unit and two
+// trailing blanks. Also the fixed-point text the antenna steps write into
+// their limits.
+
+#include <cstdint>
+
+#include "screen/short_text.h"
+
+namespace logarix::conversions {
+
+// Texts are at most 64 characters; what the fields can hold gives 8 to 24.
+using ValueText = screen::ShortText<64>;
+
+ValueText FormatValue(double value, std::uint8_t code);
+
+// value rounded half away from zero to `decimals` (0..18) decimals, with at
+// least one digit before the point, right-aligned with blanks in `width`
+// and longer when it needs more characters.
+ValueText FixedPointText(double value, int width, int decimals);
+
+}  // namespace logarix::conversions

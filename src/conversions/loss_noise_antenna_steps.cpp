@@ -1,0 +1,112 @@
+// Conversions 7 to 12: line loss under mismatch, receiver noise, path loss
+// and antenna gain. The antenna steps also rewrite the limits of their
+// field 2 from the frequency, in the catalogue and on the screen.
+
+#include <cmath>
+#include <string_view>
+
+#include "conversions/catalogue.h"
+#include "conversions/computation_steps.h"
+#include "conversions/form_state.h"
+#include "conversions/number_parser.h"
+#include "conversions/power.h"
+#include "screen/screen.h"
+
+namespace logarix::conversions {
+namespace {
+
+constexpr std::uint8_t kLimitsRow = 3;  // the rewritten limits are those of field 2
+
+// Shows text where characters first.. of field 2's limits stand, and makes
+// `count` of those characters the first ones of text.
+void RewriteLimits(int conversion, std::size_t first, std::size_t count, std::string_view text) {
+  screen::PutText(static_cast<std::uint8_t>(3 + first), kLimitsRow, text);
+  auto& limits = Catalogue.LimitsText[conversion][kLimitsRow];
+  for (std::size_t i = 0; i < count && i < text.size(); ++i) limits.chars[first - 1 + i] = text[i];
+}
+
+// 290 K, the reference temperature of noise figures.
+constexpr long double kReferenceKelvins = 290;
+
+}  // namespace
+
+void ExtraLossStep() {
+  const double loadVswr = FieldValue(7, 2);
+  const double lineLoss = FieldValue(7, 3);
+  const double rho = (Ext(loadVswr) - 1) / (Ext(loadVswr) + 1);
+  const double a = std::exp(lineLoss / 10.0L * std::log(10.0L));  // matched loss as a power ratio
+  FieldValue(7, 4) = K10 * std::log((Ext(a) * a - Ext(rho) * rho) / ((1 - Ext(rho) * rho) * a));
+  const long double inputVswr = (1 + Ext(rho) / a) / (1 - Ext(rho) / a);
+  ShowExtraResult(inputVswr, kCodeRatio, 12);
+}
+
+void NoiseStep() {
+  double& figure = FieldValue(8, 2);
+  double& factor = FieldValue(8, 3);
+  double& kelvins = FieldValue(8, 4);
+  switch (Form.CurrentRow) {
+    case 2:
+      factor = Power(10, figure / 10.0L);
+      kelvins = (Ext(Power(10, figure / 10.0L)) - 1) * kReferenceKelvins;
+      break;
+    case 3:
+      figure = K10 * std::log(Ext(factor));
+      kelvins = (Ext(Power(10, figure / 10.0L)) - 1) * kReferenceKelvins;
+      break;
+    case 4:
+      figure = K10 * std::log(Ext(kelvins) / kReferenceKelvins + 1);
+      factor = Power(10, figure / 10.0L);
+      break;
+  }
+}
+
+void CascadedNoiseStep() {
+  const double f2 = Power(10, FieldValue(9, 4) / 10.0L);
+  const double g1 = Power(10, FieldValue(9, 3) / 10.0L);
+  const double f1 = Power(10, FieldValue(9, 2) / 10.0L);
+  ShowExtraResult(K10 * std::log((Ext(f2) - 1) / g1 + f1), kCodeDecibels);
+}
+
+void PathLossStep() {
+  const double mhz = FieldValue(10, 2);
+  double& km = FieldValue(10, 3);
+  double minimum = 0.6L / mhz;  // two wavelengths, in km
+  if (minimum < 0.0001L) minimum = 0.0001L;
+  const ValueText shown = FixedPointText(minimum, 6, 4);
+  RewriteLimits(10, 1, 6, shown.view());
+  minimum = ParseNumber(shown.view()).value;  // the minimum as shown
+  if (km < minimum) km = minimum;
+  FieldValue(10, 4) = (K20 * std::log(Ext(mhz)) + 32.442L) + K20 * std::log(Ext(km));
+}
+
+void DishGainStep() {
+  constexpr long double kPi = 3.141592653589793L;
+  const double mhz = FieldValue(11, 2);
+  double& diameter = FieldValue(11, 3);
+  const double lambda = 300 / Ext(mhz);
+  const double minimum = 3 * Ext(lambda);
+  if (diameter < minimum) diameter = minimum;
+  RewriteLimits(11, 1, 6, FixedPointText(minimum, 6, 2).view());
+  // 55 % illumination efficiency.
+  FieldValue(11, 4) = K10 * std::log(((Ext(diameter) / 2) * (Ext(diameter) / 2)) * kPi * 7 /
+                                     (Ext(lambda) * lambda));
+  ShowExtraResult(70 * Ext(lambda) / diameter, kCodeDegrees);
+}
+
+void YagiGainStep() {
+  constexpr double kLongestBoom = 100;  // metres, reached at 75 MHz
+  const double mhz = FieldValue(12, 2);
+  double& boom = FieldValue(12, 3);
+  const double lambda = 300 / Ext(mhz);
+  const double minimum = Ext(lambda) / 4;
+  const double maximum = mhz > 75 ? 25 * Ext(lambda) : kLongestBoom;
+  RewriteLimits(12, 1, 5, FixedPointText(minimum, 5, 2).view());
+  const ValueText maximumText =
+      maximum < kLongestBoom ? FixedPointText(maximum, 4, 1) : FixedPointText(kLongestBoom, 4, 0);
+  RewriteLimits(12, 10, 4, maximumText.view());
+  if (boom < minimum) boom = minimum;
+  if (boom > maximum) boom = maximum;
+  FieldValue(12, 4) = (std::log(Ext(boom) / lambda + 0.15L) + 2.66L) * 3.7L + 1.23L;
+}
+
+}  // namespace logarix::conversions

@@ -1,0 +1,161 @@
+#include "conversions/number_parser.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "platform/float_traps.h"
+
+namespace logarix::conversions {
+namespace {
+
+// The exponent must lie strictly inside these bounds.
+constexpr int kExponentBound = 4999;
+
+// Decimal magnitudes, as the X of a value in [10^(X-1), 10^X): from
+// kExtendedOverflow on the value is beyond the extended format (its largest
+// value is about 1.19e4932), just below it the library decides; from
+// kDoubleOverflow on it is beyond a double; up to kDoubleUnderflow it rounds
+// to zero.
+constexpr int kExtendedOverflow = 4934;
+constexpr int kExtendedEdge = 4933;
+constexpr int kDoubleOverflow = 310;
+constexpr int kDoubleUnderflow = -324;
+
+// A decimal of up to 2^53 with a power of ten up to 10^22 is two exact
+// doubles, and one IEEE division or multiplication rounds their quotient or
+// product correctly.
+constexpr std::uint64_t kExactSignificand = std::uint64_t{1} << 53;
+constexpr int kExactPowerOfTen = 22;
+constexpr std::array<double, kExactPowerOfTen + 1> kPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The library reads at most this many significant digits; one more digit 1
+// stands for the rest, which is enough to round any double correctly (a
+// midpoint between doubles has at most 767 significant digits).
+constexpr int kMaxLibraryDigits = 780;
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The digits of the number with the point taken out: the integer part,
+// then the fraction.
+struct DigitRun {
+  std::string_view integer;
+  std::string_view fraction;
+
+  std::size_t size() const { return integer.size() + fraction.size(); }
+  char operator[](std::size_t j) const {
+    return j < integer.size() ? integer[j] : fraction[j - integer.size()];
+  }
+};
+
+// The decimal `significant` x 10^scale as a text for strtod/strtold: digits
+// and an exponent, without a point, so that no locale can change its reading.
+struct LibraryText {
+  std::array<char, kMaxLibraryDigits + 16> chars{};
+
+  LibraryText(const DigitRun& digits, std::size_t first, std::size_t count, int scale) {
+    std::size_t length = 0;
+    std::size_t taken = count;
+    if (count > kMaxLibraryDigits) {
+      taken = kMaxLibraryDigits;
+      scale += static_cast<int>(count - taken - 1);
+    }
+    for (std::size_t j = 0; j < taken; ++j) chars[length++] = digits[first + j];
+    if (taken < count) chars[length++] = '1';
+    chars[length++] = 'e';
+    std::snprintf(&chars[length], chars.size() - length, "%d", scale);
+  }
+};
+
+ParsedNumber Fail(std::size_t position) {
+  return {0, static_cast<int>(position + 1)};
+}
+
+}  // namespace
+
+ParsedNumber ParseNumber(std::string_view text) {
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < size && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  DigitRun digits;
+  const std::size_t integerStart = i;
+  while (i < size && IsDigit(text[i])) ++i;
+  digits.integer = text.substr(integerStart, i - integerStart);
+  bool point = false;
+  if (i < size && text[i] == '.') {
+    point = true;
+    const std::size_t fractionStart = ++i;
+    while (i < size && IsDigit(text[i])) ++i;
+    digits.fraction = text.substr(fractionStart, i - fractionStart);
+  }
+  if (digits.size() == 0 && !point) return Fail(i);
+
+  int exponent = 0;
+  if (i < size && (text[i] == 'E' || text[i] == 'e')) {
+    const std::size_t letter = i++;
+    bool exponentNegative = false;
+    if (i < size && (text[i] == '+' || text[i] == '-')) {
+      exponentNegative = text[i] == '-';
+      ++i;
+    }
+    const std::size_t exponentStart = i;
+    for (; i < size && IsDigit(text[i]); ++i) {
+      if (exponent < 10 * kExponentBound) exponent = exponent * 10 + (text[i] - '0');
+    }
+    if (i == exponentStart) return Fail(i);
+    if (exponent >= kExponentBound) return Fail(letter);
+    if (exponentNegative) exponent = -exponent;
+  }
+  if (i != size) return Fail(i);
+
+  const double zero = negative ? -0.0 : 0.0;
+  std::size_t first = 0;
+  while (first < digits.size() && digits[first] == '0') ++first;
+  if (first == digits.size()) return {zero, 0};
+  std::size_t last = digits.size() - 1;
+  while (digits[last] == '0') --last;
+  const std::size_t count = last - first + 1;
+  // value = (digits first..last) x 10^scale, and lies in [10^(x-1), 10^x).
+  const int scale = exponent - static_cast<int>(digits.fraction.size()) +
+                    static_cast<int>(digits.size() - 1 - last);
+  const int x = static_cast<int>(count) + scale;
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  if (x >= kExtendedOverflow) return Fail(size);
+  if (x == kExtendedEdge) {
+    const LibraryText library(digits, first, count, scale);
+    const platform::FloatTrapsHeld held;
+    if (std::isinf(std::strtold(library.chars.data(), nullptr))) return Fail(size);
+  }
+  if (x >= kDoubleOverflow) return {negative ? -kInfinity : kInfinity, 0};
+  if (x <= kDoubleUnderflow) return {zero, 0};
+
+  double magnitude;
+  std::uint64_t significand = 0;
+  if (count <= 19) {
+    for (std::size_t j = first; j <= last; ++j) significand = significand * 10 + (digits[j] - '0');
+  }
+  if (count <= 19 && significand <= kExactSignificand && scale >= -kExactPowerOfTen &&
+      scale <= kExactPowerOfTen) {
+    const auto exact = static_cast<double>(significand);
+    magnitude = scale >= 0 ? exact * kPowersOfTen[scale] : exact / kPowersOfTen[-scale];
+  } else {
+    const LibraryText library(digits, first, count, scale);
+    const platform::FloatTrapsHeld held;  // strtod flags overflow and underflow
+    magnitude = std::strtod(library.chars.data(), nullptr);
+  }
+  return {negative ? -magnitude : magnitude, 0};
+}
+
+}  // namespace logarix::conversions

@@ -1,0 +1,137 @@
+#include "conversions/recalculate.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include "conversions/catalogue.h"
+#include "conversions/computation_steps.h"
+#include "conversions/form_state.h"
+#include "conversions/format_value.h"
+#include "conversions/number_parser.h"
+#include "conversions/power.h"
+#include "platform/machine.h"
+#include "screen/screen.h"
+#include "shell/menu_state.h"
+
+namespace logarix::conversions {
+namespace {
+
+using screen::PutText;
+using screen::Screen;
+
+constexpr std::array<void (*)(), kConversionCount> kSteps = {
+    VoltageRatioStep,  PowerRatioStep, PowerLevelStep, VoltsAcrossZoStep,
+    DbMillivoltStep,   VswrStep,       ExtraLossStep,  NoiseStep,
+    CascadedNoiseStep, PathLossStep,   DishGainStep,   YagiGainStep,
+};
+
+// The field's cells 35..57 are read back; a rejected field is cleared over
+// 24 cells, a redisplayed one over the 22 that it shows.
+constexpr std::uint8_t kReadStart = kValueColumn - 1;
+constexpr std::uint8_t kReadCount = 23;
+constexpr std::string_view kRejectedBlanks = "                        ";
+constexpr std::size_t kShownLength = 22;
+constexpr std::string_view kShownBlanks = kRejectedBlanks.substr(0, kShownLength);
+
+// The letters that start a unit text; E6h is micro.
+constexpr std::string_view kUnitLetters = "MVWkmnp\xE6";
+constexpr int kNoSuffix = 7;
+
+constexpr unsigned kBeepHz = 877;
+constexpr std::uint32_t kBeepMicroseconds = 400'000;
+
+// Rounding a long double to a double overflows from here on.
+constexpr long double kDoubleOverflowEdge = 0x1.fffffffffffff8p+1023L;
+
+struct Limits {
+  double minimum = 0;
+  double maximum = 0;
+};
+
+// The minimum stands before the blank ahead of "to", the maximum in the
+// five characters after "to". Their parse status is not looked at.
+Limits ReadLimits(std::string_view limits) {
+  const std::size_t to = limits.find('t');
+  if (to == std::string_view::npos || to == 0) return {};
+  return {ParseNumber(limits.substr(0, to - 1)).value, ParseNumber(limits.substr(to + 2, 5)).value};
+}
+
+// Only conversions 3 to 5 know unit prefixes, and only as the exact
+// two-letter suffix: "5 m" and "5 W" scale by 1.
+int SuffixIndex(std::string_view field, int conversion) {
+  if (conversion < 3 || conversion > 5) return kNoSuffix;
+  const std::size_t letter = field.find_first_of(kUnitLetters);
+  const std::string_view unit = letter == std::string_view::npos ? "" : field.substr(letter, 2);
+  for (int i = 1; i < kNoSuffix; ++i) {
+    if (unit == (conversion == 3 ? WattSuffix(i) : VoltSuffix(i))) return i;
+  }
+  return kNoSuffix;
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Drops the unit, blanks and any trailing sign, point or exponent letter,
+// then every comma.
+void CleanUp(screen::ShortText<25>& field) {
+  while (field.length > 0 && !IsDigit(field.back())) --field.length;
+  for (std::size_t i = field.length; i-- > 0;) {
+    if (field.chars[i] == ',') field.erase(i);
+  }
+}
+
+// The product in extended precision, held as a double; one beyond the
+// doubles becomes an infinity, which no limits admit.
+double Scaled(double value, double multiplier) {
+  const long double product = Ext(value) * multiplier;
+  if (std::fabs(product) >= kDoubleOverflowEdge) {
+    return product < 0 ? -std::numeric_limits<double>::infinity()
+                       : std::numeric_limits<double>::infinity();
+  }
+  return static_cast<double>(product);
+}
+
+void ShowValue(int conversion, std::uint8_t row, std::string_view blanks, std::size_t maxLength) {
+  PutText(kValueColumn, row, blanks);
+  const ValueText text = FormatValue(FieldValue(conversion, row), DisplayCode(conversion, row));
+  PutText(kValueColumn, row, text.view().substr(0, maxLength));
+}
+
+}  // namespace
+
+void Beep() {
+  platform::ActiveMachine->tone(kBeepHz, kBeepMicroseconds);
+}
+
+void Recalculate() {
+  const int conversion = shell::Menu.MenuSelection;
+  const std::uint8_t row = Form.CurrentRow;
+  const Limits limits = ReadLimits(LimitsText(conversion, row));
+
+  screen::ReadFieldText(kReadStart, kReadCount);
+  const int suffix = SuffixIndex(Screen.FieldText.view(), conversion);
+  CleanUp(Screen.FieldText);
+  const ParsedNumber entry = ParseNumber(Screen.FieldText.view());
+  const double value = Scaled(entry.value, SuffixMultiplier(suffix));
+
+  if (entry.status == 0 && limits.minimum <= value && value <= limits.maximum) {
+    FieldValue(conversion, row) = value;  // the typed text stays on screen as it is
+  } else {
+    Beep();
+    ShowValue(conversion, row, kRejectedBlanks, ValueText{}.chars.size());
+    Form.CursorColumn = static_cast<std::uint8_t>(Screen.TextEndColumn - 2);
+  }
+
+  const int active = shell::Menu.ActiveConversion;
+  if (active >= 1 && active <= kConversionCount) kSteps[active - 1]();
+
+  for (std::uint8_t other = kFirstFieldRow; other <= kLastFieldRow; ++other) {
+    if (other != row) ShowValue(conversion, other, kShownBlanks, kShownLength);
+  }
+  Form.EditedFlag = 0;
+}
+
+}  // namespace logarix::conversions

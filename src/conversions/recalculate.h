@@ -1,0 +1,14 @@
+#pragma once
+// The recalculation cycle of the conversion form: the current field's text
+// is read back from the screen, scaled by its unit prefix, checked against
+// the field's limits and stored, or refused with a beep; then the
+// conversion's step runs and the other fields are shown again.
+
+namespace logarix::conversions {
+
+void Recalculate();
+
+// The refusal tone: about 877 Hz for 0.4 s, blocking.
+void Beep();
+
+}  // namespace logarix::conversions
