@@ -1,0 +1,164 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "help/help_export.h"
+#include "help_test_support.h"
+
+namespace logarix::help {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TemporaryDirectory {
+  fs::path path;
+  TemporaryDirectory() {
+    std::string name = (fs::temp_directory_path() / "logarix-help-XXXXXX").string();
+    path = ::mkdtemp(name.data());
+  }
+  ~TemporaryDirectory() { fs::remove_all(path); }
+  fs::path operator/(const char* name) const { return path / name; }
+};
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::set<std::string> Entries(const fs::path& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+mode_t Permissions(const fs::path& file) {
+  struct stat st {};
+  ::lstat(file.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+// Runs the real program in the directory, as a user would start it there,
+// with an optional limit on the size of the files it may write.
+int RunLogarixIn(const fs::path& directory, std::vector<std::string> options,
+                 rlim_t fileSizeLimit = RLIM_INFINITY) {
+  const char* binary = std::getenv("LOGARIX_BINARY");
+  if (binary == nullptr) return -1;
+  std::vector<std::string> words = {binary, "--keys", "<F1>W<Esc>"};
+  words.insert(words.end(), options.begin(), options.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0 || ::chdir(directory.c_str()) != 0) _exit(126);
+    ::umask(022);
+    if (fileSizeLimit != RLIM_INFINITY) {
+      const rlimit limit{fileSizeLimit, fileSizeLimit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead
+    }
+    ::execv(binary, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ExpectedFile() {
+  std::string bytes;
+  for (const std::string& line : MergedDocument()) bytes += line + "\r\n";
+  return bytes;
+}
+
+const std::string kOlder = "an older LOGARIX.DOC\r\n";
+
+TEST(HelpExport, WritesTheDocumentIntoTheCurrentDirectory) {
+  TemporaryDirectory dir;
+  ASSERT_EQ(RunLogarixIn(dir.path, {}), 0);
+  EXPECT_EQ(Entries(dir.path), std::set<std::string>{"LOGARIX.DOC"});
+  const std::string written = ReadBytes(dir / "LOGARIX.DOC");
+  ASSERT_EQ(written.size(), 12956u);
+  EXPECT_EQ(written, ExpectedFile());
+  for (int n : {1, 36, 162}) EXPECT_EQ(written.substr(79 * n, 79), std::string(77, ' ') + "\r\n");
+  EXPECT_EQ(Permissions(dir / "LOGARIX.DOC"), 0644u);  // 0666 less the umask
+}
+
+TEST(HelpExport, ReplacesAnOlderFileAndKeepsItsPermissions) {
+  TemporaryDirectory dir;
+  WriteBytes(dir / "LOGARIX.DOC", kOlder);
+  ::chmod((dir / "LOGARIX.DOC").c_str(), 0640);
+  ASSERT_EQ(RunLogarixIn(dir.path, {}), 0);
+  EXPECT_EQ(ReadBytes(dir / "LOGARIX.DOC"), ExpectedFile());
+  EXPECT_EQ(Permissions(dir / "LOGARIX.DOC"), 0640u);
+  EXPECT_EQ(Entries(dir.path), std::set<std::string>{"LOGARIX.DOC"});
+}
+
+TEST(HelpExport, LeavesAReadOnlyFileAsItIs) {
+  TemporaryDirectory dir;
+  WriteBytes(dir / "LOGARIX.DOC", kOlder);
+  ::chmod((dir / "LOGARIX.DOC").c_str(), 0444);  // read-only even for root, who could write it
+  ASSERT_EQ(RunLogarixIn(dir.path, {}), 0);
+  EXPECT_EQ(ReadBytes(dir / "LOGARIX.DOC"), kOlder);
+  EXPECT_EQ(Permissions(dir / "LOGARIX.DOC"), 0444u);
+  EXPECT_EQ(Entries(dir.path), std::set<std::string>{"LOGARIX.DOC"});
+}
+
+TEST(HelpExport, WritesNothingWhenTheDiskIsNearlyFull) {
+  TemporaryDirectory full, room;
+  ASSERT_EQ(RunLogarixIn(full.path, {"--free-clusters", "22"}), 0);
+  EXPECT_TRUE(Entries(full.path).empty());
+  ASSERT_EQ(RunLogarixIn(room.path, {"--free-clusters", "23"}), 0);
+  EXPECT_EQ(ReadBytes(room / "LOGARIX.DOC").size(), 12956u);
+}
+
+TEST(HelpExport, AFailedWriteLeavesThePreviousFileIntact) {
+  TemporaryDirectory dir, empty;
+  WriteBytes(dir / "LOGARIX.DOC", kOlder);
+  // A disk that fills up after 4096 bytes of the new file.
+  ASSERT_EQ(RunLogarixIn(dir.path, {}, 4096), 0);
+  EXPECT_EQ(ReadBytes(dir / "LOGARIX.DOC"), kOlder);
+  EXPECT_EQ(Entries(dir.path), std::set<std::string>{"LOGARIX.DOC"});  // no temporary file left
+  ASSERT_EQ(RunLogarixIn(empty.path, {}, 4096), 0);
+  EXPECT_TRUE(Entries(empty.path).empty());  // and no cut-off file where there was none
+}
+
+TEST(HelpExport, NeverFollowsALinkOrReplacesWhatIsNoPlainFile) {
+  TemporaryDirectory linked, dangling, directory;
+  WriteBytes(linked / "elsewhere.txt", kOlder);
+  fs::create_symlink("elsewhere.txt", linked / "LOGARIX.DOC");
+  fs::create_symlink("created-elsewhere.txt", dangling / "LOGARIX.DOC");
+  fs::create_directory(directory / "LOGARIX.DOC");
+  for (const TemporaryDirectory* dir : {&linked, &dangling, &directory})
+    ASSERT_EQ(RunLogarixIn(dir->path, {}), 0);
+
+  EXPECT_EQ(fs::read_symlink(linked / "LOGARIX.DOC"), "elsewhere.txt");
+  EXPECT_EQ(ReadBytes(linked / "elsewhere.txt"), kOlder);
+  EXPECT_EQ(Entries(linked.path), (std::set<std::string>{"LOGARIX.DOC", "elsewhere.txt"}));
+  EXPECT_EQ(fs::read_symlink(dangling / "LOGARIX.DOC"), "created-elsewhere.txt");
+  EXPECT_EQ(Entries(dangling.path), std::set<std::string>{"LOGARIX.DOC"});
+  EXPECT_TRUE(fs::is_directory(directory / "LOGARIX.DOC"));
+  EXPECT_TRUE(fs::is_empty(directory / "LOGARIX.DOC"));
+  EXPECT_EQ(Entries(directory.path), std::set<std::string>{"LOGARIX.DOC"});
+}
+
+}  // namespace
+}  // namespace logarix::help
