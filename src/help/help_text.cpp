@@ -156,9 +156,9 @@ constexpr std::array<std::string_view, kBodyLineCount> kBodyLines = {
     "adds nearly 3 dB more.                                                       ",
     // 128-131: Dish gain
     "The gain in dBi of a parabolic dish from its diameter, for an illumination   ",
-    "efficiency of 55%, usual with a good feed; surface errors are not allowed    ",
-    "for. It also gives the beamwidth, 70 wavelengths divided by the diameter in  ",
-    "degrees: a 10 m dish at 1296 MHz gives 40.11 dBi and a beamwidth of 1.620\xF8.  ",
+    "efficiency of about 55%, usual with a good feed. Surface errors are not      ",
+    "allowed for. The beamwidth is also given, 70 wavelengths divided by the      ",
+    "diameter, in degrees: a 10 m dish at 1296 MHz gives 40.11 dBi and 1.620\xF8.    ",
     // 132-140: Distribution
     "Press W while this help is shown to write all its pages to the text file     ",
     "LOGARIX.DOC in the current directory, the one LOGARIX was started from. An   ",
