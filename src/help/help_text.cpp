@@ -145,13 +145,13 @@ constexpr std::array<std::string_view, kBodyLineCount> kBodyLines = {
     "menu choice A raises the distance to at least two wavelengths (600 m at 1    ",
     "MHz), as nearer than that the antennas couple through their near fields.     ",
     "Ground reflections, obstacles and the curvature of the earth are not allowed ",
-    "for; a real path loses more.                                                 ",
+    "for; a real path usually loses more.                                         ",
     // 121-127: Yagi gain
     "The gain of a Yagi depends mostly on its boom length, measured from the      ",
     "reflector to the last director, in wavelengths. Menu choice C estimates the  ",
     "gain in dBi of a well designed Yagi from the boom length, for booms of a     ",
-    "quarter wavelength (7.68 dBi) up to 25 wavelengths (23.00 dBi), and below 75 ",
-    "MHz up to 100 m. The estimate follows good designs to within about 0.2 dB; a ",
+    "quarter wavelength (7.68 dBi) up to 25 wavelengths (23.00 dBi), or up to     ",
+    "100 m at 75 MHz and below. Good designs come within about 0.2 dB of it; a    ",
     "2 m boom at 144 MHz gives 11.46 dBi. It is for a single Yagi: a stack of two ",
     "adds nearly 3 dB more.                                                       ",
     // 128-131: Dish gain

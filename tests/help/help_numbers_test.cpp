@@ -167,9 +167,9 @@ TEST(HelpNumbers, EveryQuotedFigureIsWhatTheProgramComputes) {
        "7.68", "quarter wavelength (7.68 dBi)"},
       {"C" + Type(2, 2, "300") + Type(2, 3, "25"), [](auto&) { return Field(12, 4); }, 2,
        "23.00", "25 wavelengths (23.00 dBi)"},
-      {"C" + Type(2, 2, "50"),
+      {"C" + Type(2, 2, "75"),
        [](auto&) { return std::stod(std::string(conversions::LimitsText(12, 3).substr(9))); }, 0,
-       "100", "MHz up to 100 m"},
+       "100", "up to 100 m at 75 MHz and below"},
       // Number syntax.
       {"1" + Type(2, 2, "5E4"), [](auto&) { return Field(1, 2); }, 0, "50000", "5E4 for 50000"},
       {"1" + Type(2, 2, "1E-6"), [](auto&) { return Field(1, 2); }, 6, "0.000001",
