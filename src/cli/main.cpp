@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/calc.h"
 #include "cli/command_line.h"
 #include "cli/keys_run.h"
 
@@ -23,6 +24,7 @@ int Main(int argc, const char* const* argv) {
     case Mode::Keys:
       return RunKeys(line);
     case Mode::Calc:
+      return RunCalc(line);
     case Mode::Terminal:
       break;
   }

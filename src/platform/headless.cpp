@@ -7,8 +7,9 @@ namespace logarix::platform {
 HeadlessMachine::HeadlessMachine(HeadlessOptions options, std::vector<ScriptEvent> script)
     : options_(options), script_(std::move(script)) {}
 
-void HeadlessMachine::resetScript(std::vector<ScriptEvent> script) {
-  script_ = std::move(script);
+void HeadlessMachine::resetScript(std::span<const ScriptEvent> script) {
+  script_.assign(script.begin(), script.end());
+  beepsBeforeKey.clear();
   next_ = 0;
   heldReported_ = false;
   snapshotTaken = false;
@@ -41,6 +42,11 @@ KeyStroke HeadlessMachine::readKey() {
   heldReported_ = false;
   if (next_ == script_.size()) endOfScript();
   ++keysRead;
+  if (logBeeps) beepsBeforeKey.push_back(beeps);
+  if (snapshotAtLastKey && next_ + 1 == script_.size()) {
+    snapshot = video;
+    snapshotTaken = true;
+  }
   return script_[next_++].key;
 }
 

@@ -3,6 +3,7 @@
 // a key script, with a virtual clock (waits and tones take no real time).
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/key_script.h"
@@ -21,9 +22,9 @@ class HeadlessMachine final : public Machine {
  public:
   HeadlessMachine(HeadlessOptions options, std::vector<ScriptEvent> script);
 
-  // Starts again with another script, keeping the options; the video state
-  // is left as it is.
-  void resetScript(std::vector<ScriptEvent> script);
+  // Starts again with another script, keeping the options and reusing the
+  // storage; the video state is left as it is.
+  void resetScript(std::span<const ScriptEvent> script);
 
   VideoFound videoFound() override { return options_.found; }
   std::uint8_t displayCode() override { return options_.displayCode; }
@@ -48,6 +49,11 @@ class HeadlessMachine final : public Machine {
   unsigned beeps = 0;
   std::uint64_t clockMicroseconds = 0;
   std::size_t keysRead = 0;
+  // Batch runs: take the snapshot when the script's last key is read, and
+  // note how many beeps had sounded before each key was read.
+  bool snapshotAtLastKey = false;
+  bool logBeeps = false;
+  std::vector<unsigned> beepsBeforeKey;
 
  private:
   [[noreturn]] void endOfScript();

@@ -1,15 +1,134 @@
 #include "shell/menu.h"
 
+#include "conversions/catalogue.h"
+#include "conversions/form.h"
+#include "help/help_viewer.h"
 #include "platform/keys.h"
 #include "screen/screen.h"
+#include "shell/menu_state.h"
 
 namespace logarix::shell {
+namespace {
+
+using screen::PutText;
+using screen::Screen;
+
+constexpr std::uint8_t kAttrMenu = 0x2F;
+constexpr std::uint8_t kAttrKeyLine = 0x2E;
+constexpr std::uint8_t kAttrBar = 0x1F;
+constexpr std::uint8_t kBackgroundRegister = 3;
+constexpr std::uint8_t kMenuRegister = 2;
+constexpr int kBarCells = 32;
+
+// "Press keys 1 - C  or  ", the long left arrow, up, down, the long right
+// arrow, then the Enter and Alt X hints: 51 cells.
+constexpr char kKeyLine[] = "Press keys 1 - C  or  \xC1\xC7\x18\x19\xC2\xA4 <Enter>   Alt X to end";
+static_assert(sizeof kKeyLine - 1 == 51);
+
+void DrawMenuBox() {
+  screen::SetWindow(5, 5, 76, 13);
+  Screen.TextAttr = kAttrMenu;
+  screen::ClearWindow();
+  for (std::uint8_t c = 3; c <= 70; ++c) {
+    PutText(c, 1, "\xCD");
+    PutText(c, 9, "\xCD");
+  }
+  for (std::uint8_t r = 2; r <= 8; ++r) {
+    PutText(2, r, "\xBA");
+    PutText(71, r, "\xBA");
+  }
+  PutText(2, 1, "\xC9");
+  PutText(71, 1, "\xBB");
+  PutText(2, 9, "\xC8");
+  PutText(71, 9, "\xBC");
+  for (std::uint8_t line = 1; line <= 6; ++line)
+    PutText(4, static_cast<std::uint8_t>(line + 1), conversions::MenuLine(line));
+  Screen.TextAttr = kAttrKeyLine;
+  PutText(12, 8, std::string_view(kKeyLine, sizeof kKeyLine - 1));
+}
+
+void ProgramColours() {
+  const std::uint8_t background = BackgroundColours[Menu.BackgroundIndex];
+  screen::SetPaletteColour(kBackgroundRegister, background, background);
+  screen::SetPaletteColour(kMenuRegister, MenuColours[Menu.MenuIndex], background);
+}
+
+// The bar is attribute bytes written straight into the page; the menu's
+// characters are never rewritten.
+void PaintSelectionBar() {
+  for (int k = 1; k <= 12; ++k) {
+    const std::uint8_t attribute = k == Menu.MenuSelection ? kAttrBar : kAttrMenu;
+    const int first = k <= 6 ? 80 * (k + 4) + 7 : 80 * (k - 2) + 41;
+    for (int i = 0; i < kBarCells; ++i) screen::SetCellAttribute(first + i, attribute);
+  }
+}
+
+void Choose(int conversion) {
+  Menu.MenuSelection = static_cast<std::uint8_t>(conversion);
+  Menu.ActiveConversion = Menu.MenuSelection;
+}
+
+// Returns false when the key ends the program.
+bool ActOnKey(char ch) {
+  if (platform::IsExtended(static_cast<std::uint8_t>(ch))) {
+    switch (Screen.LastScanCode) {
+      case platform::kScanF1:
+        help::ShowHelp();
+        break;
+      case platform::kScanX:
+        return false;
+      case platform::kScanDown:
+        ++Menu.MenuSelection;
+        break;
+      case platform::kScanUp:
+        --Menu.MenuSelection;
+        break;
+      case platform::kScanLeft:
+        if (Menu.MenuSelection > 6) Menu.MenuSelection -= 6;
+        break;
+      case platform::kScanRight:
+        if (Menu.MenuSelection < 7) Menu.MenuSelection += 6;
+        break;
+      case platform::kScanF9:
+        Menu.BackgroundIndex = (Menu.BackgroundIndex + 1) & 0x0F;
+        break;
+      case platform::kScanF10:
+        Menu.BackgroundIndex = (Menu.BackgroundIndex - 1) & 0x0F;
+        break;
+      case platform::kScanF11:
+        Menu.MenuIndex = (Menu.MenuIndex + 1) & 0x0F;
+        break;
+      case platform::kScanF12:
+        Menu.MenuIndex = (Menu.MenuIndex - 1) & 0x0F;
+        break;
+      default:
+        break;
+    }
+  } else if (ch == platform::kCharEnter) {
+    Menu.ActiveConversion = Menu.MenuSelection;
+  } else if (ch >= '1' && ch <= '9') {
+    Choose(ch - '0');
+  } else if (ch >= 'A' && ch <= 'C') {
+    Choose(ch - 'A' + 10);
+  }
+  return true;
+}
+
+}  // namespace
 
 void MainMenu() {
-  screen::SetCursorShape(screen::kCursorHiddenStart, screen::kCursorHiddenEnd);
+  DrawMenuBox();
   for (;;) {
-    const std::uint8_t ch = screen::ReadKey();
-    if (platform::IsExtended(ch) && screen::Screen.LastScanCode == platform::kScanX) return;
+    ProgramColours();
+    PaintSelectionBar();
+    if (Menu.ActiveConversion != 0) conversions::ConversionForm();
+    screen::SetCursorShape(screen::kCursorHiddenStart, screen::kCursorHiddenEnd);
+    Menu.ActiveConversion = 0;
+    char ch = static_cast<char>(screen::ReadKey());
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    if (!ActOnKey(ch)) return;
+    if (Menu.MenuSelection < 1) Menu.MenuSelection = 12;
+    if (Menu.MenuSelection > 12) Menu.MenuSelection = 1;
   }
 }
 

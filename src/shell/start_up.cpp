@@ -41,12 +41,6 @@ void ReadColourArguments() {
   }
 }
 
-void LoadProgramGlyphs() {
-  screen::LoadGlyphs(screen::kGlyphSet1First, screen::kGlyphSet1Count, screen::kGlyphSet1.data());
-  screen::LoadGlyphs(screen::kGlyphSet2First, screen::kGlyphSet2Count, screen::kGlyphSet2.data());
-  screen::LoadGlyphs(screen::kGlyphSet3First, screen::kGlyphSet3Count, screen::kGlyphSet3.data());
-}
-
 // The OS name ends at column 51 so that the version keeps its columns; a
 // two-digit major number takes the column before the point.
 void DrawSystemVersion() {
@@ -77,6 +71,12 @@ void DrawTitleScreen() {
 }
 
 }  // namespace
+
+void LoadProgramGlyphs() {
+  screen::LoadGlyphs(screen::kGlyphSet1First, screen::kGlyphSet1Count, screen::kGlyphSet1.data());
+  screen::LoadGlyphs(screen::kGlyphSet2First, screen::kGlyphSet2Count, screen::kGlyphSet2.data());
+  screen::LoadGlyphs(screen::kGlyphSet3First, screen::kGlyphSet3Count, screen::kGlyphSet3.data());
+}
 
 std::optional<std::int16_t> ReadColourArgument(std::string_view parameter) {
   std::size_t i = 0;

@@ -20,7 +20,7 @@ struct StartUpState {
   std::uint8_t OsMinor = 0;
   screen::ShortText<2> OsMajorText;
   screen::ShortText<2> OsMinorText;
-  bool HelpAllocated = false;  // the exit handler must release the help document
+  bool HelpAllocated = false;                    // the exit handler must release the help document
   std::span<const std::string_view> Parameters;  // the colour arguments, -- options taken out
 };
 
@@ -36,6 +36,9 @@ inline constexpr std::uint16_t kFaultNoMemory = 203;
 
 // The whole sequence; it returns only when the user ends the program.
 void StartUp();
+
+// The three glyph sets, in their order.
+void LoadProgramGlyphs();
 
 // A colour argument as start-up reads it: the index when it is a whole
 // number from 0 to 15, nothing otherwise.

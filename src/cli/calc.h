@@ -1,0 +1,16 @@
+#pragma once
+// Calculations without a screen: the form of a conversion opened on the
+// headless machine, each entry typed into its field and confirmed with
+// Enter, and the results printed for people or as JSON.
+
+#include <cstdio>
+
+#include "cli/command_line.h"
+
+namespace logarix::cli {
+
+// --calc N [FIELD=TEXT ...] or --calc - (one calculation per input line).
+// Returns the exit status: 0, 1 when an entry was rejected or refused.
+int RunCalc(const CommandLine& line, std::FILE* input = stdin);
+
+}  // namespace logarix::cli

@@ -1,0 +1,167 @@
+#include "cli/calc_request.h"
+
+#include <cstdio>
+
+#include "conversions/form.h"
+
+namespace logarix::cli {
+namespace {
+
+constexpr int kTypingCells = 22;  // columns 35..56, where typing advances
+
+bool IsResultOnly(int conversion, int field) {
+  return field == 3 &&
+         (conversion == 7 || conversion == 10 || conversion == 11 || conversion == 12);
+}
+
+// The form's keys stand for single bytes; µ (UTF-8 C2 B5) is the key u.
+std::string KeysOf(std::string_view text) {
+  std::string keys;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xB5') {
+      keys += 'u';
+      ++i;
+    } else {
+      keys += text[i];
+    }
+  }
+  return keys;
+}
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+// The input in quotes, with bytes that do not print shown as \xNN.
+std::string Quoted(std::string_view text) {
+  std::string out = "'";
+  out += Printable(text);
+  out += '\'';
+  return out;
+}
+
+void Judge(const CalcRequest& request, CalcEntry& entry) {
+  const int conversion = request.conversion;
+  if (entry.field < 1 || entry.field > 3) {
+    entry.refusal = "there is no field " + std::to_string(entry.field) + " (fields are 1, 2 and 3)";
+  } else if (IsResultOnly(conversion, entry.field)) {
+    entry.refusal = "field 3 is a result and cannot be typed into";
+  } else if (entry.text.size() > static_cast<std::size_t>(kTypingCells)) {
+    entry.refusal =
+        "the text is longer than the field's " + std::to_string(kTypingCells) + " typing cells";
+  } else {
+    for (char c : entry.text) {
+      if (!conversions::FormAccepts(c, conversion, entry.field + 1)) {
+        entry.refusal = "the form does not take the character " + Quoted(std::string_view(&c, 1)) +
+                        " in this field";
+        break;
+      }
+    }
+  }
+}
+
+void AddEntry(std::string_view word, std::string_view text, CalcRequest& request) {
+  const std::size_t eq = word.find('=');
+  CalcEntry entry;
+  const std::string_view number = word.substr(0, eq);
+  if (number.size() == 1 && number[0] >= '0' && number[0] <= '9') {
+    entry.field = number[0] - '0';
+  } else {
+    entry.field = -1;
+  }
+  entry.text = KeysOf(text);
+  if (entry.field < 0) {
+    entry.refusal = Quoted(number) + " is not a field number (fields are 1, 2 and 3)";
+  } else if (request.conversion != 0) {
+    Judge(request, entry);
+  }
+  request.entries.push_back(std::move(entry));
+}
+
+void SetConversion(std::string_view text, CalcRequest& request) {
+  request.conversionText = text;
+  request.conversion = ConversionNumber(text);
+}
+
+}  // namespace
+
+int ConversionNumber(std::string_view text) {
+  if (text.size() == 1) {
+    const char c = text[0];
+    if (c >= '1' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'C') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'c') return c - 'a' + 10;
+  }
+  if (text == "10") return 10;
+  if (text == "11") return 11;
+  if (text == "12") return 12;
+  return 0;
+}
+
+void ReadCalcWords(const std::vector<std::string_view>& words, CalcRequest& request) {
+  request = {};
+  if (words.empty()) {
+    request.error = "--calc needs a conversion number";
+    return;
+  }
+  SetConversion(words[0], request);
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const std::string_view word = words[i];
+    const std::size_t eq = word.find('=');
+    if (eq == std::string_view::npos) {
+      request.error = Quoted(word) + " is not FIELD=TEXT";
+      return;
+    }
+    AddEntry(word, word.substr(eq + 1), request);
+  }
+}
+
+void ReadCalcLine(std::string_view line, CalcRequest& request) {
+  request = {};
+  std::size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+  };
+  skipBlanks();
+  const std::size_t start = i;
+  while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+  SetConversion(line.substr(start, i - start), request);
+  for (skipBlanks(); i < line.size(); skipBlanks()) {
+    const std::size_t wordStart = i;
+    while (i < line.size() && line[i] != '=' && line[i] != ' ' && line[i] != '\t') ++i;
+    if (i == line.size() || line[i] != '=') {
+      request.error = Quoted(line.substr(wordStart, i - wordStart)) + " is not FIELD=TEXT";
+      return;
+    }
+    const std::string_view word = line.substr(wordStart, i - wordStart + 1);
+    ++i;
+    std::string_view text;
+    if (i < line.size() && (line[i] == '\'' || line[i] == '"')) {
+      const char quote = line[i];
+      const std::size_t close = line.find(quote, i + 1);
+      if (close == std::string_view::npos) {
+        request.error = "unclosed quote after " + Quoted(word);
+        return;
+      }
+      text = line.substr(i + 1, close - i - 1);
+      i = close + 1;
+    } else {
+      const std::size_t textStart = i;
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+      text = line.substr(textStart, i - textStart);
+    }
+    AddEntry(word, text, request);
+  }
+}
+
+}  // namespace logarix::cli

@@ -1,0 +1,33 @@
+#pragma once
+// What one calculation asks for, read from the command line or a line of
+// input, and checked against what the form would accept.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace logarix::cli {
+
+struct CalcEntry {
+  int field = 0;        // 1..3
+  std::string text;     // as typed, µ already turned into the key u
+  std::string refusal;  // why the form would not take it; empty when it would
+};
+
+struct CalcRequest {
+  int conversion = 0;          // 1..12, 0 when unknown
+  std::string conversionText;  // as given
+  std::vector<CalcEntry> entries;
+  std::string error;  // a malformed request, said in full
+};
+
+// N given as 1-12 or as its menu key 1-9, A-C (either case); 0 otherwise.
+int ConversionNumber(std::string_view text);
+
+// From the words after --calc: N then FIELD=TEXT words.
+void ReadCalcWords(const std::vector<std::string_view>& words, CalcRequest& request);
+
+// From one input line: N FIELD=TEXT ..., where TEXT may be quoted with ' or ".
+void ReadCalcLine(std::string_view line, CalcRequest& request);
+
+}  // namespace logarix::cli

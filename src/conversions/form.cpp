@@ -1,0 +1,243 @@
+#include "conversions/form.h"
+
+#include "conversions/catalogue.h"
+#include "conversions/form_state.h"
+#include "conversions/format_value.h"
+#include "conversions/recalculate.h"
+#include "help/help_viewer.h"
+#include "platform/keys.h"
+#include "screen/screen.h"
+#include "shell/menu_state.h"
+
+namespace logarix::conversions {
+namespace {
+
+using screen::PutText;
+using screen::Screen;
+
+constexpr std::uint8_t kAttrForm = 0x2F;
+constexpr std::uint8_t kAttrCurrentField = 0x1F;
+constexpr std::uint8_t kAttrEscHint = 0x2E;
+constexpr std::uint8_t kAttrClosed = 0x3F;
+
+// Window columns of the value field: typing advances the cursor up to
+// kLastTypingColumn, Right reaches kLastFieldColumn.
+constexpr std::uint8_t kFirstFieldColumn = 35;
+constexpr std::uint8_t kLastInsertColumn = 57;
+constexpr std::uint8_t kLastTypingColumn = 56;
+constexpr std::uint8_t kLastFieldColumn = 58;
+constexpr int kFieldCells = kLastFieldColumn - kFirstFieldColumn + 1;  // 24
+constexpr int kShownValueLength = 22;
+
+constexpr char kMicro = '\xE6';
+
+void OpenFormWindow() {
+  screen::SetWindow(10, 17, 70, 22);
+}
+
+void DrawFrame() {
+  for (std::uint8_t c = 3; c <= 59; ++c) {
+    PutText(c, 1, "\xCD");
+    PutText(c, 6, "\xCD");
+  }
+  for (std::uint8_t r = 2; r <= 5; ++r) {
+    PutText(2, r, "\xBA");
+    PutText(60, r, "\xBA");
+  }
+  PutText(2, 1, "\xC9");
+  PutText(60, 1, "\xBB");
+  PutText(2, 6, "\xC8");
+  PutText(60, 6, "\xBC");
+}
+
+void SetEditCursorShape() {
+  if (Form.Mode == EditMode::Insert) {
+    screen::SetCursorShape(screen::kCursorBlockStart, screen::kCursorBlockEnd);
+  } else {
+    screen::SetCursorShape(screen::kCursorUnderlineStart, screen::kCursorUnderlineEnd);
+  }
+}
+
+void DrawFields(int conversion) {
+  for (std::uint8_t r = kFirstFieldRow; r <= kLastFieldRow; ++r) {
+    const auto text = FormatValue(FieldValue(conversion, r), DisplayCode(conversion, r));
+    PutText(kFirstFieldColumn, r, text.view().substr(0, kShownValueLength));
+    PutText(18, r, Label(conversion, r));
+    PutText(4, r, LimitsText(conversion, r));
+  }
+  const FormCaption caption = Caption(conversion);
+  if (!caption.text.empty()) PutText(caption.column, caption.row, caption.text);
+}
+
+// The current row's value cells in the field colour, the others in the
+// form's; written straight into the page.
+void HighlightCurrentRow() {
+  for (int r = kFirstFieldRow; r <= kLastFieldRow; ++r) {
+    const std::uint8_t attribute = r == Form.CurrentRow ? kAttrCurrentField : kAttrForm;
+    const int first = 80 * (r + 15) + 43;
+    for (int i = 0; i < kFieldCells; ++i) screen::SetCellAttribute(first + i, attribute);
+  }
+}
+
+bool IsFieldCharacter(char ch) {
+  return (ch >= '0' && ch <= '9') || ch == ',' || ch == '-' || ch == '.' || ch == ' ' ||
+         ch == 'e' || ch == 'E';
+}
+
+// Prefix and unit letters count only in field 1 of the power and voltage
+// conversions.
+bool IsUnitLetterHere(char ch, int conversion, int row) {
+  if (row != kFirstFieldRow) return false;
+  switch (ch) {
+    case 'k':
+    case 'm':
+    case 'n':
+    case 'p':
+    case 'u':
+    case 'M':
+      return conversion >= 3 && conversion <= 5;
+    case 'V':
+      return conversion == 4 || conversion == 5;
+    case 'W':
+      return conversion == 3;
+    default:
+      return false;
+  }
+}
+
+// End: just after the last non-blank character of columns 35 to 57; on a
+// blank field, the field's first column.
+void MoveToEnd() {
+  screen::ReadFieldText(kFirstFieldColumn - 1, kLastInsertColumn - kFirstFieldColumn + 1);
+  const std::string_view text = Screen.FieldText.view();
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
+    Form.CursorColumn = kFirstFieldColumn;
+    return;
+  }
+  const std::size_t last = text.find_last_not_of(' ');
+  Form.CursorColumn = static_cast<std::uint8_t>(kFirstFieldColumn + last + 1);
+}
+
+void ToggleEditMode() {
+  Form.Mode = Form.Mode == EditMode::Insert ? EditMode::Overwrite : EditMode::Insert;
+  SetEditCursorShape();
+}
+
+void RecalculateIfEdited() {
+  if (Form.EditedFlag == 1) Recalculate();
+}
+
+void ActOnExtendedKey(std::uint8_t scan) {
+  switch (scan) {
+    case platform::kScanF1:
+      help::ShowHelp();
+      break;
+    case platform::kScanHome:
+      Form.CursorColumn = kFirstFieldColumn;
+      break;
+    case platform::kScanEnd:
+      MoveToEnd();
+      break;
+    case platform::kScanInsert:
+      ToggleEditMode();
+      break;
+    case platform::kScanDelete:
+      DeleteChar();
+      break;
+    case platform::kScanLeft:
+      if (Form.CursorColumn > kFirstFieldColumn) --Form.CursorColumn;
+      break;
+    case platform::kScanRight:
+      if (Form.CursorColumn < kLastFieldColumn) ++Form.CursorColumn;
+      break;
+    case platform::kScanUp:
+      RecalculateIfEdited();
+      --Form.CurrentRow;
+      break;
+    case platform::kScanDown:
+      RecalculateIfEdited();
+      ++Form.CurrentRow;
+      break;
+    default:
+      break;
+  }
+}
+
+void ActOnKey(char ch, int conversion) {
+  if (platform::IsExtended(static_cast<std::uint8_t>(ch))) {
+    ActOnExtendedKey(Screen.LastScanCode);
+  } else if (FormAccepts(ch, conversion, Form.CurrentRow)) {
+    TypeChar(ch);
+  } else if (ch == platform::kCharEnter) {
+    RecalculateIfEdited();
+  } else if (ch == platform::kCharBackspace && Form.CursorColumn > kFirstFieldColumn) {
+    --Form.CursorColumn;
+    DeleteChar();
+  }
+}
+
+bool HasResultOnlyField(int conversion) {
+  return conversion == 7 || conversion == 10 || conversion == 11 || conversion == 12;
+}
+
+}  // namespace
+
+bool FormAccepts(char ch, int conversion, int row) {
+  return IsFieldCharacter(ch) || IsUnitLetterHere(ch, conversion, row);
+}
+
+void TypeChar(char ch) {
+  if (ch == 'u') ch = kMicro;
+  if (ch == 'e') ch = 'E';
+  Form.EditedFlag = 1;
+  const std::uint8_t column = Form.CursorColumn;
+  if (column < kLastInsertColumn)
+    screen::ReadFieldText(static_cast<std::uint8_t>(column - 1),
+                          static_cast<std::uint8_t>(kLastInsertColumn - column));
+  PutText(column, Form.CurrentRow, std::string_view(&ch, 1));
+  if (Form.Mode == EditMode::Insert && column < kLastInsertColumn)
+    PutText(static_cast<std::uint8_t>(column + 1), Form.CurrentRow, Screen.FieldText.view());
+  if (column < kLastTypingColumn) ++Form.CursorColumn;
+}
+
+void DeleteChar() {
+  const std::uint8_t column = Form.CursorColumn;
+  screen::ReadFieldText(column, static_cast<std::uint8_t>(kLastFieldColumn - column));
+  Screen.FieldText.append(' ');
+  PutText(column, Form.CurrentRow, Screen.FieldText.view());
+  Form.EditedFlag = 1;
+}
+
+void ConversionForm() {
+  const int conversion = shell::Menu.ActiveConversion;
+  Form.CurrentRow = kFirstFieldRow;
+  Form.CursorColumn = 36;
+  OpenFormWindow();
+  Screen.TextAttr = kAttrForm;
+  screen::ClearWindow();
+  DrawFrame();
+  SetEditCursorShape();
+  DrawFields(conversion);
+  Recalculate();
+  Screen.TextAttr = kAttrEscHint;
+  PutText(47, 5, "Esc for menu");
+
+  for (;;) {
+    HighlightCurrentRow();
+    Screen.TextAttr = kAttrForm;
+    screen::MoveCursor(Form.CursorColumn, Form.CurrentRow);
+    const char ch = static_cast<char>(screen::ReadKey());
+    ActOnKey(ch, conversion);
+    Form.LastEditableRow = HasResultOnlyField(conversion) ? 3 : 4;
+    if (Form.CurrentRow < kFirstFieldRow) Form.CurrentRow = Form.LastEditableRow;
+    if (Form.CurrentRow > Form.LastEditableRow) Form.CurrentRow = kFirstFieldRow;
+    if (ch == platform::kCharEsc) break;
+  }
+
+  OpenFormWindow();
+  Screen.TextAttr = kAttrClosed;
+  screen::ClearWindow();
+}
+
+}  // namespace logarix::conversions

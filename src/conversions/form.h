@@ -1,0 +1,18 @@
+#pragma once
+// The conversion form: one conversion's three fields in a framed window,
+// and the small editor that changes a field's text in its screen cells.
+
+namespace logarix::conversions {
+
+// Runs the form of shell::Menu.ActiveConversion until Esc.
+void ConversionForm();
+
+// Whether typing ch into the field on form row `row` of a conversion puts
+// it into the field (any other key the form ignores).
+bool FormAccepts(char ch, int conversion, int row);
+
+// The field editor's two operations on the current field at CursorColumn.
+void TypeChar(char ch);
+void DeleteChar();
+
+}  // namespace logarix::conversions
