@@ -190,7 +190,8 @@ ValueText FixedPointText(double value, int width, int decimals) {
   decimals = decimals < 0 ? 0 : (decimals > kMaxDecimals ? kMaxDecimals : decimals);
   const double magnitude = std::fabs(value);
   ValueText text;
-  if (!(magnitude < kFixedPointLimit) || magnitude * kPowersOfTen[decimals] >= kScaledLimit) {
+  if (!std::isfinite(value) || magnitude >= kFixedPointLimit ||
+      magnitude * kPowersOfTen[decimals] >= kScaledLimit) {
     text = ScientificText(value);
   } else {
     char buffer[48];
@@ -211,7 +212,7 @@ ValueText FixedPointText(double value, int width, int decimals) {
 ValueText FormatValue(double value, std::uint8_t code) {
   if (value == 0) value = 1e-50;
   const double magnitude = std::fabs(value);
-  if (!(magnitude < kFixedPointLimit)) {
+  if (!std::isfinite(value) || magnitude >= kFixedPointLimit) {
     // A blank, four significant digits in scientific notation, the unit
     // without prefix: " 1.000E+36 W  " still fits a field.
     ValueText text;
