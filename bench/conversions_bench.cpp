@@ -1,0 +1,86 @@
+// The conversion engine's inner work: one display text, one parse of a
+// typed value, and one recalculation of each conversion's form.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "conversions/catalogue.h"
+#include "conversions/form_state.h"
+#include "conversions/format_value.h"
+#include "conversions/number_parser.h"
+#include "conversions/recalculate.h"
+#include "platform/headless.h"
+#include "screen/screen.h"
+#include "shell/menu_state.h"
+
+namespace {
+
+using namespace logarix;
+
+struct CodedValue {
+  double value;
+  std::uint8_t code;
+};
+
+// Values as the fields hold them: prefixed watts and volts, decibels,
+// plain numbers small and large.
+constexpr std::array<CodedValue, 8> kValues = {{
+    {0.005, conversions::kCodeWatts},
+    {0.27386, conversions::kCodeVolts},
+    {48.751, conversions::kCodeDecibels},
+    {-23.0103, conversions::kCodeDbw},
+    {0.0476, conversions::kCodePlain},
+    {123456.0, conversions::kCodePlain},
+    {1.0786, conversions::kCodeRatio},
+    {0.0, conversions::kCodeDecibels},
+}};
+
+void BM_FormatValue(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const CodedValue& v = kValues[i++ % kValues.size()];
+    benchmark::DoNotOptimize(conversions::FormatValue(v.value, v.code));
+  }
+}
+BENCHMARK(BM_FormatValue);
+
+// Texts as Recalculate hands them over, and the limits.
+constexpr std::array<std::string_view, 8> kTexts = {
+    "5", "0.2739", "1000.5", "-3.5E-2", "1E-15", " -300", "2.5E3", "123456789.25",
+};
+
+void BM_ParseNumber(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(conversions::ParseNumber(kTexts[i++ % kTexts.size()]));
+  }
+}
+BENCHMARK(BM_ParseNumber);
+
+// Field 1 as the form shows it, confirmed again and again.
+void BM_Recalculate(benchmark::State& state) {
+  const auto conversion = static_cast<std::uint8_t>(state.range(0));
+  platform::HeadlessMachine machine{{}, {}};
+  platform::ActiveMachine = &machine;
+  machine.enterTextMode();
+  conversions::ResetCatalogue();
+  screen::SetWindow(10, 17, 70, 22);
+  screen::Screen.TextAttr = 0x2F;
+  for (std::uint8_t row = conversions::kFirstFieldRow; row <= conversions::kLastFieldRow; ++row) {
+    const auto text = conversions::FormatValue(conversions::FieldValue(conversion, row),
+                                               conversions::DisplayCode(conversion, row));
+    screen::PutText(35, row, text.view().substr(0, 22));
+  }
+  shell::Menu.ActiveConversion = shell::Menu.MenuSelection = conversion;
+  conversions::Form.CurrentRow = conversions::kFirstFieldRow;
+  for (auto _ : state) conversions::Recalculate();
+  if (machine.beeps != 0) state.SkipWithError("the entry was refused");
+  platform::ActiveMachine = nullptr;
+}
+BENCHMARK(BM_Recalculate)->DenseRange(1, conversions::kConversionCount);
+
+}  // namespace
+
+BENCHMARK_MAIN();
