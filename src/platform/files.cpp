@@ -52,10 +52,13 @@ FileOutcome ReplaceFile(const std::string& path, std::span<const char> contents)
   const bool replacing = ::lstat(path.c_str(), &old) == 0;
   if (!replacing && errno != ENOENT) return FileOutcome::Failed;
   // A link is never followed, nor replaced by a plain file behind the
-  // user's back; the owner's write bit is judged so that root too respects
-  // a read-only file.
+  // user's back. The owner's write bit is judged so that root too respects
+  // a read-only file, and the user's own right to write it so that the
+  // rename does not replace a file the user could not have overwritten.
   if (replacing && !S_ISREG(old.st_mode)) return FileOutcome::NotPlainFile;
-  if (replacing && (old.st_mode & S_IWUSR) == 0) return FileOutcome::ReadOnly;
+  if (replacing &&
+      ((old.st_mode & S_IWUSR) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0))
+    return FileOutcome::ReadOnly;
 
   // mkstemp opens with O_EXCL under a name nobody can guess, beside the old
   // file so that the rename stays within one file system.

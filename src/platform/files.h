@@ -9,7 +9,7 @@ namespace logarix::platform {
 
 enum class FileOutcome {
   Written,       // the file now holds exactly the contents given
-  ReadOnly,      // a file of that name whose owner may not write it: left alone
+  ReadOnly,      // a file of that name its owner, or this user, may not write: left alone
   NotPlainFile,  // a symbolic link, a directory or the like of that name: left alone
   Failed,        // could not be written; an older file of that name is unchanged
 };

@@ -56,10 +56,18 @@ mode_t Permissions(const fs::path& file) {
 
 // Runs the real program in the directory, as a user would start it there,
 // with an optional limit on the size of the files it may write.
+struct RunLimits {
+  rlim_t fileSize = RLIM_INFINITY;
+  uid_t user = 0;  // another user to run as; 0 for the test's own
+};
+
 int RunLogarixIn(const fs::path& directory, std::vector<std::string> options,
-                 rlim_t fileSizeLimit = RLIM_INFINITY) {
+                 RunLimits limits = {}) {
   const char* binary = std::getenv("LOGARIX_BINARY");
-  if (binary == nullptr) return -1;
+  if (binary == nullptr) {
+    ADD_FAILURE() << "LOGARIX_BINARY names no program to run";
+    return -1;
+  }
   std::vector<std::string> words = {binary, "--keys", "<F1>W<Esc>"};
   words.insert(words.end(), options.begin(), options.end());
   std::vector<char*> argv;
@@ -70,11 +78,12 @@ int RunLogarixIn(const fs::path& directory, std::vector<std::string> options,
     const int null = ::open("/dev/null", O_WRONLY);
     if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0 || ::chdir(directory.c_str()) != 0) _exit(126);
     ::umask(022);
-    if (fileSizeLimit != RLIM_INFINITY) {
-      const rlimit limit{fileSizeLimit, fileSizeLimit};
+    if (limits.fileSize != RLIM_INFINITY) {
+      const rlimit limit{limits.fileSize, limits.fileSize};
       ::setrlimit(RLIMIT_FSIZE, &limit);
       ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead
     }
+    if (limits.user != 0 && (::setgid(limits.user) != 0 || ::setuid(limits.user) != 0)) _exit(125);
     ::execv(binary, argv.data());
     _exit(127);
   }
@@ -122,6 +131,23 @@ TEST(HelpExport, LeavesAReadOnlyFileAsItIs) {
   EXPECT_EQ(Entries(dir.path), std::set<std::string>{"LOGARIX.DOC"});
 }
 
+// Replacing by rename needs only the directory's permission; a file that
+// the user could not have written is left alone all the same.
+TEST(HelpExport, LeavesAFileThatTheUserMayNotWriteAsItIs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+  constexpr uid_t kNobody = 65534;
+  TemporaryDirectory dir;
+  ::chmod(dir.path.c_str(), 0777);
+  WriteBytes(dir / "LOGARIX.DOC", kOlder);
+  ::chmod((dir / "LOGARIX.DOC").c_str(), 0644);  // writable by root, its owner, only
+  ASSERT_EQ(RunLogarixIn(dir.path, {}, {.user = kNobody}), 0);
+  EXPECT_EQ(ReadBytes(dir / "LOGARIX.DOC"), kOlder);
+  EXPECT_EQ(Entries(dir.path), std::set<std::string>{"LOGARIX.DOC"});
+  ::unlink((dir / "LOGARIX.DOC").c_str());
+  ASSERT_EQ(RunLogarixIn(dir.path, {}, {.user = kNobody}), 0);  // where that user may write
+  EXPECT_EQ(ReadBytes(dir / "LOGARIX.DOC").size(), 12956u);
+}
+
 TEST(HelpExport, WritesNothingWhenTheDiskIsNearlyFull) {
   TemporaryDirectory full, room;
   ASSERT_EQ(RunLogarixIn(full.path, {"--free-clusters", "22"}), 0);
@@ -134,10 +160,10 @@ TEST(HelpExport, AFailedWriteLeavesThePreviousFileIntact) {
   TemporaryDirectory dir, empty;
   WriteBytes(dir / "LOGARIX.DOC", kOlder);
   // A disk that fills up after 4096 bytes of the new file.
-  ASSERT_EQ(RunLogarixIn(dir.path, {}, 4096), 0);
+  ASSERT_EQ(RunLogarixIn(dir.path, {}, {.fileSize = 4096}), 0);
   EXPECT_EQ(ReadBytes(dir / "LOGARIX.DOC"), kOlder);
   EXPECT_EQ(Entries(dir.path), std::set<std::string>{"LOGARIX.DOC"});  // no temporary file left
-  ASSERT_EQ(RunLogarixIn(empty.path, {}, 4096), 0);
+  ASSERT_EQ(RunLogarixIn(empty.path, {}, {.fileSize = 4096}), 0);
   EXPECT_TRUE(Entries(empty.path).empty());  // and no cut-off file where there was none
 }
 

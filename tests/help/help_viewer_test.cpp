@@ -161,12 +161,14 @@ class MarkingMachine final : public platform::Machine {
     try {
       return read();
     } catch (const platform::InputEnded&) {
-      markLeft = video.page[0] == kMark;
+      if (!ended_) markLeft = video.page[0] == kMark;  // not what the way out draws
+      ended_ = true;
       throw;
     }
   }
 
   platform::HeadlessMachine inner_;
+  bool ended_ = false;
 };
 
 bool NothingDrawnAfterTheLastKey(std::string_view script) {
