@@ -3,6 +3,7 @@
 // and released again outside any run of the program.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "help/help_document.h"
