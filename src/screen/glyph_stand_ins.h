@@ -1,0 +1,13 @@
+#pragma once
+// What a text-only display (the terminal) shows for a code whose glyph the
+// program redefines, since it cannot load the bitmap itself.
+
+#include <cstdint>
+
+namespace logarix::screen {
+
+// The arrow pieces and the subscript ten have characters of their own; a
+// banner piece becomes the sextant or block character drawn from its bitmap.
+char32_t GlyphStandIn(std::uint8_t code, const std::uint8_t* bitmap);
+
+}  // namespace logarix::screen

@@ -1,0 +1,405 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/dump.h"
+#include "screen/banner.h"
+#include "screen/glyph_stand_ins.h"
+#include "screen/glyphs.h"
+#include "support/run_script.h"
+
+namespace logarix::screen {
+namespace {
+
+using testing::RunScript;
+
+constexpr int kBannerColumn = 18;
+constexpr std::uint8_t kAttrBanner = 0x3D;
+
+bool IsJoiningCode(std::uint8_t code) {
+  return (code >= 0xC3 && code <= 0xC6) || (code >= 0xD0 && code <= 0xDE);
+}
+bool IsSeparateCode(std::uint8_t code) {
+  return code >= 0x82 && code <= 0xA2;
+}
+bool HasNinthColumn(std::uint8_t code) {
+  return code >= 0xC0 && code <= 0xDF;
+}
+
+std::uint8_t CodeAt(std::string_view line, int cell) {
+  return static_cast<std::uint8_t>(line[cell]);
+}
+
+GlyphBitmap FontBitmap(const platform::VideoState& video, std::uint8_t code) {
+  GlyphBitmap bitmap{};
+  for (int line = 0; line < kScanLines; ++line) bitmap[line] = video.font[code * kScanLines + line];
+  return bitmap;
+}
+
+bool Dot(const GlyphBitmap& bitmap, int line, int dot) {
+  return (bitmap[line] >> (7 - dot)) & 1;
+}
+
+// The banner rows of the screen drawn from the loaded font, one character per
+// dot. With the ninth column, as the VGA shows it: copied from the eighth for
+// codes C0h-DFh, blank for the others.
+std::string BannerPicture(const platform::VideoState& video, bool ninthColumn) {
+  std::string picture;
+  for (int row = 0; row < 2; ++row) {
+    for (int line = 0; line < kScanLines; ++line) {
+      for (int cell = 0; cell < kBannerCells; ++cell) {
+        const std::uint8_t code = video.page[2 * (row * 80 + kBannerColumn - 1 + cell)];
+        const GlyphBitmap bitmap = FontBitmap(video, code);
+        for (int dot = 0; dot < 8; ++dot) picture += Dot(bitmap, line, dot) ? '#' : '.';
+        if (ninthColumn) picture += HasNinthColumn(code) && Dot(bitmap, line, 7) ? '#' : '.';
+      }
+      picture += '\n';
+    }
+  }
+  return picture;
+}
+
+// Where the construction rules put each character of the banner text: two
+// cells a letter, one for the full stop and one blank cell for a space,
+// centred in the 44 cells.
+struct PlacedLetter {
+  char name;
+  int cell;
+  int cells;
+};
+
+std::vector<PlacedLetter> PlaceText(std::string_view text) {
+  int width = 0;
+  for (char c : text) width += c == '.' || c == ' ' ? 1 : 2;
+  std::vector<PlacedLetter> placed;
+  int cell = (kBannerCells - width) / 2;
+  for (char c : text) {
+    const int cells = c == '.' || c == ' ' ? 1 : 2;
+    placed.push_back({c, cell, cells});
+    cell += cells;
+  }
+  return placed;
+}
+
+// The drawing of one letter in the lettering sheet, 32 lines of '#' and '.'.
+std::vector<std::string> DrawingOf(char name) {
+  std::vector<std::string> lines;
+  std::string_view sheet = kBannerLettering.substr(1);
+  while (!sheet.empty()) {
+    const std::size_t end = sheet.find('\n');
+    lines.emplace_back(sheet.substr(0, end));
+    sheet.remove_prefix(end == std::string_view::npos ? sheet.size() : end + 1);
+  }
+  for (std::size_t header = 0; header + 32 < lines.size(); header += 34) {
+    const std::size_t column = lines[header].find(name);
+    if (column == std::string::npos) continue;
+    std::vector<std::string> drawing;
+    for (std::size_t line = header + 1; line <= header + 32; ++line)
+      drawing.push_back(lines[line].substr(column, name == '.' ? 8 : 16));
+    return drawing;
+  }
+  return {};
+}
+
+TEST(Glyphs, FiftySevenGlyphsAreLoadedAtTheirCodesInThreeSets) {
+  EXPECT_EQ(kGlyphSet1First, 0xD0);
+  EXPECT_EQ(kGlyphSet1Count, 15);
+  EXPECT_EQ(kGlyphSet2First, 0xC1);
+  EXPECT_EQ(kGlyphSet2Count, 7);
+  EXPECT_EQ(kGlyphSet3First, 0x82);
+  EXPECT_EQ(kGlyphSet3Count, 35);
+  EXPECT_EQ(kGlyphSet1.size() + kGlyphSet2.size() + kGlyphSet3.size(), 912u);
+
+  auto run = RunScript("");
+  const platform::VideoState& video = run->screen();
+  EXPECT_EQ(video.userGlyphs.count(), 57u);
+  const struct {
+    std::uint8_t first;
+    const std::uint8_t* bitmaps;
+    int count;
+  } sets[] = {
+      {0xD0, kGlyphSet1.data(), 15}, {0xC1, kGlyphSet2.data(), 7}, {0x82, kGlyphSet3.data(), 35}};
+  for (const auto& set : sets) {
+    for (int g = 0; g < set.count; ++g) {
+      const int code = set.first + g;
+      EXPECT_TRUE(video.userGlyphs[code]) << std::hex << code;
+      for (int line = 0; line < kScanLines; ++line)
+        ASSERT_EQ(video.font[code * kScanLines + line], set.bitmaps[g * kScanLines + line])
+            << "code " << std::hex << code << " scan line " << std::dec << line;
+    }
+  }
+  EXPECT_FALSE(video.userGlyphs[0xB3]);
+  EXPECT_FALSE(video.userGlyphs[0xC0]);
+  EXPECT_FALSE(video.userGlyphs[0xDF]);
+}
+
+TEST(Glyphs, ArrowsAndSubscriptTenAreExactlyTheirScanLines) {
+  const struct {
+    std::uint8_t code;
+    GlyphBitmap bitmap;
+  } glyphs[] = {
+      {0xC1, {0, 0, 0, 0, 0x08, 0x18, 0x78, 0xFF, 0x78, 0x18, 0x08, 0, 0, 0, 0, 0}},
+      {0xC7, {0, 0, 0, 0, 0, 0, 0, 0xFC, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {0xC2, {0, 0, 0, 0, 0, 0, 0, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {0xA4, {0, 0, 0, 0, 0x10, 0x18, 0x1E, 0xFF, 0x1E, 0x18, 0x10, 0, 0, 0, 0, 0}},
+      {0xA3, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0x46, 0xC9, 0x49, 0x49, 0x49, 0xEE, 0}},
+  };
+  auto run = RunScript("");
+  for (const auto& glyph : glyphs)
+    EXPECT_EQ(FontBitmap(run->screen(), glyph.code), glyph.bitmap) << std::hex << +glyph.code;
+}
+
+TEST(Banner, TitleRowsHoldTheBannerInItsAttribute) {
+  auto run = RunScript("");
+  EXPECT_EQ(run->bytes(kBannerColumn, 1, kBannerCells), std::string(BannerLine1()));
+  EXPECT_EQ(run->bytes(kBannerColumn, 2, kBannerCells), std::string(BannerLine2()));
+  EXPECT_TRUE(run->attrsAre(kBannerColumn, 1, kBannerCells, kAttrBanner));
+  EXPECT_TRUE(run->attrsAre(kBannerColumn, 2, kBannerCells, kAttrBanner));
+  EXPECT_EQ(run->bytes(1, 1, kBannerColumn - 1), std::string(kBannerColumn - 1, ' '));
+  EXPECT_EQ(run->bytes(62, 2, 19), std::string(19, ' '));
+}
+
+TEST(Banner, LettersKeepToTheBandAndTheirCells) {
+  auto run = RunScript("");
+  const platform::VideoState& video = run->screen();
+  const std::string_view lines[] = {BannerLine1(), BannerLine2()};
+  const std::vector<PlacedLetter> placed = PlaceText(kBannerText);
+  const int left = placed.front().cell;
+  const int right = kBannerCells - (placed.back().cell + placed.back().cells);
+  EXPECT_LE(std::abs(left - right), 1) << "centred";
+
+  std::vector<bool> letterCell(kBannerCells, false);
+  for (const PlacedLetter& letter : placed) {
+    if (letter.name == ' ') continue;
+    int top = 32, bottom = -1;
+    for (int cell = letter.cell; cell < letter.cell + letter.cells; ++cell) {
+      letterCell[cell] = true;
+      for (int row = 0; row < 2; ++row) {
+        const GlyphBitmap bitmap = FontBitmap(video, CodeAt(lines[row], cell));
+        for (int line = 0; line < kScanLines; ++line) {
+          if (bitmap[line] == 0) continue;
+          top = std::min(top, row * kScanLines + line);
+          bottom = std::max(bottom, row * kScanLines + line);
+        }
+      }
+    }
+    // Capitals, digits and letters with ascenders or dots start on scan line
+    // 4 of the upper row, the lower-case body on its line 12; all stand on
+    // line 10 of the lower row.
+    const bool tall = !std::islower(static_cast<unsigned char>(letter.name)) ||
+                      std::string_view("bdfhijklt").find(letter.name) != std::string_view::npos;
+    if (letter.name != '.') {
+      EXPECT_EQ(top, tall ? 4 : 12) << letter.name;
+    }
+    EXPECT_EQ(bottom, kScanLines + 10) << letter.name;
+  }
+  for (int row = 0; row < 2; ++row) {
+    for (int cell = 0; cell < kBannerCells; ++cell) {
+      const std::uint8_t code = CodeAt(lines[row], cell);
+      if (!letterCell[cell]) {
+        EXPECT_EQ(code, ' ') << "cell " << cell << " is no letter's";
+      }
+      const GlyphBitmap bitmap = FontBitmap(video, code);
+      if (code == ' ' || bitmap == GlyphBitmap{}) {
+        EXPECT_EQ(code, ' ') << "an empty cell is a blank";
+        continue;
+      }
+      EXPECT_TRUE(IsJoiningCode(code) || IsSeparateCode(code)) << std::hex << +code;
+      const int emptyFirst = row == 0 ? 0 : 11, emptyEnd = row == 0 ? 4 : 16;
+      for (int line = emptyFirst; line < emptyEnd; ++line)
+        EXPECT_EQ(bitmap[line], 0) << "code " << std::hex << +code << " scan line " << line;
+    }
+  }
+}
+
+TEST(Banner, UpperAndLowerRowsShareNoCode) {
+  std::set<std::uint8_t> upper, lower;
+  for (int cell = 0; cell < kBannerCells; ++cell) {
+    if (BannerLine1()[cell] != ' ') upper.insert(CodeAt(BannerLine1(), cell));
+    if (BannerLine2()[cell] != ' ') lower.insert(CodeAt(BannerLine2(), cell));
+  }
+  for (std::uint8_t code : upper) EXPECT_EQ(lower.count(code), 0u) << std::hex << +code;
+  for (int i = 0; i < kBanner.pieceCount; ++i) {
+    const BannerPiece& piece = kBanner.pieces[i];
+    EXPECT_EQ((piece.row == 0 ? upper : lower).count(piece.code), 1u) << std::hex << +piece.code;
+  }
+}
+
+// A stroke that runs on from a letter's left cell into its right cell needs
+// the VGA's copied ninth column there, and nowhere else may a ninth column
+// show a dot.
+TEST(Banner, StrokesCrossingIntoTheRightCellHaveTheNinthColumnCodes) {
+  auto run = RunScript("");
+  const platform::VideoState& video = run->screen();
+  std::set<int> letterLeftCells;
+  for (const PlacedLetter& letter : PlaceText(kBannerText))
+    if (letter.cells == 2 && letter.name != ' ') letterLeftCells.insert(letter.cell);
+  int crossings = 0;
+  for (std::string_view line : {BannerLine1(), BannerLine2()}) {
+    for (int cell = 0; cell + 1 < kBannerCells; ++cell) {
+      const std::uint8_t left = CodeAt(line, cell), right = CodeAt(line, cell + 1);
+      const GlyphBitmap leftBitmap = FontBitmap(video, left);
+      const GlyphBitmap rightBitmap = FontBitmap(video, right);
+      bool crosses = false, lastColumnInked = false;
+      for (int s = 0; s < kScanLines; ++s) {
+        crosses = crosses || (Dot(leftBitmap, s, 7) && Dot(rightBitmap, s, 0));
+        lastColumnInked = lastColumnInked || Dot(leftBitmap, s, 7);
+      }
+      if (crosses) {
+        ++crossings;
+        EXPECT_EQ(letterLeftCells.count(cell), 1u) << "letters touch at cell " << cell;
+        EXPECT_TRUE(IsJoiningCode(left)) << "cell " << cell << " code " << std::hex << +left;
+        EXPECT_TRUE(IsSeparateCode(right)) << "cell " << cell + 1 << " code " << std::hex << +right;
+      } else if (lastColumnInked) {
+        EXPECT_FALSE(HasNinthColumn(left)) << "cell " << cell << " code " << std::hex << +left;
+      }
+    }
+  }
+  EXPECT_GT(crossings, 0);
+}
+
+TEST(Banner, IdenticalPiecesShareACodeAndRepeatedLettersTheirCodes) {
+  for (int i = 0; i < kBanner.pieceCount; ++i) {
+    for (int k = i + 1; k < kBanner.pieceCount; ++k) {
+      if (kBanner.pieces[i].row != kBanner.pieces[k].row) continue;
+      EXPECT_NE(kBanner.pieces[i].bitmap, kBanner.pieces[k].bitmap)
+          << std::hex << +kBanner.pieces[i].code << " and " << +kBanner.pieces[k].code;
+    }
+  }
+
+  constexpr std::string_view twice = "LOGARIX LOGARIX";
+  constexpr Banner repeated = MakeBanner(kBannerLettering, twice);
+  const std::vector<PlacedLetter> placed = PlaceText(twice);
+  for (int row = 0; row < 2; ++row)
+    for (std::size_t i = 0; i < 7; ++i)
+      for (int part = 0; part < 2; ++part)
+        EXPECT_EQ(repeated.lines[row][placed[i].cell + part],
+                  repeated.lines[row][placed[i + 8].cell + part])
+            << twice[i] << " row " << row;
+  EXPECT_EQ(repeated.pieceCount, MakeBanner(kBannerLettering, "LOGARIX").pieceCount);
+}
+
+// All 19 codes with the ninth column carry pieces; the separate codes that
+// the lettering leaves over stay blank and appear nowhere.
+TEST(Banner, EveryPieceCodeIsUsedOrABlankSpare) {
+  const std::string lines = std::string(BannerLine1()) + std::string(BannerLine2());
+  auto run = RunScript("");
+  int spare = 0;
+  for (int code = 0x82; code <= 0xDE; ++code) {
+    if (!IsJoiningCode(code) && !IsSeparateCode(code)) continue;
+    const bool used = lines.find(static_cast<char>(code)) != std::string::npos;
+    if (used) continue;
+    ++spare;
+    EXPECT_TRUE(IsSeparateCode(code)) << std::hex << code;
+    EXPECT_EQ(FontBitmap(run->screen(), static_cast<std::uint8_t>(code)), GlyphBitmap{});
+  }
+  EXPECT_EQ(kBanner.pieceCount + spare, 52);
+}
+
+TEST(Banner, LoadedFontDrawsTheLettering) {
+  auto run = RunScript("");
+  std::vector<std::string> expected(32, std::string(8 * kBannerCells, '.'));
+  for (const PlacedLetter& letter : PlaceText(kBannerText)) {
+    if (letter.name == ' ') continue;
+    const std::vector<std::string> drawing = DrawingOf(letter.name);
+    ASSERT_EQ(drawing.size(), 32u) << letter.name;
+    for (int line = 0; line < 32; ++line)
+      expected[line].replace(8 * letter.cell, drawing[line].size(), drawing[line]);
+  }
+  std::string expectedPicture;
+  for (const std::string& line : expected) expectedPicture += line + '\n';
+
+  const std::string shown = BannerPicture(run->screen(), true);
+  if (std::getenv("LOGARIX_SHOW_BANNER")) std::cout << shown;
+  EXPECT_EQ(BannerPicture(run->screen(), false), expectedPicture) << "The banner as shown:\n"
+                                                                  << shown;
+}
+
+// The terminal shows each piece as a sextant: two columns of four dots, the
+// inked scan lines in three bands. Read back as a picture, rows 1 and 2 of
+// the text dump must still spell the title.
+TEST(Banner, TerminalSextantsSpellTheTitle) {
+  const std::string expected =
+      "#....##..##..##.###..##.#..#..#..#.............#.............#.....##.\n"
+      "#...#..##..##..##..#.#..#..#..#..#..........................##....#..#\n"
+      "#...#..##...#..####..#...##...#..#.##.###..##..#...##.####...#....#..#\n"
+      "#...#..##.#######.#..#...##....##.#####...##...#..#..##..#...#....#..#\n"
+      "#...#..##..##..##..#.#..#..#...##.#...#.....##.#..#..##..#...#....#..#\n"
+      "####.##..##.#..##..#.##.#..#...##..##.#....##..##..##.#..#...##.#..##.\n";
+  auto run = RunScript("");
+  const std::vector<PlacedLetter> placed = PlaceText(kBannerText);
+  const int first = kBannerColumn + placed.front().cell;
+  const int cells = placed.back().cell + placed.back().cells - placed.front().cell;
+  std::string shown;
+  for (int band = 0; band < 6; ++band) {
+    for (int cell = 0; cell < cells; ++cell) {
+      const char32_t c =
+          platform::ShownCharacter(run->screen(), run->charAt(first + cell, 1 + band / 3));
+      unsigned pattern = 0;
+      if (c == U'\u2588') {
+        pattern = 0b111111;
+      } else if (c == U'\u258C') {
+        pattern = 0b010101;
+      } else if (c == U'\u2590') {
+        pattern = 0b101010;
+      } else if (c >= 0x1FB00 && c <= 0x1FB3B) {
+        pattern = c - 0x1FB00 + 1;
+        if (pattern >= 0b010101) ++pattern;
+        if (pattern >= 0b101010) ++pattern;
+      } else {
+        EXPECT_EQ(c, U' ') << "cell " << cell;
+      }
+      for (int column = 0; column < 2; ++column)
+        shown += (pattern >> (2 * (band % 3) + column)) & 1 ? '#' : '.';
+    }
+    shown += '\n';
+  }
+  const std::string dump = platform::DumpText(run->screen());
+  EXPECT_EQ(shown, expected) << "Rows 1 and 2 of the dump:\n"
+                             << dump.substr(0, dump.find('\n', dump.find('\n') + 1));
+}
+
+TEST(GlyphStandIns, RedefinedCodesShowTheirStandInsAndOthersTheCodePage) {
+  auto run = RunScript("");
+  platform::VideoState video = run->screen();
+  const std::uint8_t codes[] = {0xC1, 0xC7, 0x18, 0x19, 0xC2, 0xA4, 0xA3, 0xB3};
+  for (std::size_t i = 0; i < std::size(codes); ++i) video.page[2 * (20 * 80 + i)] = codes[i];
+  const std::string dump = platform::DumpText(video);
+  std::size_t start = 0;
+  for (int row = 0; row < 20; ++row) start = dump.find('\n', start) + 1;
+  EXPECT_EQ(dump.substr(start, dump.find(' ', start) - start), "◀─↑↓─▶⏨│");
+}
+
+TEST(GlyphStandIns, BannerPiecesBecomeSextantsOfTheirInkedLines) {
+  const std::uint8_t upper = CodeAt(BannerLine1(), BannerLine1().find_first_not_of(' '));
+  const std::uint8_t lower = CodeAt(BannerLine2(), BannerLine2().find_first_not_of(' '));
+  auto lines = [](int first, int end, std::uint8_t dots) {
+    GlyphBitmap bitmap{};
+    for (int line = first; line < end; ++line) bitmap[line] = dots;
+    return bitmap;
+  };
+  const struct {
+    std::uint8_t code;
+    GlyphBitmap bitmap;
+    char32_t standIn;
+  } cases[] = {
+      {upper, lines(4, 16, 0xFF), U'\u2588'},     {upper, lines(4, 16, 0xF0), U'\u258C'},
+      {upper, lines(4, 16, 0x0F), U'\u2590'},     {upper, lines(4, 8, 0xF0), U'\U0001FB00'},
+      {upper, lines(4, 8, 0x0F), U'\U0001FB01'},  {upper, lines(12, 16, 0x0F), U'\U0001FB1E'},
+      {upper, lines(0, 4, 0xFF), U' '},           {lower, lines(0, 4, 0xFF), U'\U0001FB02'},
+      {lower, lines(8, 11, 0xF0), U'\U0001FB0F'}, {lower, lines(4, 11, 0x0F), U'\U0001FB26'},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(GlyphStandIn(c.code, c.bitmap.data()), c.standIn)
+        << std::hex << +c.code << " " << std::hex << static_cast<unsigned>(c.standIn);
+}
+
+}  // namespace
+}  // namespace logarix::screen
