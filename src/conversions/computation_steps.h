@@ -34,7 +34,8 @@ void DishGainStep();
 void YagiGainStep();
 
 // An extra result at column 35 of row 5, its text cut to maxLength.
-inline void ShowExtraResult(double value, std::uint8_t code, std::size_t maxLength = 64) {
+inline void ShowExtraResult(double value, std::uint8_t code,
+                            std::size_t maxLength = std::string_view::npos) {
   screen::PutText(kValueColumn, kExtraResultRow,
                   FormatValue(value, code).view().substr(0, maxLength));
 }

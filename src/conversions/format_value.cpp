@@ -130,6 +130,7 @@ ValueText ScientificText(double value) {
 }
 
 void PadLeft(ValueText& text, int width) {
+  if (width > static_cast<int>(text.chars.size())) width = static_cast<int>(text.chars.size());
   if (text.length >= width) return;
   const int pad = width - text.length;
   for (int i = text.length - 1; i >= 0; --i) text.chars[i + pad] = text.chars[i];
@@ -139,7 +140,7 @@ void PadLeft(ValueText& text, int width) {
 
 void InsertThousandsSeparators(ValueText& text) {
   ValueText grouped;
-  char reversed[sizeof grouped.chars];
+  char reversed[2 * sizeof grouped.chars];  // room for a comma per digit
   int count = 0;
   int groupDigits = 0;
   for (int i = text.length - 1; i >= 0; --i) {

@@ -17,7 +17,9 @@ ValueText FormatValue(double value, std::uint8_t code);
 
 // value rounded half away from zero to `decimals` (0..18) decimals, with at
 // least one digit before the point, right-aligned with blanks in `width`
-// and longer when it needs more characters.
+// (at most 64) and longer when it needs more characters. Magnitudes from
+// 1e36 on, or from 1e37 once scaled by the decimals, and non-finite values
+// are written in scientific notation instead, as "1.000E+36".
 ValueText FixedPointText(double value, int width, int decimals);
 
 }  // namespace logarix::conversions

@@ -55,8 +55,9 @@ struct DigitRun {
   }
 };
 
-// The decimal `significant` x 10^scale as a text for strtod/strtold: digits
-// and an exponent, without a point, so that no locale can change its reading.
+// The `count` digits from `first` on, times 10^scale, as a text for strtod
+// and strtold: digits and an exponent without a point, so that no locale
+// can change its reading.
 struct LibraryText {
   std::array<char, kMaxLibraryDigits + 16> chars{};
 

@@ -94,7 +94,8 @@ double Scaled(double value, double multiplier) {
   return static_cast<double>(product);
 }
 
-void ShowValue(int conversion, std::uint8_t row, std::string_view blanks, std::size_t maxLength) {
+void ShowValue(int conversion, std::uint8_t row, std::string_view blanks,
+               std::size_t maxLength = std::string_view::npos) {
   PutText(kValueColumn, row, blanks);
   const ValueText text = FormatValue(FieldValue(conversion, row), DisplayCode(conversion, row));
   PutText(kValueColumn, row, text.view().substr(0, maxLength));
@@ -121,7 +122,7 @@ void Recalculate() {
     FieldValue(conversion, row) = value;  // the typed text stays on screen as it is
   } else {
     Beep();
-    ShowValue(conversion, row, kRejectedBlanks, ValueText{}.chars.size());
+    ShowValue(conversion, row, kRejectedBlanks);  // not shortened
     Form.CursorColumn = static_cast<std::uint8_t>(Screen.TextEndColumn - 2);
   }
 
