@@ -20,25 +20,19 @@ using Wide = unsigned __int128;
 constexpr int kMaxDecimals = 18;
 constexpr int kMaxScale = 31;  // the 15-digit rounding of values down to 1e-16
 
-constexpr std::array<Wide, kMaxScale + 1> kPowersOfFive = [] {
-  std::array<Wide, kMaxScale + 1> powers{};
-  Wide power = 1;
-  for (Wide& entry : powers) {
+template <typename Number, std::size_t Count>
+constexpr std::array<Number, Count> PowersOf(Number base) {
+  std::array<Number, Count> powers{};
+  Number power = 1;
+  for (Number& entry : powers) {
     entry = power;
-    power *= 5;
+    power *= base;
   }
   return powers;
-}();
+}
 
-constexpr std::array<double, kMaxDecimals + 1> kPowersOfTen = [] {
-  std::array<double, kMaxDecimals + 1> powers{};
-  double power = 1;
-  for (double& entry : powers) {
-    entry = power;
-    power *= 10;
-  }
-  return powers;
-}();
+constexpr auto kPowersOfFive = PowersOf<Wide, kMaxScale + 1>(5);
+constexpr auto kPowersOfTen = PowersOf<double, kMaxDecimals + 1>(10);
 
 constexpr Wide kTenToThe14 = 100'000'000'000'000;
 constexpr Wide kTenToThe15 = 1'000'000'000'000'000;

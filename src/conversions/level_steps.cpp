@@ -9,47 +9,40 @@
 #include "conversions/power.h"
 
 namespace logarix::conversions {
+namespace {
 
-void VoltageRatioStep() {
-  double& ratio = FieldValue(1, 2);
-  double& decibels = FieldValue(1, 3);
-  double& nepers = FieldValue(1, 4);
+// A ratio, its decibels and its nepers. A power ratio's nepers are half its
+// natural logarithm (lnPerNeper 2, a voltage ratio's 1), so that equal
+// decibels give equal nepers in both; a decade is then 10 or 20 dB.
+void RatioStep(int conversion, long double lnPerNeper) {
+  double& ratio = FieldValue(conversion, 2);
+  double& decibels = FieldValue(conversion, 3);
+  double& nepers = FieldValue(conversion, 4);
+  const long double decibelsPerDecade = 20 / lnPerNeper;
   switch (Form.CurrentRow) {
     case 2:
-      nepers = std::log(Ext(ratio));
+      nepers = std::log(Ext(ratio)) / lnPerNeper;
       decibels = K20 * nepers;
       break;
     case 3:
-      ratio = Power(10, decibels / 20.0L);
+      ratio = Power(10, decibels / decibelsPerDecade);
       nepers = decibels / K20;
       break;
     case 4:
       decibels = K20 * nepers;
-      ratio = Power(10, decibels / 20.0L);
+      ratio = Power(10, decibels / decibelsPerDecade);
       break;
   }
 }
 
+}  // namespace
+
+void VoltageRatioStep() {
+  RatioStep(1, 1);
+}
+
 void PowerRatioStep() {
-  double& ratio = FieldValue(2, 2);
-  double& decibels = FieldValue(2, 3);
-  double& nepers = FieldValue(2, 4);
-  switch (Form.CurrentRow) {
-    case 2:
-      // Half the logarithm, so that equal decibels give equal nepers in
-      // conversions 1 and 2.
-      nepers = std::log(Ext(ratio)) / 2;
-      decibels = K20 * nepers;
-      break;
-    case 3:
-      ratio = Power(10, decibels / 10.0L);
-      nepers = decibels / K20;
-      break;
-    case 4:
-      decibels = K20 * nepers;
-      ratio = Power(10, decibels / 10.0L);
-      break;
-  }
+  RatioStep(2, 2);
 }
 
 void PowerLevelStep() {
