@@ -130,6 +130,7 @@ TEST(Glyphs, FiftySevenGlyphsAreLoadedAtTheirCodesInThreeSets) {
     for (int g = 0; g < set.count; ++g) {
       const int code = set.first + g;
       EXPECT_TRUE(video.userGlyphs[code]) << std::hex << code;
+      EXPECT_NE(video.standIn[code], 0u) << std::hex << code;
       for (int line = 0; line < kScanLines; ++line)
         ASSERT_EQ(video.font[code * kScanLines + line], set.bitmaps[g * kScanLines + line])
             << "code " << std::hex << code << " scan line " << std::dec << line;
@@ -366,15 +367,35 @@ TEST(Banner, TerminalSextantsSpellTheTitle) {
                              << dump.substr(0, dump.find('\n', dump.find('\n') + 1));
 }
 
+// Row 1-based of the text dump, as the terminal would show it.
+std::string DumpRow(const platform::VideoState& video, int row) {
+  const std::string dump = platform::DumpText(video);
+  std::size_t start = 0;
+  for (int r = 1; r < row; ++r) start = dump.find('\n', start) + 1;
+  return dump.substr(start, dump.find('\n', start) - start);
+}
+
 TEST(GlyphStandIns, RedefinedCodesShowTheirStandInsAndOthersTheCodePage) {
   auto run = RunScript("");
   platform::VideoState video = run->screen();
   const std::uint8_t codes[] = {0xC1, 0xC7, 0x18, 0x19, 0xC2, 0xA4, 0xA3, 0xB3};
   for (std::size_t i = 0; i < std::size(codes); ++i) video.page[2 * (20 * 80 + i)] = codes[i];
-  const std::string dump = platform::DumpText(video);
-  std::size_t start = 0;
-  for (int row = 0; row < 20; ++row) start = dump.find('\n', start) + 1;
-  EXPECT_EQ(dump.substr(start, dump.find(' ', start) - start), "◀─↑↓─▶⏨│");
+  EXPECT_EQ(DumpRow(video, 21).substr(0, std::string_view("◀─↑↓─▶⏨│").size()), "◀─↑↓─▶⏨│");
+}
+
+TEST(GlyphStandIns, MenuKeyLineShowsLongArrowsAndTheFormASubscriptTen) {
+  auto menu = RunScript("");
+  EXPECT_EQ(menu->bytes(38, 12, 6), "\xC1\xC7\x18\x19\xC2\xA4");
+  EXPECT_NE(DumpRow(menu->screen(), 12).find("or  ◀─↑↓─▶ <Enter>"), std::string::npos)
+      << DumpRow(menu->screen(), 12);
+
+  auto form = RunScript("1");
+  int labelRow = 0;
+  for (int row = 1; row <= 25; ++row)
+    if (form->rowBytes(row).find(".. 20*Log\xA3 ratio") != std::string::npos) labelRow = row;
+  ASSERT_NE(labelRow, 0) << "the label of conversion 1, field 2";
+  EXPECT_NE(DumpRow(form->screen(), labelRow).find(".. 20*Log⏨ ratio"), std::string::npos)
+      << DumpRow(form->screen(), labelRow);
 }
 
 TEST(GlyphStandIns, BannerPiecesBecomeSextantsOfTheirInkedLines) {
