@@ -1,10 +1,14 @@
 #include "cli/main.h"
 
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 #include "cli/calc.h"
 #include "cli/command_line.h"
 #include "cli/keys_run.h"
+#include "platform/terminal/terminal_machine.h"
+#include "shell/run.h"
 
 namespace logarix::cli {
 
@@ -25,10 +29,17 @@ int Main(int argc, const char* const* argv) {
       return RunKeys(line);
     case Mode::Calc:
       return RunCalc(line);
-    case Mode::Terminal:
-      break;
+    case Mode::Terminal: {
+      platform::terminal::TerminalMachine machine(
+          platform::terminal::TerminalOptionsFromEnvironment());
+      const std::vector<std::string_view> parameters(line.positional.begin(),
+                                                     line.positional.end());
+      const int status = shell::RunProgram(machine, parameters);
+      // Ended by SIGTERM or SIGHUP: the status a shell gives a process the
+      // signal ended.
+      return machine.endingSignal() != 0 ? 128 + machine.endingSignal() : status;
+    }
   }
-  std::fprintf(stderr, "logarix: this mode is not available yet\n");
   return 2;
 }
 

@@ -1,0 +1,84 @@
+#pragma once
+// The terminal's input bytes turned into the keystrokes the PC's BIOS would
+// report. A pure state machine: bytes and the time they arrived go in,
+// (character, scan code) pairs and the terminal's replies to our queries
+// come out. It knows the legacy encodings of xterm, VTE, rxvt, tmux/screen
+// and the Linux console, and the kitty keyboard protocol.
+
+#include <array>
+#include <cstdint>
+
+#include "platform/machine.h"
+
+namespace logarix::platform::terminal {
+
+// A lone Esc can only be told from the start of a sequence by time.
+inline constexpr std::int64_t kEscTimeoutMicroseconds = 50'000;
+
+// The DEC private mode of synchronised updates, asked about at start.
+inline constexpr int kModeSynchronisedUpdate = 2026;
+
+enum class InputKind : std::uint8_t {
+  Key,               // a keystroke for the program
+  Suspend,           // Ctrl-Z
+  KittyFlags,        // reply to the keyboard protocol query: the protocol is there
+  ModeReport,        // reply to the synchronised-update query; value: 1 or 2 = offered
+  DeviceAttributes,  // reply to the device attributes query, which ends every query
+};
+
+struct InputEvent {
+  InputKind kind = InputKind::Key;
+  KeyStroke key;
+  int value = 0;
+};
+
+// Decoded events waiting for the program; when full, later ones are lost.
+struct InputQueue {
+  std::array<InputEvent, 64> events{};
+  int first = 0;
+  int count = 0;
+
+  void push(const InputEvent& event) {
+    if (count == static_cast<int>(events.size())) return;
+    events[(first + count) % events.size()] = event;
+    ++count;
+  }
+  InputEvent pop() {
+    const InputEvent event = events[first];
+    first = (first + 1) % static_cast<int>(events.size());
+    --count;
+    return event;
+  }
+};
+
+inline constexpr int kSequenceCapacity = 48;
+
+struct KeyDecoder {
+  std::array<std::uint8_t, kSequenceCapacity> pending{};  // an unfinished sequence
+  int length = 0;
+  bool discarding = false;  // an overlong sequence: its bytes are dropped up to its end
+  std::int64_t since = 0;   // when the pending sequence began
+  ShiftState held;          // modifier and lock keys down now (kitty protocol only)
+  ShiftState latched;       // pressed since the shift state was last taken
+};
+
+// One byte from the terminal, arriving at nowMicroseconds.
+void FeedByte(KeyDecoder& decoder, std::uint8_t byte, std::int64_t nowMicroseconds,
+              InputQueue& out);
+
+// The time by which the pending bytes must be complete, or -1 when nothing
+// is pending.
+std::int64_t PendingDeadline(const KeyDecoder& decoder);
+
+// Settles the pending bytes once their deadline has passed: a lone Esc
+// becomes the Esc key, a broken sequence is dropped.
+void Tick(KeyDecoder& decoder, std::int64_t nowMicroseconds, InputQueue& out);
+
+// Settles the pending bytes at once, as at the end of the input.
+void FlushPending(KeyDecoder& decoder, InputQueue& out);
+
+// The shift state as the BIOS would report it: keys held now, and keys
+// pressed since the last call even when already let go.
+ShiftState TakeShiftState(KeyDecoder& decoder);
+
+}  // namespace logarix::platform::terminal

@@ -1,0 +1,167 @@
+#include "platform/terminal/screen_writer.h"
+
+#include "platform/cp437.h"
+
+namespace logarix::platform::terminal {
+namespace {
+
+constexpr char kCsi[] = "\x1b[";
+constexpr char kResetAttributes[] = "\x1b[0m";
+constexpr char kShowCursor[] = "\x1b[?25h";
+constexpr char kHideCursor[] = "\x1b[?25l";
+constexpr char kBeginSynchronised[] = "\x1b[?2026h";
+constexpr char kEndSynchronised[] = "\x1b[?2026l";
+constexpr char kClearScreen[] = "\x1b[2J\x1b[H";
+
+void MoveTo(ScreenWriter& w, int row, int column) {
+  if (w.atRow == row && w.atColumn == column) return;
+  w.frame += kCsi;
+  AppendDecimal(w.frame, static_cast<unsigned>(row + 1));
+  w.frame += ';';
+  AppendDecimal(w.frame, static_cast<unsigned>(column + 1));
+  w.frame += 'H';
+  w.atRow = row;
+  w.atColumn = column;
+}
+
+// After a character the terminal's cursor moves on, unless it was written
+// in the last column, where the position is then left unknown.
+void Advance(ScreenWriter& w) {
+  if (++w.atColumn >= w.columns) w.atRow = -1;
+}
+
+void SetPen(ScreenWriter& w, TerminalColour foreground, TerminalColour background) {
+  const bool newForeground = !w.penKnown || foreground != w.penForeground;
+  const bool newBackground = !w.penKnown || background != w.penBackground;
+  if (!newForeground && !newBackground) return;
+  w.frame += kCsi;
+  if (newForeground) AppendSgrColour(w.frame, w.depth, false, foreground);
+  if (newForeground && newBackground) w.frame += ';';
+  if (newBackground) AppendSgrColour(w.frame, w.depth, true, background);
+  w.frame += 'm';
+  w.penKnown = true;
+  w.penForeground = foreground;
+  w.penBackground = background;
+}
+
+void Blanks(ScreenWriter& w, int row, int column, int count) {
+  if (count <= 0) return;
+  MoveTo(w, row, column);
+  w.frame.append(static_cast<std::size_t>(count), ' ');
+  w.atColumn += count;
+  if (w.atColumn >= w.columns) w.atRow = -1;
+}
+
+void PaintMargin(ScreenWriter& w, TerminalColour border) {
+  SetPen(w, w.penKnown ? w.penForeground : border, border);
+  for (int row = 0; row < w.rows; ++row) {
+    if (row < w.top || row >= w.top + kScreenRows) {
+      Blanks(w, row, 0, w.columns);
+    } else {
+      Blanks(w, row, 0, w.left);
+      Blanks(w, row, w.left + kScreenColumns, w.columns - w.left - kScreenColumns);
+    }
+  }
+  w.shownBorder = border;
+}
+
+void PaintCells(ScreenWriter& w, const VideoState& video) {
+  for (int cell = 0; cell < kScreenColumns * kScreenRows; ++cell) {
+    const std::uint8_t code = video.page[2 * cell];
+    const std::uint8_t attribute = video.page[2 * cell + 1];
+    const ShownCell want{ShownCharacter(video, code),
+                         w.colours[video.palette[attribute & 0x0F] & 0x3F],
+                         w.colours[video.palette[(attribute >> 4) & 0x07] & 0x3F]};
+    if (!w.fresh && want == w.shown[cell]) continue;
+    MoveTo(w, w.top + cell / kScreenColumns, w.left + cell % kScreenColumns);
+    SetPen(w, want.foreground, want.background);
+    AppendUtf8(w.frame, want.character);
+    Advance(w);
+    // A stand-in may take another width than one cell on some terminals.
+    if (video.userGlyphs[code]) w.atRow = -1;
+    w.shown[cell] = want;
+  }
+}
+
+void PlaceCursor(ScreenWriter& w, const Cursor& cursor) {
+  const int cell = cursor.row * kScreenColumns + cursor.column;
+  const bool visible =
+      (cursor.startLine & kCursorHiddenBit) == 0 && cell < kScreenColumns * kScreenRows;
+  const bool known = w.cursorStyle >= 0;
+  if (!visible) {
+    if (!known || w.cursorVisible) w.frame += kHideCursor;
+    w.cursorVisible = false;
+    if (!known) w.cursorStyle = 0;
+    return;
+  }
+  MoveTo(w, w.top + cell / kScreenColumns, w.left + cell % kScreenColumns);
+  const int style =
+      cursor.endLine - cursor.startLine >= 4 ? kCursorStyleBlock : kCursorStyleUnderline;
+  if (style != w.cursorStyle) {
+    w.frame += kCsi;
+    AppendDecimal(w.frame, static_cast<unsigned>(style));
+    w.frame += " q";
+    w.cursorStyle = style;
+  }
+  if (!known || !w.cursorVisible) w.frame += kShowCursor;
+  w.cursorVisible = true;
+}
+
+void ComposeNotice(ScreenWriter& w) {
+  w.frame += kResetAttributes;
+  w.frame += kHideCursor;
+  w.frame += kClearScreen;
+  w.frame += "LOGARIX needs a terminal of at least 80 x 25; this one is ";
+  AppendDecimal(w.frame, static_cast<unsigned>(w.columns));
+  w.frame += " x ";
+  AppendDecimal(w.frame, static_cast<unsigned>(w.rows));
+  w.frame += ".\r\nPlease enlarge it to carry on.";
+  w.penKnown = false;
+  w.atRow = -1;
+  w.cursorStyle = -1;
+}
+
+}  // namespace
+
+void SetColourDepth(ScreenWriter& w, ColourDepth depth) {
+  w.depth = depth;
+  w.colours = MakeColourTable(depth);
+  w.fresh = true;
+}
+
+void SetTerminalSize(ScreenWriter& w, int columns, int rows) {
+  w.columns = columns;
+  w.rows = rows;
+  w.left = columns > kScreenColumns ? (columns - kScreenColumns) / 2 : 0;
+  w.top = rows > kScreenRows ? (rows - kScreenRows) / 2 : 0;
+  w.fresh = true;
+}
+
+bool PageFits(const ScreenWriter& w) {
+  return w.columns >= kScreenColumns && w.rows >= kScreenRows;
+}
+
+void ComposeFrame(ScreenWriter& w, const VideoState& video) {
+  w.frame.clear();
+  if (!PageFits(w)) {
+    if (w.fresh) ComposeNotice(w);
+    w.fresh = false;
+    return;
+  }
+  if (w.fresh) {
+    w.frame += kResetAttributes;
+    w.penKnown = false;
+    w.atRow = -1;
+    w.cursorStyle = -1;
+  }
+  const TerminalColour border = w.colours[video.border & 0x3F];
+  if (w.fresh || border != w.shownBorder) PaintMargin(w, border);
+  PaintCells(w, video);
+  PlaceCursor(w, video.cursor);
+  w.fresh = false;
+  if (w.frame.empty() || !w.synchronised) return;
+  w.frame.insert(0, kBeginSynchronised);
+  w.frame += kEndSynchronised;
+}
+
+}  // namespace logarix::platform::terminal

@@ -1,0 +1,60 @@
+#pragma once
+// Frames for the terminal: the page (centred in a margin of the border
+// colour when the terminal is larger), the cursor, and in each update only
+// what the terminal does not show already.
+
+#include <array>
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/terminal/colours.h"
+
+namespace logarix::platform::terminal {
+
+struct ShownCell {
+  char32_t character = 0;
+  TerminalColour foreground = 0;
+  TerminalColour background = 0;
+  bool operator==(const ShownCell&) const = default;
+};
+
+// The DECSCUSR styles of the two shapes the program uses; the VGA cursor
+// blinks.
+inline constexpr int kCursorStyleBlock = 1;
+inline constexpr int kCursorStyleUnderline = 3;
+
+struct ScreenWriter {
+  ColourDepth depth = ColourDepth::Direct;
+  ColourTable colours{};         // register value -> terminal colour
+  bool synchronised = false;     // the terminal offers synchronised updates
+  int columns = kScreenColumns;  // the terminal's size
+  int rows = kScreenRows;
+  int left = 0;  // the page's first cell on the terminal, 0-based
+  int top = 0;
+  bool fresh = true;  // nothing on the terminal can be trusted: paint it all
+  std::array<ShownCell, kScreenColumns * kScreenRows> shown{};
+  TerminalColour shownBorder = 0;
+  int cursorStyle = -1;  // the cursor as shown; -1: shape and visibility unknown
+  bool cursorVisible = false;
+  // The terminal's pen and position while a frame is built; row -1: unknown.
+  bool penKnown = false;
+  TerminalColour penForeground = 0;
+  TerminalColour penBackground = 0;
+  int atRow = -1;
+  int atColumn = 0;
+  std::string frame;  // the bytes of the last update, empty when nothing changed
+};
+
+void SetColourDepth(ScreenWriter& writer, ColourDepth depth);
+
+// A new size paints everything again at the next update.
+void SetTerminalSize(ScreenWriter& writer, int columns, int rows);
+
+bool PageFits(const ScreenWriter& writer);
+
+// Builds writer.frame from the video state: the changed cells, the margin
+// when the border changed, the cursor; or, on a terminal too small for the
+// page, a notice asking for a larger one.
+void ComposeFrame(ScreenWriter& writer, const VideoState& video);
+
+}  // namespace logarix::platform::terminal

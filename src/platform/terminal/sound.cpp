@@ -1,0 +1,88 @@
+#include "platform/terminal/sound.h"
+
+#if LOGARIX_HAVE_ALSA
+#include <alsa/asoundlib.h>
+
+#include <cstdarg>
+#include <vector>
+
+#include "platform/float_traps.h"
+#endif
+
+namespace logarix::platform::terminal {
+
+#if LOGARIX_HAVE_ALSA
+namespace {
+
+constexpr unsigned kSampleRate = 44100;
+constexpr unsigned kLatencyMicroseconds = 50'000;
+constexpr std::int16_t kAmplitude = 6000;
+
+// The library reports a missing card on standard error, which is the
+// terminal the program draws on.
+void Silence(const char*, int, const char*, int, const char*, ...) {}
+
+snd_pcm_t* Open() {
+  snd_lib_error_set_handler(Silence);
+  snd_pcm_t* pcm = nullptr;
+  if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
+  if (snd_pcm_nonblock(pcm, 0) < 0 ||
+      snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate, 1,
+                         kLatencyMicroseconds) < 0) {
+    snd_pcm_close(pcm);
+    return nullptr;
+  }
+  return pcm;
+}
+
+}  // namespace
+
+bool PlayTone(Sound& sound, unsigned frequencyHz, std::uint32_t microseconds) {
+  // The library's rate conversion and mixing may compute in floating point.
+  FloatTrapsHeld held;
+  if (!sound.tried) {
+    sound.tried = true;
+    sound.device = Open();
+  }
+  auto* pcm = static_cast<snd_pcm_t*>(sound.device);
+  if (pcm == nullptr || frequencyHz == 0 || frequencyHz > kSampleRate / 2) return false;
+  const auto frames =
+      static_cast<std::size_t>(std::uint64_t{kSampleRate} * microseconds / 1'000'000);
+  const unsigned period = kSampleRate / frequencyHz;
+  std::vector<std::int16_t> wave(frames);
+  for (std::size_t i = 0; i < frames; ++i)
+    wave[i] = (i % period) * 2 < period ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
+  std::size_t done = 0;
+  while (done < frames) {
+    const snd_pcm_sframes_t n = snd_pcm_writei(pcm, wave.data() + done, frames - done);
+    if (n < 0) {
+      if (snd_pcm_recover(pcm, static_cast<int>(n), 1) < 0) return false;
+      continue;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  snd_pcm_drain(pcm);
+  snd_pcm_prepare(pcm);
+  return true;
+}
+
+void CloseSound(Sound& sound) {
+  if (sound.device != nullptr) {
+    FloatTrapsHeld held;
+    snd_pcm_close(static_cast<snd_pcm_t*>(sound.device));
+  }
+  sound = {};
+}
+
+#else
+
+bool PlayTone(Sound&, unsigned, std::uint32_t) {
+  return false;
+}
+void CloseSound(Sound& sound) {
+  sound = {};
+}
+
+#endif
+
+}  // namespace logarix::platform::terminal

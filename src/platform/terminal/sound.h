@@ -1,0 +1,20 @@
+#pragma once
+// The beep's tone through the sound system, where the build has one and the
+// machine offers a device.
+
+#include <cstdint>
+
+namespace logarix::platform::terminal {
+
+struct Sound {
+  void* device = nullptr;  // the open playback device
+  bool tried = false;      // opening was tried; a failure is not tried again
+};
+
+// Plays a square wave and returns once it has sounded; false when there is
+// no sound device (the caller rings the terminal's bell instead).
+bool PlayTone(Sound& sound, unsigned frequencyHz, std::uint32_t microseconds);
+
+void CloseSound(Sound& sound);
+
+}  // namespace logarix::platform::terminal

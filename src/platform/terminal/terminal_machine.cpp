@@ -1,0 +1,412 @@
+#include "platform/terminal/terminal_machine.h"
+
+#include <errno.h>
+#include <sys/ioctl.h>
+#include <sys/select.h>
+#include <sys/statvfs.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/keys.h"
+#include "platform/program_end.h"
+#include "platform/terminal/terminal_signals.h"
+
+namespace logarix::platform::terminal {
+namespace {
+
+constexpr char kAlternateScreenOn[] = "\x1b[?1049h";
+constexpr char kAlternateScreenOff[] = "\x1b[?1049l";
+// Colours reset, the cursor in the terminal's own shape and shown.
+constexpr char kCursorAndColoursBack[] = "\x1b[0m\x1b[0 q\x1b[?25h";
+// Disambiguate, report releases, alternate keys, every key as a sequence,
+// and its text: so modifier and lock keys are seen alone and Esc at once.
+constexpr char kKittyKeyboardPush[] = "\x1b[>31u";
+constexpr char kKittyKeyboardPop[] = "\x1b[<u";
+constexpr char kKittyKeyboardQuery[] = "\x1b[?u";
+constexpr char kSynchronisedQuery[] = "\x1b[?2026$p";
+constexpr char kDeviceAttributesQuery[] = "\x1b[c";
+constexpr char kEndSynchronised[] = "\x1b[?2026l";
+constexpr char kBell[] = "\a";
+
+constexpr std::int64_t kQueryTimeoutMicroseconds = 500'000;
+constexpr int kReadChunk = 256;
+
+constexpr std::string_view kMonoTerms[] = {"dumb",  "unknown", "vt52",  "vt100",
+                                           "vt102", "vt220",   "vt320", "vt420"};
+
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGQUIT};
+struct sigaction previousFatal[std::size(kFatalSignals)];
+
+// The modes to undo when a fault ends the process outside a guarded run.
+TerminalModes* emergencyModes = nullptr;
+
+void RestoreInEmergency() {
+  if (emergencyModes != nullptr) UndoAll(*emergencyModes);
+}
+
+// A fault after the guarded run (the exit handler's key wait, say): give
+// the terminal back, then die of the signal as if nothing had caught it.
+void OnFatalSignal(int signal) {
+  RestoreInEmergency();
+  raise(signal);
+}
+
+void RouteFatalSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnFatalSignal;
+  action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
+    sigaction(kFatalSignals[i], &action, &previousFatal[i]);
+}
+
+void UnrouteFatalSignals() {
+  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
+    sigaction(kFatalSignals[i], &previousFatal[i], nullptr);
+}
+
+std::int64_t NowMicroseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return std::int64_t{t.tv_sec} * 1'000'000 + t.tv_nsec / 1000;
+}
+
+std::string_view Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+bool SameVideo(const VideoState& a, const VideoState& b) {
+  return a.page == b.page && a.palette == b.palette && a.border == b.border &&
+         a.cursor.column == b.cursor.column && a.cursor.row == b.cursor.row &&
+         a.cursor.startLine == b.cursor.startLine && a.cursor.endLine == b.cursor.endLine &&
+         a.userGlyphs == b.userGlyphs && a.standIn == b.standIn;
+}
+
+std::uint8_t ReadNumber(const char*& p) {
+  unsigned n = 0;
+  while (*p >= '0' && *p <= '9') {
+    if (n < 255) n = n * 10 + static_cast<unsigned>(*p - '0');
+    ++p;
+  }
+  return static_cast<std::uint8_t>(n < 255 ? n : 255);
+}
+
+bool IsUserBreak(const InputEvent& e) {
+  return e.key.character == kCharCtrlC;
+}
+
+}  // namespace
+
+TerminalOptions TerminalOptionsFromEnvironment() {
+  return {STDIN_FILENO, STDOUT_FILENO, Environment("TERM"), Environment("COLORTERM")};
+}
+
+bool TermHasColour(std::string_view term) {
+  if (term.empty()) return false;
+  for (std::string_view mono : kMonoTerms)
+    if (term == mono) return false;
+  return !term.ends_with("-m") && !term.ends_with("-mono");
+}
+
+TerminalMachine::TerminalMachine(TerminalOptions options) : options_(options) {
+  displayable_ = isatty(options.outFd) && TermHasColour(options.term);
+  modes_.outFd = options.outFd;
+  modes_.ttyFd = isatty(options.inFd) ? options.inFd : isatty(options.outFd) ? options.outFd : -1;
+  SetColourDepth(writer_, ChooseColourDepth(options.term, options.colorTerm));
+  emergencyModes = &modes_;
+  EmergencyRestore = RestoreInEmergency;
+  RouteFatalSignals();
+}
+
+TerminalMachine::~TerminalMachine() {
+  UndoAll(modes_);
+  CloseSound(sound_);
+  UnrouteFatalSignals();
+  EmergencyRestore = nullptr;
+  emergencyModes = nullptr;
+}
+
+VideoFound TerminalMachine::videoFound() {
+  winsize size{};
+  if (isatty(options_.outFd) && ioctl(options_.outFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0)
+    return {kModeColourText, static_cast<std::uint8_t>(size.ws_row < 255 ? size.ws_row : 255)};
+  return {};
+}
+
+void TerminalMachine::enterTextMode() {
+  Machine::enterTextMode();
+  if (displayable_ && !active_) enterTerminal();
+}
+
+std::uint8_t TerminalMachine::displayCode() {
+  if (displayable_) return kDisplayVgaColour;
+  return isatty(options_.outFd) ? kDisplayVgaMono : 0;
+}
+
+// Undone in the reverse order by UndoAll: the keyboard mode is popped on
+// the alternate screen, the cursor and colours put back before leaving it,
+// the line settings last.
+void TerminalMachine::enterTerminal() {
+  EnterRawMode(modes_);
+  EnterSignalHandling(modes_);
+  SendWithUndo(modes_, kAlternateScreenOn, kAlternateScreenOff);
+  SendWithUndo(modes_, "", kCursorAndColoursBack);
+  active_ = true;
+  readTerminalSize();
+  if (!PageFits(writer_)) {
+    // A request: xterm and a few others honour it; TIOCGWINSZ tells.
+    std::string ask = "\x1b[8;", undo = "\x1b[8;";
+    AppendDecimal(ask,
+                  static_cast<unsigned>(writer_.rows > kScreenRows ? writer_.rows : kScreenRows));
+    ask += ';';
+    AppendDecimal(ask, static_cast<unsigned>(writer_.columns > kScreenColumns ? writer_.columns
+                                                                              : kScreenColumns));
+    ask += 't';
+    AppendDecimal(undo, static_cast<unsigned>(writer_.rows));
+    undo += ';';
+    AppendDecimal(undo, static_cast<unsigned>(writer_.columns));
+    undo += 't';
+    SendWithUndo(modes_, ask, undo);
+  }
+  if (!asked_) askTerminal();
+  if (kittyKeyboard_) SendWithUndo(modes_, kKittyKeyboardPush, kKittyKeyboardPop);
+  if (writer_.synchronised) SendWithUndo(modes_, "", kEndSynchronised);
+  shownValid_ = false;
+}
+
+// The kitty keyboard query and the synchronised-update query, closed by the
+// device attributes query that every terminal answers; the replies come in
+// order. The Linux console would print part of a mode query.
+void TerminalMachine::askTerminal() {
+  asked_ = true;
+  if (modes_.ttyFd != options_.inFd) return;  // the replies would not reach the input
+  std::string ask = kKittyKeyboardQuery;
+  if (!options_.term.starts_with("linux")) ask += kSynchronisedQuery;
+  ask += kDeviceAttributesQuery;
+  WriteAll(options_.outFd, ask.data(), ask.size());
+  querying_ = true;
+  const std::int64_t deadline = NowMicroseconds() + kQueryTimeoutMicroseconds;
+  for (std::int64_t now = NowMicroseconds(); !answered_ && !inputEnded_ && now < deadline;
+       now = NowMicroseconds()) {
+    pump(deadline - now);
+    if (Signals.ending) break;
+  }
+  querying_ = false;
+}
+
+void TerminalMachine::readTerminalSize() {
+  winsize size{};
+  int columns = kScreenColumns, rows = kScreenRows;
+  if (ioctl(options_.outFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    columns = size.ws_col;
+    rows = size.ws_row;
+  }
+  SetTerminalSize(writer_, columns, rows);
+}
+
+void TerminalMachine::present() {
+  if (!active_) return;
+  if (!writer_.fresh && shownValid_ && SameVideo(video, shownVideo_)) return;
+  ComposeFrame(writer_, video);
+  if (!writer_.frame.empty() &&
+      !WriteAll(options_.outFd, writer_.frame.data(), writer_.frame.size()))
+    inputEnded_ = true;  // the terminal has gone
+  shownVideo_ = video;
+  shownValid_ = true;
+}
+
+void TerminalMachine::pump(std::int64_t timeout) {
+  const std::int64_t deadline = PendingDeadline(decoder_);
+  if (deadline >= 0) {
+    const std::int64_t left = deadline > NowMicroseconds() ? deadline - NowMicroseconds() : 0;
+    timeout = timeout < 0 || left < timeout ? left : timeout;
+  }
+  const bool watch = active_ && !inputEnded_;
+  if (!watch && timeout < 0) return;
+  HoldSignals();
+  fd_set readable;
+  FD_ZERO(&readable);
+  if (watch) FD_SET(options_.inFd, &readable);
+  timespec limit{static_cast<time_t>(timeout / 1'000'000),
+                 static_cast<long>(timeout % 1'000'000 * 1000)};
+  const int ready =
+      pselect(watch ? options_.inFd + 1 : 0, &readable, nullptr, nullptr,
+              timeout < 0 ? nullptr : &limit, Signals.installed ? &Signals.waitMask : nullptr);
+  if (ready > 0 && FD_ISSET(options_.inFd, &readable)) {
+    std::uint8_t bytes[kReadChunk];
+    const ssize_t n = read(options_.inFd, bytes, sizeof bytes);
+    const std::int64_t now = NowMicroseconds();
+    for (ssize_t i = 0; i < n; ++i) FeedByte(decoder_, bytes[i], now, decoded_);
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+      inputEnded_ = true;
+      FlushPending(decoder_, decoded_);
+    }
+  }
+  Tick(decoder_, NowMicroseconds(), decoded_);
+  takeEvents();
+}
+
+void TerminalMachine::takeEvents() {
+  while (decoded_.count > 0) {
+    const InputEvent event = decoded_.pop();
+    switch (event.kind) {
+      case InputKind::Key:
+        // While the notice asks for a larger terminal, keys typed blind are
+        // dropped; a user break still gets through.
+        if (PageFits(writer_) || IsUserBreak(event)) keys_.push(event);
+        break;
+      case InputKind::Suspend:
+        suspendAsked_ = true;
+        break;
+      case InputKind::KittyFlags:
+        if (querying_) kittyKeyboard_ = true;
+        break;
+      case InputKind::ModeReport:
+        if (querying_) writer_.synchronised = event.value == 1 || event.value == 2;
+        break;
+      case InputKind::DeviceAttributes:
+        answered_ = true;
+        break;
+    }
+  }
+}
+
+void TerminalMachine::service() {
+  if (Signals.interrupt) {
+    Signals.interrupt = 0;
+    keys_.push({InputKind::Key, kKeyCtrlC, 0});
+  }
+  if (Signals.stop || suspendAsked_) {
+    Signals.stop = 0;
+    suspendAsked_ = false;
+    suspend();
+  }
+  if (Signals.resumed) {
+    Signals.resumed = 0;
+    ApplyRawMode(modes_);
+    if (active_) readTerminalSize();
+  }
+  if (Signals.resized) {
+    Signals.resized = 0;
+    if (active_) readTerminalSize();
+  }
+}
+
+// Ctrl-Z: the terminal as found while the shell has it, then everything
+// again and a full redraw. Where the shell ignores stops, so do we.
+void TerminalMachine::suspend() {
+  if (!active_) return;
+  for (std::size_t i = 0; i < kRecordedSignals.size(); ++i)
+    if (kRecordedSignals[i] == SIGTSTP && Signals.previous[i].sa_handler == SIG_IGN) return;
+  UndoAll(modes_);
+  active_ = false;
+  raise(SIGTSTP);
+  enterTerminal();
+}
+
+bool TerminalMachine::ending() {
+  if (Signals.ending) endingSignal_ = Signals.ending;
+  return endingSignal_ != 0;
+}
+
+KeyStroke TerminalMachine::readKey() {
+  if (!displayable_) throw InputEnded{};  // nobody could see what a key is asked for
+  for (;;) {
+    service();
+    if (ending()) throw InputEnded{};
+    present();
+    if (keys_.count > 0) return keys_.pop().key;
+    if (inputEnded_) throw InputEnded{};
+    pump(-1);
+  }
+}
+
+bool TerminalMachine::keyWaiting() {
+  if (!displayable_) throw InputEnded{};
+  service();
+  if (ending()) throw InputEnded{};
+  present();
+  pump(0);
+  if (keys_.count > 0) return true;
+  if (inputEnded_) throw InputEnded{};
+  return false;
+}
+
+ShiftState TerminalMachine::shiftState() {
+  if (!active_) return {};
+  pump(0);
+  return TakeShiftState(decoder_);
+}
+
+void TerminalMachine::wait(std::uint32_t microseconds) {
+  const std::int64_t end = NowMicroseconds() + microseconds;
+  for (;;) {
+    service();
+    if (ending()) return;
+    present();
+    const std::int64_t now = NowMicroseconds();
+    if (now >= end) return;
+    pump(end - now);
+  }
+}
+
+void TerminalMachine::tone(unsigned frequencyHz, std::uint32_t microseconds) {
+  present();
+  const std::int64_t start = NowMicroseconds();
+  if (active_ && !PlayTone(sound_, frequencyHz, microseconds))
+    WriteAll(options_.outFd, kBell, sizeof kBell - 1);
+  const std::int64_t spent = NowMicroseconds() - start;
+  if (spent < microseconds) wait(static_cast<std::uint32_t>(microseconds - spent));
+}
+
+void TerminalMachine::restoreVideo(std::uint8_t, std::uint8_t) {
+  if (active_) {
+    UndoAll(modes_);
+    active_ = false;
+    CloseSound(sound_);
+  } else if (!displayable_) {
+    writeFinalText();
+  }
+}
+
+// Without a screen the final page's message goes to standard error, one
+// line per row that holds any text.
+void TerminalMachine::writeFinalText() const {
+  std::string text;
+  for (int row = 0; row < kScreenRows; ++row) {
+    int first = -1, last = -1;
+    for (int column = 0; column < kScreenColumns; ++column) {
+      const std::uint8_t code = video.page[2 * (row * kScreenColumns + column)];
+      if (code != ' ' && code != 0) {
+        if (first < 0) first = column;
+        last = column;
+      }
+    }
+    if (first < 0) continue;
+    for (int column = first; column <= last; ++column)
+      AppendUtf8(text, ShownCharacter(video, video.page[2 * (row * kScreenColumns + column)]));
+    text += '\n';
+  }
+  WriteAll(STDERR_FILENO, text.data(), text.size());
+}
+
+OsVersion TerminalMachine::osVersion() {
+  if (uname(&host_) != 0) return {"Unix", 0, 0};
+  const char* p = host_.release;
+  const std::uint8_t major = ReadNumber(p);
+  std::uint8_t minor = 0;
+  if (*p == '.') minor = ReadNumber(++p);
+  return {host_.sysname, major, minor};
+}
+
+std::uint64_t TerminalMachine::freeClusters() {
+  struct statvfs fs {};
+  return statvfs(".", &fs) == 0 ? fs.f_bavail : 0;
+}
+
+}  // namespace logarix::platform::terminal

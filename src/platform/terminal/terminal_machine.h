@@ -1,0 +1,89 @@
+#pragma once
+// The machine users run: the program's page, keyboard and beep on the
+// terminal it was started in, and that terminal given back as it was found
+// however the program ends.
+
+#include <sys/utsname.h>
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/machine.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/screen_writer.h"
+#include "platform/terminal/sound.h"
+#include "platform/terminal/terminal_modes.h"
+
+namespace logarix::platform::terminal {
+
+struct TerminalOptions {
+  int inFd = 0;
+  int outFd = 1;
+  std::string_view term;       // TERM
+  std::string_view colorTerm;  // COLORTERM
+};
+
+TerminalOptions TerminalOptionsFromEnvironment();
+
+// False for an empty TERM, dumb and the terminals known to have no colour.
+bool TermHasColour(std::string_view term);
+
+class TerminalMachine final : public Machine {
+ public:
+  explicit TerminalMachine(TerminalOptions options);
+  ~TerminalMachine() override;
+  TerminalMachine(const TerminalMachine&) = delete;
+  TerminalMachine& operator=(const TerminalMachine&) = delete;
+
+  VideoFound videoFound() override;
+  void enterTextMode() override;
+  std::uint8_t displayCode() override;
+  void restoreVideo(std::uint8_t savedMode, std::uint8_t exitFont) override;
+
+  KeyStroke readKey() override;
+  bool keyWaiting() override;
+  ShiftState shiftState() override;
+
+  void wait(std::uint32_t microseconds) override;
+  void tone(unsigned frequencyHz, std::uint32_t microseconds) override;
+
+  OsVersion osVersion() override;
+  std::uint64_t freeClusters() override;
+
+  // SIGTERM or SIGHUP when one ended the run, else 0.
+  int endingSignal() const { return endingSignal_; }
+
+ private:
+  void enterTerminal();
+  void askTerminal();
+  void readTerminalSize();
+  void present();
+  void pump(std::int64_t timeoutMicroseconds);
+  void takeEvents();
+  void service();
+  void suspend();
+  bool ending();
+  void writeFinalText() const;
+
+  TerminalOptions options_;
+  bool displayable_ = false;  // a colour terminal on the output
+  bool active_ = false;       // the terminal is in the program's modes now
+  bool asked_ = false;        // the terminal was asked what it offers
+  bool querying_ = false;     // ... and its answers are awaited
+  bool answered_ = false;     // the device attributes came back
+  bool kittyKeyboard_ = false;
+  bool inputEnded_ = false;
+  bool suspendAsked_ = false;
+  int endingSignal_ = 0;
+  TerminalModes modes_;
+  ScreenWriter writer_;
+  VideoState shownVideo_;  // what the last frame was made from
+  bool shownValid_ = false;
+  KeyDecoder decoder_;
+  InputQueue decoded_;  // straight from the decoder, replies included
+  InputQueue keys_;     // keystrokes waiting for the program
+  Sound sound_;
+  utsname host_{};
+};
+
+}  // namespace logarix::platform::terminal
