@@ -70,7 +70,6 @@ char32_t GlyphStandIn(std::uint8_t code, const std::uint8_t* bitmap) {
     case kCodeLeftArrowhead:
       return U'\u25C0';  // ◀
     case kCodeLeftShaft:
-      return U'\u2500';  // ─
     case kCodeRightShaft:
       return U'\u2500';  // ─
     case kCodeRightArrowhead:
