@@ -1,5 +1,6 @@
 #include "cli/calc.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -21,20 +22,21 @@
 namespace logarix::cli {
 namespace {
 
-using platform::ScriptEvent;
-
 // The form window's place on the screen and the value cells of a row.
 constexpr int kWindowColumn = 10, kWindowRow = 17;
 constexpr int kValueColumn = 35, kValueCells = 24, kExtraCells = 12;
-constexpr int kFieldCellsToClear = 24;
 
 enum class EntryStatus { Accepted, Rejected, Refused };
 
 struct Calculation {
   CalcRequest request;
-  std::vector<ScriptEvent> keys;
-  std::vector<std::size_t> enterAt;  // index of each typed entry's Enter key
-  std::vector<EntryStatus> status;   // per entry
+  std::size_t nextEntry = 0;        // the entry to type next
+  int row = 0;                      // the form row the cursor is on
+  bool typing = false;              // an entry's Enter has been typed and not yet judged
+  unsigned beepsBeforeEntry = 0;    // to tell a rejected entry by its beep
+  std::vector<EntryStatus> status;  // per entry
+  // What the form showed once the last entry was done: rows 2..4 and row 5.
+  std::array<std::array<char, kValueCells>, 5> shown{};
 };
 
 // Everything a batch shares: the machine the forms run on and the output.
@@ -45,62 +47,87 @@ struct CalcRun {
   Calculation calc;
   std::string out;
   bool anyFailed = false;
+  // Titles and labels in UTF-8, by conversion and row.
+  std::array<std::string, conversions::kConversionCount + 1> titles;
+  std::array<std::array<std::string, 5>, conversions::kConversionCount + 1> labels;
 };
 
-CalcRun* run = nullptr;  // the batch being run, for the guarded body
+CalcRun* run = nullptr;  // the batch being run, for the guarded body and the typist
 
-ScriptEvent Key(platform::KeyStroke key) {
-  return {key, true, {}};
+// Cell of the form window, 1-based window column and row.
+std::uint8_t WindowCell(const platform::HeadlessMachine& machine, int column, int row) {
+  const int cell = (kWindowRow + row - 2) * 80 + kWindowColumn + column - 2;
+  return machine.video.page[2 * cell];
 }
 
-void BuildKeys(Calculation& c) {
-  c.keys.clear();
-  c.enterAt.clear();
-  const int conversion = c.request.conversion;
-  const int lastRow = (conversion == 7 || conversion >= 10) ? 3 : 4;
-  const int rows = lastRow - 1;
-  int row = conversions::kFirstFieldRow;
-  for (const CalcEntry& entry : c.request.entries) {
-    if (!entry.refusal.empty()) {
-      c.enterAt.push_back(0);
-      continue;
-    }
-    const int target = entry.field + 1;
-    for (int downs = ((target - row) % rows + rows) % rows; downs > 0; --downs)
-      c.keys.push_back(Key(platform::GreyKey(platform::kScanDown)));
-    row = target;
-    c.keys.push_back(Key(platform::GreyKey(platform::kScanHome)));
-    for (int i = 0; i < kFieldCellsToClear; ++i)
-      c.keys.push_back(Key(platform::GreyKey(platform::kScanDelete)));
-    for (char ch : entry.text) c.keys.push_back(Key(platform::PrintableKey(ch)));
-    c.enterAt.push_back(c.keys.size());
-    c.keys.push_back(Key(platform::kKeyEnter));
+// Delete presses at the field's first column that leave its 24 cells blank.
+int DeletesToClear(const platform::HeadlessMachine& machine, int row) {
+  for (int i = kValueCells; i > 0; --i)
+    if (WindowCell(machine, kValueColumn + i - 1, row) != ' ') return i;
+  return 0;
+}
+
+void CaptureForm(const platform::HeadlessMachine& machine, Calculation& c) {
+  for (int row = conversions::kFirstFieldRow; row <= 5; ++row) {
+    const int cells = row == 5 ? kExtraCells : kValueCells;
+    for (int i = 0; i < kValueCells; ++i)
+      c.shown[row - 1][i] =
+          i < cells ? static_cast<char>(WindowCell(machine, kValueColumn + i, row)) : ' ';
   }
-  c.keys.push_back(Key(platform::kKeyEsc));
 }
 
-// Opens the form as the menu would and types the keys; the screen is taken
-// when the closing Esc is read.
+// The typist: called whenever the form waits for a key and none is left.
+// It judges the entry just confirmed by whether it beeped, then types the
+// next one as a user would, clearing only what the field shows; after the
+// last it notes the form and closes it.
+void TypeNextEntry(platform::HeadlessMachine& machine) {
+  Calculation& c = run->calc;
+  if (c.typing) {
+    c.status.push_back(machine.beeps > c.beepsBeforeEntry ? EntryStatus::Rejected
+                                                          : EntryStatus::Accepted);
+    c.typing = false;
+  }
+  const auto& entries = c.request.entries;
+  while (c.nextEntry < entries.size() && !entries[c.nextEntry].refusal.empty()) {
+    c.status.push_back(EntryStatus::Refused);
+    ++c.nextEntry;
+  }
+  if (c.nextEntry == entries.size()) {
+    CaptureForm(machine, c);
+    machine.appendKey(platform::kKeyEsc);
+    return;
+  }
+  const CalcEntry& entry = entries[c.nextEntry++];
+  const int rows = conversions::Form.LastEditableRow - 1;
+  const int target = entry.field + 1;
+  for (int downs = ((target - c.row) % rows + rows) % rows; downs > 0; --downs)
+    machine.appendKey(platform::GreyKey(platform::kScanDown));
+  c.row = target;
+  machine.appendKey(platform::GreyKey(platform::kScanHome));
+  for (int i = DeletesToClear(machine, target); i > 0; --i)
+    machine.appendKey(platform::GreyKey(platform::kScanDelete));
+  for (char ch : entry.text) machine.appendKey(platform::PrintableKey(ch));
+  machine.appendKey(platform::kKeyEnter);
+  c.typing = true;
+  c.beepsBeforeEntry = machine.beeps;
+}
+
+// Opens the form as the menu would and lets the typist work it.
 void RunForm(CalcRun& r) {
   Calculation& c = r.calc;
-  BuildKeys(c);
-  conversions::ResetCatalogue();
+  c.nextEntry = 0;
+  c.row = conversions::kFirstFieldRow;
+  c.typing = false;
+  c.status.clear();
+  conversions::ResetConversion(c.request.conversion);
   conversions::Form = {};
+  conversions::Form.LastEditableRow =
+      (c.request.conversion == 7 || c.request.conversion >= 10) ? 3 : 4;
   screen::Screen = {};
   shell::Menu.ActiveConversion = shell::Menu.MenuSelection =
       static_cast<std::uint8_t>(c.request.conversion);
-  r.machine.resetScript(c.keys);
+  r.machine.resetScript({});
   conversions::ConversionForm();
-  c.status.clear();
-  for (std::size_t i = 0; i < c.request.entries.size(); ++i) {
-    if (!c.request.entries[i].refusal.empty()) {
-      c.status.push_back(EntryStatus::Refused);
-      continue;
-    }
-    const std::size_t at = c.enterAt[i];
-    const bool beeped = r.machine.beepsBeforeKey[at + 1] > r.machine.beepsBeforeKey[at];
-    c.status.push_back(beeped ? EntryStatus::Rejected : EntryStatus::Accepted);
-  }
 }
 
 // --- Output -------------------------------------------------------------
@@ -117,13 +144,9 @@ void AppendShown(std::string& out, std::string_view cp437) {
         out, platform::ShownCharacter(run->machine.video, static_cast<std::uint8_t>(c)));
 }
 
-// Cells of a form row as the form showed them when it closed.
-std::string_view ScreenCells(int windowColumn, int windowRow, int count, std::string& buffer) {
-  const auto& page = run->machine.snapshot.page;
-  buffer.clear();
-  const int first = (kWindowRow + windowRow - 2) * 80 + kWindowColumn + windowColumn - 2;
-  for (int i = 0; i < count; ++i) buffer += static_cast<char>(page[2 * (first + i)]);
-  return Trim(buffer);
+// A form row's value cells as the form showed them at the end.
+std::string_view Shown(const Calculation& c, int row) {
+  return Trim(std::string_view(c.shown[row - 1].data(), kValueCells));
 }
 
 void AppendNumber(std::string& out, double value) {
@@ -165,6 +188,14 @@ std::string Title(int conversion) {
   return Utf8(Trim(conversion <= 6 ? line.substr(0, 34) : line.substr(34)));
 }
 
+void PrepareTexts(CalcRun& r) {
+  for (int n = 1; n <= conversions::kConversionCount; ++n) {
+    r.titles[n] = Title(n);
+    for (int row = conversions::kFirstFieldRow; row <= conversions::kLastFieldRow; ++row)
+      r.labels[n][row] = Utf8(conversions::Label(n, row));
+  }
+}
+
 bool IsEditable(int conversion, int row) {
   return !Trim(conversions::LimitsText(conversion, row)).empty();
 }
@@ -191,21 +222,20 @@ void Pad(std::string& out, std::size_t from, std::size_t width) {
 
 void AppendPlain(std::string& out, const Calculation& c) {
   const int n = c.request.conversion;
-  std::string cells;
-  out += Title(n);
+  out += run->titles[n];
   out += '\n';
   for (int row = conversions::kFirstFieldRow; row <= conversions::kLastFieldRow; ++row) {
     out += "  ";
     out += static_cast<char>('0' + row - 1);
     out += "  ";
-    AppendShown(out, conversions::Label(n, row));
+    out += run->labels[n][row];
     out += "  ";
     std::size_t at = out.size();
     AppendShown(out, IsEditable(n, row) ? conversions::LimitsText(n, row) : "(result)");
     Pad(out, at, 13);
     out += "  ";
     at = out.size();
-    AppendShown(out, ScreenCells(kValueColumn, row, kValueCells, cells));
+    AppendShown(out, Shown(c, row));
     Pad(out, at, 22);
     out += "  ";
     AppendNumber(out, conversions::FieldValue(n, row));
@@ -216,27 +246,26 @@ void AppendPlain(std::string& out, const Calculation& c) {
     out += "     ";
     AppendShown(out, Trim(caption.text));
     out += ": ";
-    AppendShown(out, ScreenCells(kValueColumn, 5, kExtraCells, cells));
+    AppendShown(out, Shown(c, 5));
     out += '\n';
   }
 }
 
 void AppendJson(std::string& out, const Calculation& c) {
   const int n = c.request.conversion;
-  std::string cells;
   out += "{\"conversion\": " + std::to_string(n) + ", \"title\": ";
-  AppendJsonString(out, Title(n));
+  AppendJsonString(out, run->titles[n]);
   out += ", \"fields\": [";
   for (int row = conversions::kFirstFieldRow; row <= conversions::kLastFieldRow; ++row) {
     if (row > conversions::kFirstFieldRow) out += ", ";
     out += "{\"field\": " + std::to_string(row - 1) + ", \"label\": ";
-    AppendJsonString(out, Utf8(conversions::Label(n, row)));
+    AppendJsonString(out, run->labels[n][row]);
     out += ", \"editable\": ";
     out += IsEditable(n, row) ? "true" : "false";
     out += ", \"limits\": ";
     AppendJsonString(out, Utf8(Trim(conversions::LimitsText(n, row))));
     out += ", \"shown\": ";
-    AppendJsonString(out, Utf8(ScreenCells(kValueColumn, row, kValueCells, cells)));
+    AppendJsonString(out, Utf8(Shown(c, row)));
     out += ", \"value\": ";
     const double value = conversions::FieldValue(n, row);
     if (std::isfinite(value)) {
@@ -252,7 +281,7 @@ void AppendJson(std::string& out, const Calculation& c) {
     out += "{\"caption\": ";
     AppendJsonString(out, Utf8(Trim(caption.text)));
     out += ", \"shown\": ";
-    AppendJsonString(out, Utf8(ScreenCells(kValueColumn, 5, kExtraCells, cells)));
+    AppendJsonString(out, Utf8(Shown(c, 5)));
     out += "}";
   } else {
     out += "null";
@@ -312,6 +341,7 @@ void Calculate(std::size_t lineNumber) {
     AppendPlain(run->out, c);
   }
   for (std::size_t i = 0; i < c.request.entries.size(); ++i) {
+    if (c.status[i] == EntryStatus::Accepted) continue;
     const CalcEntry& entry = c.request.entries[i];
     const std::string what = "conversion " + std::to_string(c.request.conversion) + " field " +
                              std::to_string(entry.field) + ": '" + entry.text + "' ";
@@ -386,12 +416,12 @@ int RunCalc(const CommandLine& line, std::FILE* input) {
   CalcRun calcRun;
   calcRun.line = &line;
   calcRun.input = input;
-  calcRun.machine.snapshotAtLastKey = true;
-  calcRun.machine.logBeeps = true;
+  calcRun.machine.refill = TypeNextEntry;
   run = &calcRun;
   platform::ActiveMachine = &calcRun.machine;
   calcRun.machine.enterTextMode();
   shell::LoadProgramGlyphs();
+  PrepareTexts(calcRun);
 
   if (line.conversion != "-") {
     // A malformed one-shot request is a malformed command line.

@@ -113,13 +113,16 @@ constexpr std::array<NumberedCaption, 6> kCaptions = {{
 
 }  // namespace
 
-void ResetCatalogue() {
-  for (int conversion = 1; conversion <= kConversionCount; ++conversion) {
-    for (int row = kFirstFieldRow; row <= kLastFieldRow; ++row) {
-      Catalogue.FieldValue[conversion][row] = Field(conversion, row).initialValue;
-      Catalogue.LimitsText[conversion][row].assign(Field(conversion, row).limits);
-    }
+void ResetConversion(int conversion) {
+  for (int row = kFirstFieldRow; row <= kLastFieldRow; ++row) {
+    Catalogue.FieldValue[conversion][row] = Field(conversion, row).initialValue;
+    Catalogue.LimitsText[conversion][row].assign(Field(conversion, row).limits);
   }
+}
+
+void ResetCatalogue() {
+  for (int conversion = 1; conversion <= kConversionCount; ++conversion)
+    ResetConversion(conversion);
 }
 
 std::string_view Label(int conversion, int row) {

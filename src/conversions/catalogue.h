@@ -17,9 +17,9 @@ inline constexpr int kFirstFieldRow = 2;  // fields 1..3 stand on form rows 2..4
 inline constexpr int kLastFieldRow = 4;
 
 // Display codes.
-inline constexpr std::uint8_t kCodeWatts = 1, kCodeVolts = 8, kCodeDecibels = 11,
-                              kCodeDbm = 12, kCodeDbw = 13, kCodeDbi = 14, kCodeOhms = 15,
-                              kCodePlain = 16, kCodeDegrees = 17, kCodeRatio = 18;
+inline constexpr std::uint8_t kCodeWatts = 1, kCodeVolts = 8, kCodeDecibels = 11, kCodeDbm = 12,
+                              kCodeDbw = 13, kCodeDbi = 14, kCodeOhms = 15, kCodePlain = 16,
+                              kCodeDegrees = 17, kCodeRatio = 18;
 
 // The mutable part, indexed [conversion 1..12][row 2..4] (index 0 and rows
 // 0, 1 unused, so that the spec-style numbers index directly).
@@ -30,14 +30,18 @@ struct CatalogueState {
 
 inline CatalogueState Catalogue;
 
-// Values and rewritable limits back to their initial contents.
+// Values and rewritable limits back to their initial contents: all of them,
+// or those of one conversion.
 void ResetCatalogue();
+void ResetConversion(int conversion);
 
 // Read access by conversion (1..12) and form row (2..4); not checked.
-std::string_view Label(int conversion, int row);        // 16 characters
-std::string_view LimitsText(int conversion, int row);   // current text; blanks for a result
+std::string_view Label(int conversion, int row);       // 16 characters
+std::string_view LimitsText(int conversion, int row);  // current text; blanks for a result
 std::uint8_t DisplayCode(int conversion, int row);
-inline double& FieldValue(int conversion, int row) { return Catalogue.FieldValue[conversion][row]; }
+inline double& FieldValue(int conversion, int row) {
+  return Catalogue.FieldValue[conversion][row];
+}
 
 // Menu line 1..6, 65 characters.
 std::string_view MenuLine(int line);

@@ -35,11 +35,16 @@ void OpenFormWindow() {
   screen::SetWindow(10, 17, 70, 22);
 }
 
+// The top and bottom edges, columns 3 to 59.
+constexpr std::string_view kFrameEdge =
+    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD";
+static_assert(kFrameEdge.size() == 57);
+
 void DrawFrame() {
-  for (std::uint8_t c = 3; c <= 59; ++c) {
-    PutText(c, 1, "\xCD");
-    PutText(c, 6, "\xCD");
-  }
+  PutText(3, 1, kFrameEdge);
+  PutText(3, 6, kFrameEdge);
   for (std::uint8_t r = 2; r <= 5; ++r) {
     PutText(2, r, "\xBA");
     PutText(60, r, "\xBA");
@@ -75,7 +80,7 @@ void HighlightCurrentRow() {
   for (int r = kFirstFieldRow; r <= kLastFieldRow; ++r) {
     const std::uint8_t attribute = r == Form.CurrentRow ? kAttrCurrentField : kAttrForm;
     const int first = 80 * (r + 15) + 43;
-    for (int i = 0; i < kFieldCells; ++i) screen::SetCellAttribute(first + i, attribute);
+    screen::SetAttributes(first, kFieldCells, attribute);
   }
 }
 

@@ -9,7 +9,6 @@ HeadlessMachine::HeadlessMachine(HeadlessOptions options, std::vector<ScriptEven
 
 void HeadlessMachine::resetScript(std::span<const ScriptEvent> script) {
   script_.assign(script.begin(), script.end());
-  beepsBeforeKey.clear();
   next_ = 0;
   heldReported_ = false;
   snapshotTaken = false;
@@ -40,17 +39,14 @@ KeyStroke HeadlessMachine::readKey() {
   // Keys that give no keystroke never reach a blocking read.
   while (next_ < script_.size() && !script_[next_].keystroke) ++next_;
   heldReported_ = false;
+  if (next_ == script_.size() && refill) refill(*this);
   if (next_ == script_.size()) endOfScript();
   ++keysRead;
-  if (logBeeps) beepsBeforeKey.push_back(beeps);
-  if (snapshotAtLastKey && next_ + 1 == script_.size()) {
-    snapshot = video;
-    snapshotTaken = true;
-  }
   return script_[next_++].key;
 }
 
 bool HeadlessMachine::keyWaiting() {
+  if (next_ == script_.size() && refill) refill(*this);
   if (next_ == script_.size()) endOfScript();
   return script_[next_].keystroke;
 }

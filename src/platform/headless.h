@@ -49,11 +49,10 @@ class HeadlessMachine final : public Machine {
   unsigned beeps = 0;
   std::uint64_t clockMicroseconds = 0;
   std::size_t keysRead = 0;
-  // Batch runs: take the snapshot when the script's last key is read, and
-  // note how many beeps had sounded before each key was read.
-  bool snapshotAtLastKey = false;
-  bool logBeeps = false;
-  std::vector<unsigned> beepsBeforeKey;
+  // Typing that looks at the screen: called when the script is used up and
+  // the program asks for a key; it may append more keys.
+  void (*refill)(HeadlessMachine& machine) = nullptr;
+  void appendKey(KeyStroke key) { script_.push_back({key, true, {}}); }
 
  private:
   [[noreturn]] void endOfScript();

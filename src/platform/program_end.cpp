@@ -126,31 +126,41 @@ ExitState FaultAt(std::uint16_t code, const void* address) {
           static_cast<std::uint16_t>(place & 0xFFFF)};
 }
 
+namespace {
+
+void LeaveGuardedRun() {
+  runIsGuarded = 0;
+  DisableFloatTraps();
+  UnrouteFaults();
+}
+
+// The body and its normal ends. Kept apart from the function that holds the
+// jump buffer, so that no frame mixes a setjmp with exception handling.
+[[gnu::noinline]] ExitState RunBody(void (*body)()) {
+  try {
+    body();
+  } catch (const ProgramEnd& end) {
+    LeaveGuardedRun();
+    return end.state;
+  } catch (...) {
+    LeaveGuardedRun();
+    throw;
+  }
+  LeaveGuardedRun();
+  return {};
+}
+
+}  // namespace
+
 ExitState RunGuarded(void (*body)()) {
   RouteFaults();
   if (sigsetjmp(guardedRun, 1) != 0) {
-    runIsGuarded = 0;
-    DisableFloatTraps();
-    UnrouteFaults();
+    LeaveGuardedRun();
     return faultState;
   }
   runIsGuarded = 1;
   EnableFloatTraps();
-  ExitState ended;
-  try {
-    body();
-  } catch (const ProgramEnd& end) {
-    ended = end.state;
-  } catch (...) {
-    runIsGuarded = 0;
-    DisableFloatTraps();
-    UnrouteFaults();
-    throw;
-  }
-  runIsGuarded = 0;
-  DisableFloatTraps();
-  UnrouteFaults();
-  return ended;
+  return RunBody(body);
 }
 
 }  // namespace logarix::platform

@@ -1,5 +1,7 @@
 #include "screen/screen.h"
 
+#include <cstring>
+
 #include "conversions/form_state.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
@@ -8,7 +10,9 @@
 namespace logarix::screen {
 namespace {
 
-platform::VideoState& Video() { return platform::ActiveMachine->video; }
+platform::VideoState& Video() {
+  return platform::ActiveMachine->video;
+}
 
 }  // namespace
 
@@ -22,14 +26,14 @@ void ClearWindow() {
   const WindowRect& w = Screen.TextWindow;
   const int right = w.Right < platform::kScreenColumns ? w.Right : platform::kScreenColumns - 1;
   const int bottom = w.Bottom < platform::kScreenRows ? w.Bottom : platform::kScreenRows - 1;
+  if (w.Left > right) return;
+  const int width = right - w.Left + 1;
+  std::uint8_t blankRow[2 * platform::kScreenColumns];
+  const auto blank = static_cast<std::uint16_t>(Screen.TextAttr << 8 | ' ');
+  for (int i = 0; i < width; ++i) std::memcpy(blankRow + 2 * i, &blank, 2);
   auto& page = Video().page;
-  for (int row = w.Top; row <= bottom; ++row) {
-    for (int column = w.Left; column <= right; ++column) {
-      const int cell = row * platform::kScreenColumns + column;
-      page[2 * cell] = ' ';
-      page[2 * cell + 1] = Screen.TextAttr;
-    }
-  }
+  for (int row = w.Top; row <= bottom; ++row)
+    std::memcpy(&page[2 * (row * platform::kScreenColumns + w.Left)], blankRow, 2 * width);
 }
 
 void MoveCursor(std::uint8_t column, std::uint8_t row) {
@@ -43,13 +47,17 @@ void PutText(std::uint8_t column, std::uint8_t row, std::string_view text) {
   MoveCursor(column, row);
   // No clipping at the window or the row: the cell index runs on. Only the
   // end of the page stops it.
-  const int first = platform::kScreenColumns * Screen.CursorScreenRow + Screen.CursorScreenColumn;
-  auto& page = Video().page;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::size_t cell = first + i;
-    if (2 * cell + 1 >= page.size()) break;
-    page[2 * cell] = static_cast<std::uint8_t>(text[i]);
-    page[2 * cell + 1] = Screen.TextAttr;
+  constexpr std::size_t kCells = platform::kScreenColumns * platform::kScreenRows;
+  const std::size_t first =
+      platform::kScreenColumns * Screen.CursorScreenRow + Screen.CursorScreenColumn;
+  const std::size_t count =
+      first >= kCells ? 0 : (text.size() < kCells - first ? text.size() : kCells - first);
+  std::uint8_t* cells = Video().page.data() + 2 * first;
+  const auto attribute = static_cast<std::uint16_t>(Screen.TextAttr << 8);
+  for (std::size_t i = 0; i < count; ++i) {
+    // A cell as one little-endian word, so that the loop vectorises.
+    const auto cell = static_cast<std::uint16_t>(attribute | static_cast<std::uint8_t>(text[i]));
+    std::memcpy(cells + 2 * i, &cell, 2);
   }
   const auto end = static_cast<std::uint8_t>(column + text.size());
   Screen.TextEndColumn = end;
@@ -72,13 +80,25 @@ std::uint8_t ReadKey() {
 void ReadFieldText(std::uint8_t start, std::uint8_t count) {
   if (count > 25) count = 25;
   Screen.FieldText.length = count;
-  const auto& page = Video().page;
-  for (std::uint8_t i = 1; i <= count; ++i) {
-    MoveCursor(static_cast<std::uint8_t>(start + i), conversions::Form.CurrentRow);
-    const int cell = platform::kScreenColumns * Screen.CursorScreenRow + Screen.CursorScreenColumn;
-    Screen.FieldText.chars[i - 1] =
-        cell < platform::kScreenColumns * platform::kScreenRows ? static_cast<char>(page[2 * cell]) : ' ';
+  if (count == 0) return;
+  // The cells the BIOS would read one by one; the cursor is left on the last.
+  constexpr int kCells = platform::kScreenColumns * platform::kScreenRows;
+  const auto row =
+      static_cast<std::uint8_t>(Screen.TextWindow.Top + conversions::Form.CurrentRow - 1);
+  const int firstColumn = Screen.TextWindow.Left + start;
+  const int first = platform::kScreenColumns * row + firstColumn;
+  const std::uint8_t* page = Video().page.data();
+  char* chars = Screen.FieldText.chars.data();
+  if (firstColumn + count <= 256 && first + count <= kCells) {
+    for (int i = 0; i < count; ++i) chars[i] = static_cast<char>(page[2 * (first + i)]);
+  } else {
+    // Off the page: the column wraps in 8 bits and no cell reads as a blank.
+    for (int i = 0; i < count; ++i) {
+      const int cell = platform::kScreenColumns * row + static_cast<std::uint8_t>(firstColumn + i);
+      chars[i] = cell < kCells ? static_cast<char>(page[2 * cell]) : ' ';
+    }
   }
+  MoveCursor(static_cast<std::uint8_t>(start + count), conversions::Form.CurrentRow);
 }
 
 void SetPaletteColour(std::uint8_t paletteRegister, std::uint8_t value, std::uint8_t border) {
@@ -86,9 +106,22 @@ void SetPaletteColour(std::uint8_t paletteRegister, std::uint8_t value, std::uin
   Video().border = border & 0x3F;
 }
 
-void SetCellAttribute(int cell, std::uint8_t attribute) {
-  if (cell >= 0 && cell < platform::kScreenColumns * platform::kScreenRows)
-    Video().page[2 * cell + 1] = attribute;
+void SetAttributes(int firstCell, int count, std::uint8_t attribute) {
+  constexpr int kCells = platform::kScreenColumns * platform::kScreenRows;
+  if (firstCell < 0 || firstCell >= kCells) return;
+  if (count > kCells - firstCell) count = kCells - firstCell;
+  std::uint8_t* cells = Video().page.data() + 2 * firstCell;
+  // Four cells at a time: keep the character bytes, set the attribute bytes.
+  constexpr std::uint64_t kCharacterBytes = 0x00FF00FF00FF00FFull;
+  const std::uint64_t attributes = (kCharacterBytes << 8) & (0x0101010101010101ull * attribute);
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    std::uint64_t word;
+    std::memcpy(&word, cells + 2 * i, 8);
+    word = (word & kCharacterBytes) | attributes;
+    std::memcpy(cells + 2 * i, &word, 8);
+  }
+  for (; i < count; ++i) cells[2 * i + 1] = attribute;
 }
 
 }  // namespace logarix::screen

@@ -44,8 +44,8 @@ std::uint8_t ReadKey();
 void ReadFieldText(std::uint8_t start, std::uint8_t count);
 void SetPaletteColour(std::uint8_t paletteRegister, std::uint8_t value, std::uint8_t border);
 
-// The attribute byte of a 0-based screen cell, for the highlights that write
-// attributes straight into the page.
-void SetCellAttribute(int cell, std::uint8_t attribute);
+// The attribute bytes of a run of 0-based screen cells, for the highlights
+// that write attributes straight into the page and leave the characters.
+void SetAttributes(int firstCell, int count, std::uint8_t attribute);
 
 }  // namespace logarix::screen

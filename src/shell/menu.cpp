@@ -59,7 +59,7 @@ void PaintSelectionBar() {
   for (int k = 1; k <= 12; ++k) {
     const std::uint8_t attribute = k == Menu.MenuSelection ? kAttrBar : kAttrMenu;
     const int first = k <= 6 ? 80 * (k + 4) + 7 : 80 * (k - 2) + 41;
-    for (int i = 0; i < kBarCells; ++i) screen::SetCellAttribute(first + i, attribute);
+    screen::SetAttributes(first, kBarCells, attribute);
   }
 }
 

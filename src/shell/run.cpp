@@ -22,17 +22,24 @@ void ResetProgramState() {
   help::Help = {};
 }
 
+namespace {
+
+platform::ExitState RunUntilEnd() {
+  try {
+    return platform::RunGuarded(StartUp);
+  } catch (const platform::InputEnded&) {
+    // The input is gone: end as the user would with Alt X.
+    return {};
+  }
+}
+
+}  // namespace
+
 int RunProgram(platform::Machine& machine, std::span<const std::string_view> parameters) {
   platform::ActiveMachine = &machine;
   ResetProgramState();
   StartUpData.Parameters = parameters;
-  platform::ExitState ended;
-  try {
-    ended = platform::RunGuarded(StartUp);
-  } catch (const platform::InputEnded&) {
-    // The input is gone: end as the user would with Alt X.
-  }
-  return ExitHandler(ended);
+  return ExitHandler(RunUntilEnd());
 }
 
 }  // namespace logarix::shell

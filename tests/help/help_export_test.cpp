@@ -107,7 +107,9 @@ TEST(HelpExport, WritesTheDocumentIntoTheCurrentDirectory) {
   const std::string written = ReadBytes(dir / "LOGARIX.DOC");
   ASSERT_EQ(written.size(), 12956u);
   EXPECT_EQ(written, ExpectedFile());
-  for (int n : {1, 36, 162}) EXPECT_EQ(written.substr(79 * n, 79), std::string(77, ' ') + "\r\n");
+  std::string blankLine(77, ' ');
+  blankLine += "\r\n";
+  for (int n : {1, 36, 162}) EXPECT_EQ(written.substr(79 * n, 79), blankLine);
   EXPECT_EQ(Permissions(dir / "LOGARIX.DOC"), 0644u);  // 0666 less the umask
 }
 
