@@ -313,6 +313,15 @@ void AppendJsonError(std::string& out, std::size_t lineNumber, const std::string
 
 // --- One calculation, from request to report -----------------------------
 
+// A limits text for a message: " 1.001 to  300" reads "1.001 to 300".
+std::string OneBlankApart(std::string_view text) {
+  std::string out;
+  for (char c : Trim(text)) {
+    if (c != ' ' || out.back() != ' ') out += c;
+  }
+  return out;
+}
+
 std::string Where(std::size_t lineNumber) {
   return lineNumber ? "line " + std::to_string(lineNumber) + ": " : std::string();
 }
@@ -348,10 +357,9 @@ void Calculate(std::size_t lineNumber) {
     if (c.status[i] == EntryStatus::Refused) {
       Complain(lineNumber, what + "refused: " + entry.refusal);
     } else if (c.status[i] == EntryStatus::Rejected) {
-      Complain(
-          lineNumber,
-          what + "rejected: the field takes " +
-              std::string(Trim(conversions::LimitsText(c.request.conversion, entry.field + 1))));
+      Complain(lineNumber,
+               what + "rejected: the field takes " +
+                   OneBlankApart(conversions::LimitsText(c.request.conversion, entry.field + 1)));
     }
   }
 }

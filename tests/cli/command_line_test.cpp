@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "cli/command_line.h"
+#include "support/process.h"
+
+namespace logarix::cli {
+namespace {
+
+CommandLine Parse(std::vector<const char*> words) {
+  words.insert(words.begin(), "logarix");
+  return ParseCommandLine(static_cast<int>(words.size()), words.data());
+}
+
+TEST(CommandLine, PortOptionsComeOutBeforeTheColourArguments) {
+  const CommandLine line =
+      Parse({"7", "--keys", "<F1>", "--dump=json", "3", "--os-version", "5.0"});
+  EXPECT_EQ(line.error, "");
+  EXPECT_EQ(line.mode, Mode::Keys);
+  EXPECT_EQ(line.script, "<F1>");
+  EXPECT_EQ(line.dump, DumpFormat::Json);
+  EXPECT_EQ(line.positional, (std::vector<std::string>{"7", "3"}));
+  EXPECT_EQ(line.headless.os.major, 5);
+  EXPECT_EQ(line.headless.os.minor, 0);
+  EXPECT_EQ(Parse({"-1", "$F"}).positional, (std::vector<std::string>{"-1", "$F"}));
+}
+
+TEST(CommandLine, MistakesAreNamed) {
+  const std::pair<std::vector<const char*>, const char*> cases[] = {
+      {{"--dump", "xml", "--keys", ""}, "'xml'"},
+      {{"--display", "green", "--keys", ""}, "'green'"},
+      {{"--os-version", "six", "--keys", ""}, "'six'"},
+      {{"--free-clusters", "-5", "--keys", ""}, "'-5'"},
+      {{"--keys"}, "--keys needs a value"},
+      {{"--frobnicate"}, "'--frobnicate'"},
+      {{"--display", "mono"}, "only with --keys"},
+  };
+  for (const auto& [words, named] : cases)
+    EXPECT_NE(Parse(words).error.find(named), std::string::npos)
+        << named << ": " << Parse(words).error;
+}
+
+TEST(CommandLine, TheProgramSaysWhatIsWrongAndEndsWithTwo) {
+  const testing::ProcessResult bad = testing::RunLogarix("--keys '<Nope>'");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("<Nope>"), std::string::npos);
+  const testing::ProcessResult help = testing::RunLogarix("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--calc N [FIELD=TEXT ...]"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace logarix::cli

@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "conversions/catalogue.h"
+#include "conversions/form.h"
+#include "platform/dump.h"
+#include "platform/headless.h"
+#include "platform/program_end.h"
+#include "shell/exit_handler.h"
+#include "shell/menu_state.h"
+#include "shell/run.h"
+
+namespace logarix::shell {
+namespace {
+
+// No entry can store a VSWR of exactly 1, but if one were stored, opening
+// its form would divide by zero in the calculation: a real trap, routed to
+// the exit handler. Runs in a child process and prints the final screen.
+void OpenTheVswrFormWithAVswrOfOne() {
+  platform::HeadlessMachine machine({}, {});
+  platform::ActiveMachine = &machine;
+  ResetProgramState();
+  machine.enterTextMode();
+  conversions::FieldValue(6, 2) = 1.0;
+  Menu.ActiveConversion = Menu.MenuSelection = 6;
+  const platform::ExitState ended = platform::RunGuarded(conversions::ConversionForm);
+  const int status = ExitHandler(ended);
+  const std::string screen = platform::DumpText(machine.snapshot);
+  std::fputs(screen.c_str(), stderr);
+  std::fflush(stderr);
+  _exit(status);
+}
+
+TEST(FaultsDeathTest, ADivisionByZeroInACalculationShowsTheCrashScreen) {
+  EXPECT_EXIT(OpenTheVswrFormWithAVswrOfOne(), ::testing::ExitedWithCode(200),
+              "The programme has crashed!.*\n.*Error Address = [0-9]+:[0-9]+.*\n.*\n.*"
+              "Error = 200 Divide by zero(.|\n)*Press a key to quit");
+}
+
+}  // namespace
+}  // namespace logarix::shell

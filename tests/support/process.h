@@ -1,0 +1,45 @@
+#pragma once
+// Runs the real logarix binary as a process and collects what it printed.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace logarix::testing {
+
+struct ProcessResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+inline std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// arguments are given to the shell as they stand, so quote them there.
+inline ProcessResult RunLogarix(const std::string& arguments, const std::string& input = "") {
+  const char* binary = std::getenv("LOGARIX_BINARY");
+  EXPECT_NE(binary, nullptr) << "LOGARIX_BINARY names the program under test";
+  if (!binary) return {};
+  const std::string dir = ::testing::TempDir();
+  const std::string in = dir + "/logarix-in", out = dir + "/logarix-out",
+                    err = dir + "/logarix-err";
+  std::ofstream(in, std::ios::binary) << input;
+  const std::string command =
+      std::string(binary) + " " + arguments + " < " + in + " > " + out + " 2> " + err;
+  const int raw = std::system(command.c_str());
+  ProcessResult result;
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  result.out = ReadWholeFile(out);
+  result.err = ReadWholeFile(err);
+  return result;
+}
+
+}  // namespace logarix::testing
