@@ -65,6 +65,25 @@ void PaintMargin(ScreenWriter& w, TerminalColour border) {
   w.shownBorder = border;
 }
 
+// A short run of unchanged cells between changes on one row costs less
+// written again in the pen's colours than a cursor move around it.
+constexpr int kLongestBridge = 4;
+
+void Bridge(ScreenWriter& w, const VideoState& video, int cell) {
+  const int gap = w.left + cell % kScreenColumns - w.atColumn;
+  if (w.atRow != w.top + cell / kScreenColumns || gap < 1 || gap > kLongestBridge ||
+      cell % kScreenColumns < gap)
+    return;
+  for (int k = cell - gap; k < cell; ++k) {
+    const ShownCell& c = w.shown[k];
+    if (c.foreground != w.penForeground || c.background != w.penBackground ||
+        video.userGlyphs[video.page[2 * k]])
+      return;
+  }
+  for (int k = cell - gap; k < cell; ++k) AppendUtf8(w.frame, w.shown[k].character);
+  w.atColumn += gap;
+}
+
 void PaintCells(ScreenWriter& w, const VideoState& video) {
   for (int cell = 0; cell < kScreenColumns * kScreenRows; ++cell) {
     const std::uint8_t code = video.page[2 * cell];
@@ -73,6 +92,7 @@ void PaintCells(ScreenWriter& w, const VideoState& video) {
                          w.colours[video.palette[attribute & 0x0F] & 0x3F],
                          w.colours[video.palette[(attribute >> 4) & 0x07] & 0x3F]};
     if (!w.fresh && want == w.shown[cell]) continue;
+    if (w.penKnown) Bridge(w, video, cell);
     MoveTo(w, w.top + cell / kScreenColumns, w.left + cell % kScreenColumns);
     SetPen(w, want.foreground, want.background);
     AppendUtf8(w.frame, want.character);

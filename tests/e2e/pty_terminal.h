@@ -1,0 +1,50 @@
+#pragma once
+// The built program on a pseudo-terminal whose other end the test plays: it
+// answers the program's queries as a chosen terminal would, types bytes,
+// and keeps every byte the program wrote.
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace logarix::e2e {
+
+struct PtyOptions {
+  std::string term = "xterm-kitty";
+  bool kittyKeyboard = true;  // answers the keyboard protocol query
+  bool synchronised = true;   // reports synchronised updates as offered
+};
+
+class PtyTerminal {
+ public:
+  explicit PtyTerminal(PtyOptions options);
+  ~PtyTerminal();
+  PtyTerminal(const PtyTerminal&) = delete;
+  PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+  void type(std::string_view bytes);
+  // Reads until the output from offset `from` on contains text.
+  bool waitForOutput(std::string_view text, std::size_t from = 0);
+  std::optional<int> waitForExit();
+
+  const std::string& output() const { return output_; }
+  // The line settings now, and as they were before the program started.
+  bool settingsAsBefore() const;
+
+ private:
+  void readAvailable(int timeoutMilliseconds);
+  void answerQueries();
+
+  PtyOptions options_;
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t pid_ = -1;
+  termios before_{};
+  std::string output_;
+  std::size_t answered_ = 0;  // the output up to here has been answered
+};
+
+}  // namespace logarix::e2e

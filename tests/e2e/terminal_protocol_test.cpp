@@ -1,0 +1,98 @@
+// The program's conversation with the terminal, byte by byte: what it asks,
+// the keyboard protocol it pushes and pops, the frames it wraps, and the
+// plain message it leaves when there is no terminal at all.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "e2e/pty_terminal.h"
+#include "e2e/tmux_session.h"
+
+namespace logarix::e2e {
+namespace {
+
+constexpr char kAlternateScreenOn[] = "\x1b[?1049h";
+constexpr char kKittyPush[] = "\x1b[>31u";
+constexpr char kSynchronisedStart[] = "\x1b[?2026h";
+// Colours reset, the cursor's own shape, shown, then the main screen.
+constexpr char kGivenBack[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+
+std::size_t Count(const std::string& text, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+class TerminalProtocol : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(ProgramPath().empty()) << "LOGARIX_BINARY is not set"; }
+};
+
+TEST_F(TerminalProtocol, AKittyTerminalGetsTheKeyboardProtocolAndItsKeysWork) {
+  PtyTerminal terminal({});
+  ASSERT_TRUE(terminal.waitForOutput("Decibel calculator"));
+  const std::string& out = terminal.output();
+  ASSERT_NE(out.find(kKittyPush), std::string::npos);
+  EXPECT_LT(out.find(kAlternateScreenOn), out.find(kKittyPush));
+  EXPECT_NE(out.find(kSynchronisedStart), std::string::npos);
+
+  terminal.type("\x1b[P");  // F1
+  ASSERT_TRUE(terminal.waitForOutput("Use Page Up/Down"));
+  // Right Shift alone, pressed and let go, closes the help viewer.
+  const std::size_t helpShown = terminal.output().size();
+  terminal.type("\x1b[57447;2u\x1b[57447;2:3u");
+  EXPECT_TRUE(terminal.waitForOutput("Press keys 1 - C", helpShown));
+
+  terminal.type("\x1b[120;3u");  // Alt X
+  EXPECT_EQ(terminal.waitForExit(), 0);
+  EXPECT_TRUE(terminal.output().ends_with(std::string("\x1b[?2026l\x1b[<u") + kGivenBack));
+  EXPECT_TRUE(terminal.settingsAsBefore());
+}
+
+TEST_F(TerminalProtocol, ALegacyTerminalKeepsItsKeyboardAndPlainFrames) {
+  PtyTerminal terminal({.term = "xterm-256color", .kittyKeyboard = false, .synchronised = false});
+  ASSERT_TRUE(terminal.waitForOutput("Decibel calculator"));
+  terminal.type("\x1bx");  // Alt X as Esc x
+  EXPECT_EQ(terminal.waitForExit(), 0);
+  const std::string& out = terminal.output();
+  EXPECT_EQ(out.find("\x1b[>"), std::string::npos);
+  EXPECT_EQ(out.find(kSynchronisedStart), std::string::npos);
+  EXPECT_TRUE(out.ends_with(kGivenBack));
+  EXPECT_TRUE(terminal.settingsAsBefore());
+}
+
+TEST_F(TerminalProtocol, EveryFrameIsOneSynchronisedUpdate) {
+  PtyTerminal terminal({});
+  ASSERT_TRUE(terminal.waitForOutput("Decibel calculator"));
+  terminal.type("3");
+  ASSERT_TRUE(terminal.waitForOutput("dBm"));
+  terminal.type("\x1b[27u");  // Esc
+  terminal.type("\x1b[120;3u");
+  EXPECT_EQ(terminal.waitForExit(), 0);
+  const std::string& out = terminal.output();
+  // One end per start, and one more from the way out.
+  EXPECT_EQ(Count(out, "\x1b[?2026l"), Count(out, kSynchronisedStart) + 1);
+  EXPECT_GE(Count(out, kSynchronisedStart), 3u);
+}
+
+TEST_F(TerminalProtocol, WithoutATerminalTheMessageGoesToStandardErrorAsPlainText) {
+  const std::string errors =
+      (std::filesystem::temp_directory_path() / ("logarix-e2e-stderr-" + std::to_string(getpid())))
+          .string();
+  int status = -1;
+  const std::string shown =
+      RunCommand({"sh", "-c", "exec \"$0\" 2>\"$1\" </dev/null", ProgramPath(), errors}, &status);
+  EXPECT_EQ(status, 4);
+  EXPECT_EQ(shown, "");
+  std::stringstream text;
+  text << std::ifstream(errors).rdbuf();
+  std::filesystem::remove(errors);
+  EXPECT_EQ(text.str(),
+            "Programme can't run...\nNeeds a VGA colour monitor\nPress a key to quit\n");
+}
+
+}  // namespace
+}  // namespace logarix::e2e

@@ -1,0 +1,234 @@
+// The program as users run it, in tmux: what it shows, in which colours,
+// how it takes keys, and that every way out gives the terminal back.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "e2e/tmux_session.h"
+
+namespace logarix::e2e {
+namespace {
+
+// The default colours as 24-bit values: palette register 13 (orange), the
+// background 11h, the menu colour 2Ah, white 3Fh.
+constexpr char kOrange[] = "255,170,0";
+constexpr char kBackground[] = "0,85,170";
+constexpr char kMenu[] = "85,170,85";
+constexpr char kWhite[] = "255,255,255";
+constexpr char kCreditLine[] = "Decibel calculator for radio amateurs v1.0";
+
+class TerminalRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_FALSE(ProgramPath().empty()) << "LOGARIX_BINARY is not set";
+  }
+
+  std::unique_ptr<TmuxSession> Start(TmuxOptions options = {}) {
+    auto session = std::make_unique<TmuxSession>(std::move(options));
+    EXPECT_TRUE(session->waitForText(kCreditLine)) << "no title screen";
+    return session;
+  }
+
+  void EndWithAltX(TmuxSession& session) {
+    session.sendKeys({"M-x"});
+    EXPECT_EQ(session.waitForStatus(), 0);
+    EXPECT_TRUE(session.terminalGivenBack());
+  }
+};
+
+TEST_F(TerminalRun, TheTitleScreenAt80x25InItsColours) {
+  auto session = Start();
+  const TerminalScreen s = session->capture();
+  EXPECT_EQ(s.text(19, 3, 42), kCreditLine);
+  EXPECT_EQ(s.at(19, 3).foreground, kOrange);
+  EXPECT_EQ(s.at(19, 3).background, kBackground);
+  EXPECT_EQ(s.text(18, 24, 27), "F1 for help and information");
+  EXPECT_EQ(s.at(18, 24).foreground, kWhite);
+  EXPECT_NE(s.row(24).find(" in use"), std::string::npos);
+  EXPECT_EQ(s.at(5, 5).background, kMenu);
+  EXPECT_EQ(session->format("#{alternate_on}"), "1");
+  EndWithAltX(*session);
+}
+
+TEST_F(TerminalRun, ALargerTerminalShowsThePageCentredInTheBorderColour) {
+  auto session = Start({.width = 100, .height = 31});
+  const TerminalScreen s = session->capture();
+  // (100 - 80) / 2 = 10 columns and (31 - 25) / 2 = 3 rows of margin.
+  EXPECT_EQ(s.text(29, 6, 42), kCreditLine);
+  EXPECT_EQ(s.at(1, 1).background, kBackground);
+  EXPECT_EQ(s.at(100, 31).background, kBackground);
+  EXPECT_EQ(s.at(5, 10).background, kBackground);
+  EXPECT_EQ(s.at(15, 8).background, kMenu);  // the menu box's corner cell
+  // F9: the next background colour, 31h, for the page and the border alike.
+  session->sendKeys({"F9"});
+  EXPECT_TRUE(session->waitFor(
+      [](const TerminalScreen& t) { return t.at(1, 1).background == "85,85,170"; }));
+  const TerminalScreen after = session->capture();
+  EXPECT_EQ(after.at(29, 6).background, "85,85,170");
+  EXPECT_EQ(after.at(95, 20).background, "85,85,170");
+  EXPECT_EQ(after.at(15, 8).background, kMenu);
+  EndWithAltX(*session);
+}
+
+TEST_F(TerminalRun, F11ChangesTheMenuColour) {
+  auto session = Start();
+  session->sendKeys({"F11"});
+  // Menu colour 3, 23h.
+  EXPECT_TRUE(session->waitFor(
+      [](const TerminalScreen& t) { return t.at(5, 5).background == "85,170,170"; }));
+  EXPECT_EQ(session->capture().at(19, 3).background, kBackground);
+  EndWithAltX(*session);
+}
+
+TEST_F(TerminalRun, TheColourArgumentsChooseTheStartingColours) {
+  // Background 15 (39h) and menu colour 0 (18h).
+  auto session = Start({.arguments = {"15", "0"}});
+  const TerminalScreen s = session->capture();
+  EXPECT_EQ(s.at(19, 3).background, "85,85,255");
+  EXPECT_EQ(s.at(5, 5).background, "0,85,85");
+  EndWithAltX(*session);
+}
+
+struct DepthCase {
+  const char* name;
+  const char* term;
+  const char* colorTerm;
+  const char* orange;
+  const char* background;
+};
+
+void PrintTo(const DepthCase& c, std::ostream* os) {
+  *os << c.term;
+}
+
+class ColourDepths : public TerminalRun, public ::testing::WithParamInterface<DepthCase> {};
+
+TEST_P(ColourDepths, ThePaletteIsShownInWhatTheTerminalHas) {
+  const DepthCase& c = GetParam();
+  auto session = Start({.term = c.term, .colorTerm = c.colorTerm});
+  const TerminalScreen s = session->capture();
+  EXPECT_EQ(s.at(19, 3).foreground, c.orange);
+  EXPECT_EQ(s.at(19, 3).background, c.background);
+  EndWithAltX(*session);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, ColourDepths,
+    ::testing::Values(DepthCase{"Direct", "xterm-256color", "24bit", kOrange, kBackground},
+                      // The 256-colour cube's nearest entries.
+                      DepthCase{"Palette256", "tmux-256color", "", "i214", "i25"},
+                      // Brown (ANSI yellow) and blue of the 16 colours.
+                      DepthCase{"Basic16", "xterm", "", "i3", "i4"}),
+    [](const ::testing::TestParamInfo<DepthCase>& info) { return info.param.name; });
+
+TEST_F(TerminalRun, TheRoadOfOneEntry) {
+  auto session = Start();
+  session->sendKeys({"3"});
+  ASSERT_TRUE(session->waitForText("30.00 dBm"));
+  session->sendKeys({"Home", "DC", "DC", "DC", "DC", "DC", "DC", "DC", "5", "Space", "m", "W"});
+  session->sendKeys({"Enter"});
+  EXPECT_TRUE(session->waitForText("6.990 dBm"));
+  EXPECT_TRUE(session->capture().contains("-23.01 dBW"));
+  EXPECT_TRUE(session->capture().contains("5 mW"));
+  session->sendKeys({"Escape"});
+  EXPECT_TRUE(session->waitFor([](const TerminalScreen& t) { return !t.contains("6.990 dBm"); }));
+  EndWithAltX(*session);
+}
+
+TEST_F(TerminalRun, HelpPagesAndClosesWithTheScreenBack) {
+  auto session = Start();
+  session->sendKeys({"F1"});
+  ASSERT_TRUE(session->waitForText("Use Page Up/Down"));
+  const std::string firstPage = session->capture().row(1);
+  session->sendKeys({"NPage"});
+  ASSERT_TRUE(session->waitFor([&](const TerminalScreen& t) { return t.row(1) != firstPage; }));
+  session->sendKeys({"PPage"});
+  EXPECT_TRUE(session->waitFor([&](const TerminalScreen& t) { return t.row(1) == firstPage; }));
+  session->sendKeys({"Escape"});
+  EXPECT_TRUE(session->waitForText(kCreditLine));
+  EXPECT_FALSE(session->capture().contains("Use Page Up/Down"));
+  EndWithAltX(*session);
+}
+
+TEST_F(TerminalRun, ResizingRedrawsThePageWhereItNowBelongs) {
+  auto session = Start();
+  session->resize(90, 27);
+  EXPECT_TRUE(
+      session->waitFor([](const TerminalScreen& t) { return t.text(24, 4, 42) == kCreditLine; }));
+  EndWithAltX(*session);
+}
+
+TEST_F(TerminalRun, ASmallTerminalGetsANoticeUntilItIsEnlarged) {
+  TmuxSession session({.width = 80, .height = 24});
+  ASSERT_TRUE(session.waitForText("at least 80 x 25"));
+  EXPECT_FALSE(session.capture().contains(kCreditLine));
+  session.sendKeys({"3"});  // typed blind: dropped
+  session.resize(80, 25);
+  ASSERT_TRUE(session.waitForText(kCreditLine));
+  EXPECT_FALSE(session.capture().contains("30.00 dBm"));
+  EndWithAltX(session);
+}
+
+TEST_F(TerminalRun, SigtermEndsWithItsStatusAndTheTerminalBack) {
+  auto session = Start();
+  kill(session->programPid(), SIGTERM);
+  EXPECT_EQ(session->waitForStatus(), 128 + SIGTERM);
+  EXPECT_TRUE(session->terminalGivenBack());
+}
+
+TEST_F(TerminalRun, SighupEndsWithItsStatusAndTheTerminalBack) {
+  auto session = Start();
+  kill(session->programPid(), SIGHUP);
+  EXPECT_EQ(session->waitForStatus(), 128 + SIGHUP);
+  EXPECT_TRUE(session->terminalGivenBack());
+}
+
+TEST_F(TerminalRun, CtrlCIsAUserBreakThenAKeyQuits) {
+  auto session = Start();
+  session->sendKeys({"C-c"});
+  ASSERT_TRUE(session->waitForText("Error = 255"));
+  EXPECT_TRUE(session->capture().contains("Press a key to quit"));
+  session->sendKeys({"q"});
+  EXPECT_EQ(session->waitForStatus(), 255);
+  EXPECT_TRUE(session->terminalGivenBack());
+}
+
+TEST_F(TerminalRun, AFaultShowsTheCrashScreenThenAKeyQuits) {
+  auto session = Start();
+  kill(session->programPid(), SIGSEGV);
+  ASSERT_TRUE(session->waitForText("The programme has crashed!"));
+  EXPECT_TRUE(session->capture().contains("Error = 216"));
+  session->sendKeys({"Enter"});
+  EXPECT_EQ(session->waitForStatus(), 216);
+  EXPECT_TRUE(session->terminalGivenBack());
+}
+
+TEST_F(TerminalRun, CtrlZSuspendsWithTheTerminalBackAndResumesRedrawn) {
+  auto session = Start();
+  session->sendKeys({"3"});
+  ASSERT_TRUE(session->waitForText("30.00 dBm"));
+  session->sendKeys({"C-z"});
+  ASSERT_TRUE(session->waitForNote("suspended"));
+  EXPECT_EQ(session->note("suspended"), session->note("before"));
+  EXPECT_EQ(session->format("#{alternate_on}"), "0");
+  EXPECT_EQ(session->format("#{cursor_flag}"), "1");
+  session->touchNote("resume");
+  ASSERT_TRUE(session->waitForText("30.00 dBm"));
+  EXPECT_EQ(session->format("#{alternate_on}"), "1");
+  session->sendKeys({"Escape"});
+  EXPECT_TRUE(session->waitFor([](const TerminalScreen& t) { return !t.contains("30.00 dBm"); }));
+  EndWithAltX(*session);
+}
+
+TEST_F(TerminalRun, AMonochromeTerminalEndsWithCode4AndThePlainMessage) {
+  TmuxSession session({.term = "dumb", .colorTerm = ""});
+  EXPECT_EQ(session.waitForStatus(), 4);
+  const TerminalScreen s = session.capture();
+  EXPECT_TRUE(s.contains("Programme can't run..."));
+  EXPECT_TRUE(s.contains("Needs a VGA colour monitor"));
+  EXPECT_TRUE(session.terminalGivenBack());
+}
+
+}  // namespace
+}  // namespace logarix::e2e
