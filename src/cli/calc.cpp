@@ -25,6 +25,7 @@ namespace {
 // The form window's place on the screen and the value cells of a row.
 constexpr int kWindowColumn = 10, kWindowRow = 17;
 constexpr int kValueColumn = 35, kValueCells = 24, kExtraCells = 12;
+constexpr int kLastTypingColumn = 56;  // typing stops advancing here
 
 enum class EntryStatus { Accepted, Rejected, Refused };
 
@@ -60,19 +61,20 @@ std::uint8_t WindowCell(const platform::HeadlessMachine& machine, int column, in
   return machine.video.page[2 * cell];
 }
 
-// Delete presses at the field's first column that leave its 24 cells blank.
-int DeletesToClear(const platform::HeadlessMachine& machine, int row) {
-  for (int i = kValueCells; i > 0; --i)
-    if (WindowCell(machine, kValueColumn + i - 1, row) != ' ') return i;
+// Delete presses at window column `from` that blank the field from there on.
+int DeletesToClear(const platform::HeadlessMachine& machine, int row, int from) {
+  for (int column = kValueColumn + kValueCells - 1; column >= from; --column)
+    if (WindowCell(machine, column, row) != ' ') return column - from + 1;
   return 0;
 }
 
 void CaptureForm(const platform::HeadlessMachine& machine, Calculation& c) {
   for (int row = conversions::kFirstFieldRow; row <= 5; ++row) {
     const int cells = row == 5 ? kExtraCells : kValueCells;
+    const std::uint8_t* page =
+        &machine.video.page[2 * ((kWindowRow + row - 2) * 80 + kWindowColumn + kValueColumn - 2)];
     for (int i = 0; i < kValueCells; ++i)
-      c.shown[row - 1][i] =
-          i < cells ? static_cast<char>(WindowCell(machine, kValueColumn + i, row)) : ' ';
+      c.shown[row - 1][i] = i < cells ? static_cast<char>(page[2 * i]) : ' ';
   }
 }
 
@@ -103,10 +105,14 @@ void TypeNextEntry(platform::HeadlessMachine& machine) {
   for (int downs = ((target - c.row) % rows + rows) % rows; downs > 0; --downs)
     machine.appendKey(platform::GreyKey(platform::kScanDown));
   c.row = target;
+  // Home, the text typed over the old one, then Delete for what is left of
+  // it; the longest text ends on the last typing column, with nothing after.
   machine.appendKey(platform::GreyKey(platform::kScanHome));
-  for (int i = DeletesToClear(machine, target); i > 0; --i)
-    machine.appendKey(platform::GreyKey(platform::kScanDelete));
   for (char ch : entry.text) machine.appendKey(platform::PrintableKey(ch));
+  const int after = kValueColumn + static_cast<int>(entry.text.size());
+  if (after <= kLastTypingColumn)
+    for (int i = DeletesToClear(machine, target, after); i > 0; --i)
+      machine.appendKey(platform::GreyKey(platform::kScanDelete));
   machine.appendKey(platform::kKeyEnter);
   c.typing = true;
   c.beepsBeforeEntry = machine.beeps;
@@ -139,9 +145,15 @@ std::string_view Trim(std::string_view text) {
 }
 
 void AppendShown(std::string& out, std::string_view cp437) {
-  for (char c : cp437)
-    platform::AppendUtf8(
-        out, platform::ShownCharacter(run->machine.video, static_cast<std::uint8_t>(c)));
+  std::size_t plain = 0;  // start of the run of plain ASCII not yet appended
+  for (std::size_t i = 0; i < cp437.size(); ++i) {
+    const auto code = static_cast<std::uint8_t>(cp437[i]);
+    if (code >= 0x20 && code < 0x7F) continue;
+    out.append(cp437.data() + plain, i - plain);
+    platform::AppendUtf8(out, platform::ShownCharacter(run->machine.video, code));
+    plain = i + 1;
+  }
+  out.append(cp437.data() + plain, cp437.size() - plain);
 }
 
 // A form row's value cells as the form showed them at the end.
@@ -217,7 +229,7 @@ void Pad(std::string& out, std::size_t from, std::size_t width) {
   std::size_t shown = 0;
   for (std::size_t i = from; i < out.size(); ++i)
     if ((static_cast<unsigned char>(out[i]) & 0xC0) != 0x80) ++shown;
-  while (shown++ < width) out += ' ';
+  if (shown < width) out.append(width - shown, ' ');
 }
 
 void AppendPlain(std::string& out, const Calculation& c) {

@@ -197,11 +197,14 @@ void TypeChar(char ch) {
   if (ch == 'e') ch = 'E';
   Form.EditedFlag = 1;
   const std::uint8_t column = Form.CursorColumn;
-  if (column < kLastInsertColumn)
+  // The cells that move right; in overwrite mode nothing moves, and the
+  // reading would leave no trace (the cursor moves again below).
+  const bool inserting = Form.Mode == EditMode::Insert && column < kLastInsertColumn;
+  if (inserting)
     screen::ReadFieldText(static_cast<std::uint8_t>(column - 1),
                           static_cast<std::uint8_t>(kLastInsertColumn - column));
   PutText(column, Form.CurrentRow, std::string_view(&ch, 1));
-  if (Form.Mode == EditMode::Insert && column < kLastInsertColumn)
+  if (inserting)
     PutText(static_cast<std::uint8_t>(column + 1), Form.CurrentRow, Screen.FieldText.view());
   if (column < kLastTypingColumn) ++Form.CursorColumn;
 }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "conversions/catalogue.h"
@@ -204,7 +205,37 @@ ValueText FixedPointText(double value, int width, int decimals) {
   return text;
 }
 
+namespace {
+
+// Forms show the same values again and again (every opening draws the
+// initial values, every recalculation redraws the fields not edited), so
+// the latest texts are kept, by the value's bits and the code.
+struct RememberedText {
+  std::uint64_t bits = 0;
+  std::uint8_t code = 0;  // 0: empty; no display code is 0
+  ValueText text;
+};
+std::array<RememberedText, 64> rememberedTexts;
+
+ValueText MakeValueText(double value, std::uint8_t code);
+
+}  // namespace
+
 ValueText FormatValue(double value, std::uint8_t code) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  RememberedText& slot = rememberedTexts[(bits ^ (bits >> 29) ^ (bits >> 47) ^ code) & 63];
+  if (slot.code != code || slot.bits != bits) {
+    slot.text = MakeValueText(value, code);
+    slot.bits = bits;
+    slot.code = code;
+  }
+  return slot.text;
+}
+
+namespace {
+
+ValueText MakeValueText(double value, std::uint8_t code) {
   if (value == 0) value = 1e-50;
   const double magnitude = std::fabs(value);
   if (!std::isfinite(value) || magnitude >= kFixedPointLimit) {
@@ -232,5 +263,7 @@ ValueText FormatValue(double value, std::uint8_t code) {
   AppendUnit(text, code, k);
   return text;
 }
+
+}  // namespace
 
 }  // namespace logarix::conversions

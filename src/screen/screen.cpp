@@ -44,20 +44,34 @@ void MoveCursor(std::uint8_t column, std::uint8_t row) {
 }
 
 void PutText(std::uint8_t column, std::uint8_t row, std::string_view text) {
-  MoveCursor(column, row);
+  // The cursor goes to the text's first cell and then to the cell after it;
+  // only the second move is seen, so it is made once, at the end.
+  const auto firstColumn = static_cast<std::uint8_t>(Screen.TextWindow.Left + column - 1);
+  const auto screenRow = static_cast<std::uint8_t>(Screen.TextWindow.Top + row - 1);
   // No clipping at the window or the row: the cell index runs on. Only the
   // end of the page stops it.
   constexpr std::size_t kCells = platform::kScreenColumns * platform::kScreenRows;
-  const std::size_t first =
-      platform::kScreenColumns * Screen.CursorScreenRow + Screen.CursorScreenColumn;
+  const std::size_t first = platform::kScreenColumns * screenRow + firstColumn;
   const std::size_t count =
       first >= kCells ? 0 : (text.size() < kCells - first ? text.size() : kCells - first);
   std::uint8_t* cells = Video().page.data() + 2 * first;
-  const auto attribute = static_cast<std::uint16_t>(Screen.TextAttr << 8);
-  for (std::size_t i = 0; i < count; ++i) {
-    // A cell as one little-endian word, so that the loop vectorises.
-    const auto cell = static_cast<std::uint16_t>(attribute | static_cast<std::uint8_t>(text[i]));
-    std::memcpy(cells + 2 * i, &cell, 2);
+  const std::uint8_t attribute = Screen.TextAttr;
+  // Four cells at a time: the characters spread to every other byte, the
+  // attribute in between.
+  const std::uint64_t attributes = 0x0100010001000100ull * attribute;
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    std::uint32_t four;
+    std::memcpy(&four, text.data() + i, 4);
+    std::uint64_t word = four;
+    word = (word | word << 16) & 0x0000FFFF0000FFFFull;
+    word = (word | word << 8) & 0x00FF00FF00FF00FFull;
+    word |= attributes;
+    std::memcpy(cells + 2 * i, &word, 8);
+  }
+  for (; i < count; ++i) {
+    cells[2 * i] = static_cast<std::uint8_t>(text[i]);
+    cells[2 * i + 1] = attribute;
   }
   const auto end = static_cast<std::uint8_t>(column + text.size());
   Screen.TextEndColumn = end;
