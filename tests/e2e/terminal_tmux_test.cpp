@@ -194,6 +194,15 @@ TEST_F(TerminalRun, CtrlCIsAUserBreakThenAKeyQuits) {
   EXPECT_TRUE(session->terminalGivenBack());
 }
 
+TEST_F(TerminalRun, SigintFromOutsideIsAUserBreakToo) {
+  auto session = Start();
+  kill(session->programPid(), SIGINT);
+  ASSERT_TRUE(session->waitForText("Error = 255"));
+  session->sendKeys({"q"});
+  EXPECT_EQ(session->waitForStatus(), 255);
+  EXPECT_TRUE(session->terminalGivenBack());
+}
+
 TEST_F(TerminalRun, AFaultShowsTheCrashScreenThenAKeyQuits) {
   auto session = Start();
   kill(session->programPid(), SIGSEGV);
@@ -202,6 +211,23 @@ TEST_F(TerminalRun, AFaultShowsTheCrashScreenThenAKeyQuits) {
   session->sendKeys({"Enter"});
   EXPECT_EQ(session->waitForStatus(), 216);
   EXPECT_TRUE(session->terminalGivenBack());
+}
+
+// The final screen's key wait runs after the guarded run: a fault there
+// still gives the terminal back before the process dies of it.
+TEST_F(TerminalRun, AFaultAfterTheGuardedRunStillGivesTheTerminalBack) {
+  auto session = Start();
+  session->sendKeys({"C-c"});
+  ASSERT_TRUE(session->waitForText("Press a key to quit"));
+  kill(session->programPid(), SIGSEGV);
+  EXPECT_EQ(session->waitForStatus(), 128 + SIGSEGV);
+  EXPECT_TRUE(session->terminalGivenBack());
+}
+
+TEST_F(TerminalRun, InputAtItsEndEndsTheProgramAsAltXDoes) {
+  TmuxSession session({.input = "/dev/null"});
+  EXPECT_EQ(session.waitForStatus(), 0);
+  EXPECT_TRUE(session.terminalGivenBack());
 }
 
 TEST_F(TerminalRun, CtrlZSuspendsWithTheTerminalBackAndResumesRedrawn) {

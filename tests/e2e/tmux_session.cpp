@@ -168,6 +168,7 @@ TmuxSession::TmuxSession(TmuxOptions options) : options_(std::move(options)) {
   if (!options_.colorTerm.empty()) command += " COLORTERM=" + Quote(options_.colorTerm);
   command += " " + Quote(ProgramPath());
   for (const std::string& a : options_.arguments) command += " " + Quote(a);
+  if (!options_.input.empty()) command += " < " + Quote(options_.input);
   // Job control gives the program its own process group, as an interactive
   // shell would, so that Ctrl-Z stops it; fg resumes it once told to.
   std::ofstream(dir_ + "/program.sh") << "echo $$ > pid\n" << command << "\n";

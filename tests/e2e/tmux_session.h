@@ -47,6 +47,7 @@ struct TmuxOptions {
   std::string term = "xterm-256color";
   std::string colorTerm = "truecolor";  // empty: unset
   std::vector<std::string> arguments = {};
+  std::string input = {};  // a file for standard input instead of the terminal
 };
 
 // The binary under test, from LOGARIX_BINARY.

@@ -212,6 +212,7 @@ void TerminalMachine::readTerminalSize() {
 void TerminalMachine::present() {
   if (!active_) return;
   if (!writer_.fresh && shownValid_ && SameVideo(video, shownVideo_)) return;
+  HoldSignals();
   ComposeFrame(writer_, video);
   if (!writer_.frame.empty() &&
       !WriteAll(options_.outFd, writer_.frame.data(), writer_.frame.size()))
