@@ -215,7 +215,7 @@ struct RememberedText {
   std::uint8_t code = 0;  // 0: empty; no display code is 0
   ValueText text;
 };
-std::array<RememberedText, 64> rememberedTexts;
+std::array<RememberedText, 256> rememberedTexts;
 
 ValueText MakeValueText(double value, std::uint8_t code);
 
@@ -224,7 +224,7 @@ ValueText MakeValueText(double value, std::uint8_t code);
 ValueText FormatValue(double value, std::uint8_t code) {
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
-  RememberedText& slot = rememberedTexts[(bits ^ (bits >> 29) ^ (bits >> 47) ^ code) & 63];
+  RememberedText& slot = rememberedTexts[(bits ^ (bits >> 29) ^ (bits >> 47) ^ code) & 255];
   if (slot.code != code || slot.bits != bits) {
     slot.text = MakeValueText(value, code);
     slot.bits = bits;

@@ -1,5 +1,6 @@
 #include "platform/keys.h"
 
+#include <array>
 #include <string_view>
 
 namespace logarix::platform {
@@ -20,17 +21,24 @@ constexpr KeyRun kRuns[] = {
     {" ", " ", kScanSpace},
 };
 
+// Scan codes of the printable characters 20h..7Eh, built from the rows.
+constexpr std::array<std::uint8_t, 0x7F> kPrintableScanCodes = [] {
+  std::array<std::uint8_t, 0x7F> scans{};
+  for (const KeyRun& run : kRuns) {
+    for (std::size_t i = 0; i < run.plain.size(); ++i) {
+      scans[static_cast<std::uint8_t>(run.plain[i])] = static_cast<std::uint8_t>(run.firstScan + i);
+      scans[static_cast<std::uint8_t>(run.shifted[i])] =
+          static_cast<std::uint8_t>(run.firstScan + i);
+    }
+  }
+  return scans;
+}();
+
 }  // namespace
 
 KeyStroke PrintableKey(char c) {
   const auto code = static_cast<std::uint8_t>(c);
-  for (const KeyRun& run : kRuns) {
-    for (std::size_t i = 0; i < run.plain.size(); ++i) {
-      if (run.plain[i] == c || run.shifted[i] == c)
-        return {code, static_cast<std::uint8_t>(run.firstScan + i)};
-    }
-  }
-  return {code, 0};
+  return {code, code < kPrintableScanCodes.size() ? kPrintableScanCodes[code] : std::uint8_t{0}};
 }
 
 }  // namespace logarix::platform

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "conversions/form_state.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
@@ -28,12 +32,14 @@ void ClearWindow() {
   const int bottom = w.Bottom < platform::kScreenRows ? w.Bottom : platform::kScreenRows - 1;
   if (w.Left > right) return;
   const int width = right - w.Left + 1;
-  std::uint8_t blankRow[2 * platform::kScreenColumns];
-  const auto blank = static_cast<std::uint16_t>(Screen.TextAttr << 8 | ' ');
-  for (int i = 0; i < width; ++i) std::memcpy(blankRow + 2 * i, &blank, 2);
+  const std::uint64_t blanks = 0x0001000100010001ull * (Screen.TextAttr << 8 | ' ');
   auto& page = Video().page;
-  for (int row = w.Top; row <= bottom; ++row)
-    std::memcpy(&page[2 * (row * platform::kScreenColumns + w.Left)], blankRow, 2 * width);
+  for (int row = w.Top; row <= bottom; ++row) {
+    std::uint8_t* cells = &page[2 * (row * platform::kScreenColumns + w.Left)];
+    int i = 0;
+    for (; i + 4 <= width; i += 4) std::memcpy(cells + 2 * i, &blanks, 8);
+    for (; i < width; ++i) std::memcpy(cells + 2 * i, &blanks, 2);
+  }
 }
 
 void MoveCursor(std::uint8_t column, std::uint8_t row) {
@@ -56,17 +62,28 @@ void PutText(std::uint8_t column, std::uint8_t row, std::string_view text) {
       first >= kCells ? 0 : (text.size() < kCells - first ? text.size() : kCells - first);
   std::uint8_t* cells = Video().page.data() + 2 * first;
   const std::uint8_t attribute = Screen.TextAttr;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen cells at a time: characters and attribute interleaved.
+  const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
+  for (; i + 16 <= count; i += 16) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + 2 * i),
+                     _mm_unpacklo_epi8(chars, attributes));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + 2 * i + 16),
+                     _mm_unpackhi_epi8(chars, attributes));
+  }
+#endif
   // Four cells at a time: the characters spread to every other byte, the
   // attribute in between.
-  const std::uint64_t attributes = 0x0100010001000100ull * attribute;
-  std::size_t i = 0;
+  const std::uint64_t attributeBytes = 0x0100010001000100ull * attribute;
   for (; i + 4 <= count; i += 4) {
     std::uint32_t four;
     std::memcpy(&four, text.data() + i, 4);
     std::uint64_t word = four;
     word = (word | word << 16) & 0x0000FFFF0000FFFFull;
     word = (word | word << 8) & 0x00FF00FF00FF00FFull;
-    word |= attributes;
+    word |= attributeBytes;
     std::memcpy(cells + 2 * i, &word, 8);
   }
   for (; i < count; ++i) {
