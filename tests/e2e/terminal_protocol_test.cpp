@@ -64,6 +64,23 @@ TEST_F(TerminalProtocol, ALegacyTerminalKeepsItsKeyboardAndPlainFrames) {
   EXPECT_TRUE(terminal.settingsAsBefore());
 }
 
+// Keys typed ahead, or pasted, arrive in one read: none is lost, and the
+// sequences among them are still told apart.
+TEST_F(TerminalProtocol, TypedAheadKeysAllArrive) {
+  PtyTerminal terminal({.term = "xterm-256color", .kittyKeyboard = false, .synchronised = false});
+  ASSERT_TRUE(terminal.waitForOutput("Decibel calculator"));
+  const std::size_t titleShown = terminal.output().size();
+  // Keys the menu and the form ignore, between those that count.
+  const std::string ignored(100, 'x');
+  std::string keys = ignored + "3" + ignored + "\x1b[H" + ignored;
+  for (int i = 0; i < 7; ++i) keys += "\x1b[3~";
+  keys += ignored + "5 mW\r";
+  terminal.type(keys);
+  EXPECT_TRUE(terminal.waitForOutput("-23.01", titleShown));
+  terminal.type("\x1b\x1bx");  // Esc, then Alt X
+  EXPECT_EQ(terminal.waitForExit(), 0);
+}
+
 TEST_F(TerminalProtocol, EveryFrameIsOneSynchronisedUpdate) {
   PtyTerminal terminal({});
   ASSERT_TRUE(terminal.waitForOutput("Decibel calculator"));

@@ -33,8 +33,9 @@ struct InputEvent {
 };
 
 // Decoded events waiting for the program; when full, later ones are lost.
+inline constexpr int kInputQueueCapacity = 256;
 struct InputQueue {
-  std::array<InputEvent, 64> events{};
+  std::array<InputEvent, kInputQueueCapacity> events{};
   int first = 0;
   int count = 0;
 

@@ -33,7 +33,9 @@ constexpr char kEndSynchronised[] = "\x1b[?2026l";
 constexpr char kBell[] = "\a";
 
 constexpr std::int64_t kQueryTimeoutMicroseconds = 500'000;
-constexpr int kReadChunk = 256;
+// Input is read in chunks while the queue has room for a whole one (a byte
+// gives at most two events), so that a paste loses nothing.
+constexpr int kReadChunk = 64;
 
 constexpr std::string_view kMonoTerms[] = {"dumb",  "unknown", "vt52",  "vt100",
                                            "vt102", "vt220",   "vt320", "vt420"};
@@ -227,7 +229,7 @@ void TerminalMachine::pump(std::int64_t timeout) {
     const std::int64_t left = deadline > NowMicroseconds() ? deadline - NowMicroseconds() : 0;
     timeout = timeout < 0 || left < timeout ? left : timeout;
   }
-  const bool watch = active_ && !inputEnded_;
+  const bool watch = active_ && !inputEnded_ && keys_.count <= kInputQueueCapacity - 2 * kReadChunk;
   if (!watch && timeout < 0) return;
   HoldSignals();
   fd_set readable;
@@ -242,7 +244,10 @@ void TerminalMachine::pump(std::int64_t timeout) {
     std::uint8_t bytes[kReadChunk];
     const ssize_t n = read(options_.inFd, bytes, sizeof bytes);
     const std::int64_t now = NowMicroseconds();
-    for (ssize_t i = 0; i < n; ++i) FeedByte(decoder_, bytes[i], now, decoded_);
+    for (ssize_t i = 0; i < n; ++i) {
+      FeedByte(decoder_, bytes[i], now, decoded_);
+      takeEvents();
+    }
     if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
       inputEnded_ = true;
       FlushPending(decoder_, decoded_);
@@ -321,7 +326,12 @@ KeyStroke TerminalMachine::readKey() {
     service();
     if (ending()) throw InputEnded{};
     present();
-    if (keys_.count > 0) return keys_.pop().key;
+    if (keys_.count > 0) {
+      // Shift and lock keys pressed before this keystroke are not news to
+      // a later poll of the shift state.
+      decoder_.latched = {};
+      return keys_.pop().key;
+    }
     if (inputEnded_) throw InputEnded{};
     pump(-1);
   }
