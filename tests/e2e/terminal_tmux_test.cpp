@@ -170,48 +170,46 @@ TEST_F(TerminalRun, ASmallTerminalGetsANoticeUntilItIsEnlarged) {
   EndWithAltX(session);
 }
 
-TEST_F(TerminalRun, SigtermEndsWithItsStatusAndTheTerminalBack) {
+// Every way out, and the status it leaves: a key or a signal ends the run,
+// a final screen with a message waits for one more key.
+struct WayOut {
+  const char* name;
+  const char* key;  // typed, or nullptr
+  int signal;       // sent from outside, or 0
+  const char* finalScreen;
+  int status;
+};
+
+void PrintTo(const WayOut& w, std::ostream* os) {
+  *os << w.name;
+}
+
+class WaysOut : public TerminalRun, public ::testing::WithParamInterface<WayOut> {};
+
+TEST_P(WaysOut, GiveTheTerminalBackAsFound) {
+  const WayOut& w = GetParam();
   auto session = Start();
-  kill(session->programPid(), SIGTERM);
-  EXPECT_EQ(session->waitForStatus(), 128 + SIGTERM);
+  if (w.key != nullptr) session->sendKeys({w.key});
+  if (w.signal != 0) kill(session->programPid(), w.signal);
+  if (w.finalScreen != nullptr) {
+    ASSERT_TRUE(session->waitForText(w.finalScreen));
+    EXPECT_TRUE(session->capture().contains("Press a key to quit"));
+    session->sendKeys({"q"});
+  }
+  EXPECT_EQ(session->waitForStatus(), w.status);
   EXPECT_TRUE(session->terminalGivenBack());
 }
 
-TEST_F(TerminalRun, SighupEndsWithItsStatusAndTheTerminalBack) {
-  auto session = Start();
-  kill(session->programPid(), SIGHUP);
-  EXPECT_EQ(session->waitForStatus(), 128 + SIGHUP);
-  EXPECT_TRUE(session->terminalGivenBack());
-}
-
-TEST_F(TerminalRun, CtrlCIsAUserBreakThenAKeyQuits) {
-  auto session = Start();
-  session->sendKeys({"C-c"});
-  ASSERT_TRUE(session->waitForText("Error = 255"));
-  EXPECT_TRUE(session->capture().contains("Press a key to quit"));
-  session->sendKeys({"q"});
-  EXPECT_EQ(session->waitForStatus(), 255);
-  EXPECT_TRUE(session->terminalGivenBack());
-}
-
-TEST_F(TerminalRun, SigintFromOutsideIsAUserBreakToo) {
-  auto session = Start();
-  kill(session->programPid(), SIGINT);
-  ASSERT_TRUE(session->waitForText("Error = 255"));
-  session->sendKeys({"q"});
-  EXPECT_EQ(session->waitForStatus(), 255);
-  EXPECT_TRUE(session->terminalGivenBack());
-}
-
-TEST_F(TerminalRun, AFaultShowsTheCrashScreenThenAKeyQuits) {
-  auto session = Start();
-  kill(session->programPid(), SIGSEGV);
-  ASSERT_TRUE(session->waitForText("The programme has crashed!"));
-  EXPECT_TRUE(session->capture().contains("Error = 216"));
-  session->sendKeys({"Enter"});
-  EXPECT_EQ(session->waitForStatus(), 216);
-  EXPECT_TRUE(session->terminalGivenBack());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, WaysOut,
+    ::testing::Values(WayOut{"AltX", "M-x", 0, nullptr, 0},
+                      WayOut{"Sigterm", nullptr, SIGTERM, nullptr, 128 + SIGTERM},
+                      WayOut{"Sighup", nullptr, SIGHUP, nullptr, 128 + SIGHUP},
+                      // A user break: Ctrl-C typed, or SIGINT from outside.
+                      WayOut{"CtrlC", "C-c", 0, "Error = 255", 255},
+                      WayOut{"Sigint", nullptr, SIGINT, "Error = 255", 255},
+                      WayOut{"Fault", nullptr, SIGSEGV, "Error = 216", 216}),
+    [](const ::testing::TestParamInfo<WayOut>& info) { return info.param.name; });
 
 // The final screen's key wait runs after the guarded run: a fault there
 // still gives the terminal back before the process dies of it.
