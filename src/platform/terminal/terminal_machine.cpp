@@ -40,7 +40,7 @@ constexpr int kReadChunk = 64;
 constexpr std::string_view kMonoTerms[] = {"dumb",  "unknown", "vt52",  "vt100",
                                            "vt102", "vt220",   "vt320", "vt420"};
 
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGQUIT};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 struct sigaction previousFatal[std::size(kFatalSignals)];
 
 // The modes to undo when a fault ends the process outside a guarded run.
@@ -292,10 +292,14 @@ void TerminalMachine::service() {
     suspendAsked_ = false;
     suspend();
   }
+  // Continued after a stop we did not ask for: the shell may have had the
+  // terminal in the meantime.
   if (Signals.resumed) {
     Signals.resumed = 0;
-    ApplyRawMode(modes_);
-    if (active_) readTerminalSize();
+    if (active_) {
+      ApplyRawMode(modes_);
+      readTerminalSize();
+    }
   }
   if (Signals.resized) {
     Signals.resized = 0;
