@@ -47,7 +47,7 @@ struct Sink {
 };
 
 // Frames alternating between two screens: each is the update from the
-// other. Reports the bytes of one update and that it is one write.
+// other. Each update is one frame, which the machine sends with one write.
 void Alternate(benchmark::State& state, const platform::VideoState& from,
                const platform::VideoState& to, int columns, int rows) {
   platform::terminal::ScreenWriter writer;
@@ -69,11 +69,11 @@ void Alternate(benchmark::State& state, const platform::VideoState& from,
   }
   state.counters["bytes_per_update"] =
       benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(writes));
-  state.counters["writes_per_update"] = 1;
 }
 
 // Digits typed one by one into field 1 of conversion 3 (overwrite mode),
-// each update following the real one before it.
+// each update following the real one before it. The time is that of a full
+// redraw and the four updates.
 void BM_DigitsTypedInAField(benchmark::State& state) {
   static const std::array<platform::VideoState, 5> screens = {
       ScreenAfter("3<Home>"), ScreenAfter("3<Home>5"), ScreenAfter("3<Home>50"),
@@ -96,7 +96,6 @@ void BM_DigitsTypedInAField(benchmark::State& state) {
   }
   state.counters["bytes_per_update"] = static_cast<double>(bytes) / static_cast<double>(updates);
   state.counters["most_bytes"] = static_cast<double>(most);
-  state.counters["writes_per_update"] = 1;
 }
 
 // F9 in the menu: palette register 3 and the border change; every cell of
