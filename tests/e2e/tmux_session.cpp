@@ -237,9 +237,9 @@ bool TmuxSession::waitForText(std::string_view text) {
   return waitFor([&](const TerminalScreen& s) { return s.contains(text); });
 }
 
-std::string TmuxSession::format(std::string_view spec) {
-  std::string out =
-      RunCommand({"tmux", "-L", socket_, "display-message", "-p", "-t", "e2e", std::string(spec)});
+std::string TmuxSession::format(std::string_view request) {
+  std::string out = RunCommand(
+      {"tmux", "-L", socket_, "display-message", "-p", "-t", "e2e", std::string(request)});
   while (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
 }

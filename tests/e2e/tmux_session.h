@@ -75,7 +75,7 @@ class TmuxSession {
   bool waitFor(const std::function<bool(const TerminalScreen&)>& ready);
   bool waitForText(std::string_view text);
   // A format of display-message, such as #{alternate_on}.
-  std::string format(std::string_view spec);
+  std::string format(std::string_view request);
 
   pid_t programPid();
   std::optional<int> waitForStatus();

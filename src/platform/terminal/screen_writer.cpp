@@ -111,7 +111,7 @@ void PlaceCursor(ScreenWriter& w, const Cursor& cursor) {
   if (!visible) {
     if (!known || w.cursorVisible) w.frame += kHideCursor;
     w.cursorVisible = false;
-    if (!known) w.cursorStyle = 0;
+    if (!known) w.cursorStyle = 0;  // visibility known now, the shape not yet
     return;
   }
   MoveTo(w, w.top + cell / kScreenColumns, w.left + cell % kScreenColumns);
