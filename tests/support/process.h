@@ -2,7 +2,9 @@
 // Runs the real logarix binary as a process and collects what it printed.
 
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -39,6 +41,7 @@ inline ProcessResult RunLogarix(const std::string& arguments, const std::string&
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   result.out = ReadWholeFile(out);
   result.err = ReadWholeFile(err);
+  for (const std::string& path : {in, out, err}) std::remove(path.c_str());
   return result;
 }
 

@@ -2,6 +2,7 @@
 
 #if LOGARIX_HAVE_ALSA
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 
 #include <cstdarg>
 #include <vector>
@@ -18,18 +19,56 @@ constexpr unsigned kSampleRate = 44100;
 constexpr unsigned kLatencyMicroseconds = 50'000;
 constexpr std::int16_t kAmplitude = 6000;
 
+// The library is loaded at the first beep, so that a machine without it
+// still runs (with the bell) and nobody pays for loading it otherwise.
+struct Alsa {
+  decltype(&snd_lib_error_set_handler) setErrorHandler;
+  decltype(&snd_pcm_open) open;
+  decltype(&snd_pcm_nonblock) nonblock;
+  decltype(&snd_pcm_set_params) setParams;
+  decltype(&snd_pcm_close) close;
+  decltype(&snd_pcm_writei) writei;
+  decltype(&snd_pcm_recover) recover;
+  decltype(&snd_pcm_drain) drain;
+  decltype(&snd_pcm_prepare) prepare;
+};
+Alsa alsa{};
+
+template <typename Function>
+bool Resolve(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(library, name));
+  return function != nullptr;
+}
+
+bool LoadAlsa() {
+  void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return false;
+  const bool complete = Resolve(library, "snd_lib_error_set_handler", alsa.setErrorHandler) &&
+                        Resolve(library, "snd_pcm_open", alsa.open) &&
+                        Resolve(library, "snd_pcm_nonblock", alsa.nonblock) &&
+                        Resolve(library, "snd_pcm_set_params", alsa.setParams) &&
+                        Resolve(library, "snd_pcm_close", alsa.close) &&
+                        Resolve(library, "snd_pcm_writei", alsa.writei) &&
+                        Resolve(library, "snd_pcm_recover", alsa.recover) &&
+                        Resolve(library, "snd_pcm_drain", alsa.drain) &&
+                        Resolve(library, "snd_pcm_prepare", alsa.prepare);
+  if (!complete) dlclose(library);
+  return complete;
+}
+
 // The library reports a missing card on standard error, which is the
 // terminal the program draws on.
 void Silence(const char*, int, const char*, int, const char*, ...) {}
 
 snd_pcm_t* Open() {
-  snd_lib_error_set_handler(Silence);
+  if (!LoadAlsa()) return nullptr;
+  alsa.setErrorHandler(Silence);
   snd_pcm_t* pcm = nullptr;
-  if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
-  if (snd_pcm_nonblock(pcm, 0) < 0 ||
-      snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate, 1,
-                         kLatencyMicroseconds) < 0) {
-    snd_pcm_close(pcm);
+  if (alsa.open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
+  if (alsa.nonblock(pcm, 0) < 0 ||
+      alsa.setParams(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate, 1,
+                     kLatencyMicroseconds) < 0) {
+    alsa.close(pcm);
     return nullptr;
   }
   return pcm;
@@ -54,22 +93,22 @@ bool PlayTone(Sound& sound, unsigned frequencyHz, std::uint32_t microseconds) {
     wave[i] = (i % period) * 2 < period ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
   std::size_t done = 0;
   while (done < frames) {
-    const snd_pcm_sframes_t n = snd_pcm_writei(pcm, wave.data() + done, frames - done);
+    const snd_pcm_sframes_t n = alsa.writei(pcm, wave.data() + done, frames - done);
     if (n < 0) {
-      if (snd_pcm_recover(pcm, static_cast<int>(n), 1) < 0) return false;
+      if (alsa.recover(pcm, static_cast<int>(n), 1) < 0) return false;
       continue;
     }
     done += static_cast<std::size_t>(n);
   }
-  snd_pcm_drain(pcm);
-  snd_pcm_prepare(pcm);
+  alsa.drain(pcm);
+  alsa.prepare(pcm);
   return true;
 }
 
 void CloseSound(Sound& sound) {
   if (sound.device != nullptr) {
     FloatTrapsHeld held;
-    snd_pcm_close(static_cast<snd_pcm_t*>(sound.device));
+    alsa.close(static_cast<snd_pcm_t*>(sound.device));
   }
   sound = {};
 }
