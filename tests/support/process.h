@@ -30,9 +30,11 @@ inline ProcessResult RunLogarix(const std::string& arguments, const std::string&
   const char* binary = std::getenv("LOGARIX_BINARY");
   EXPECT_NE(binary, nullptr) << "LOGARIX_BINARY names the program under test";
   if (!binary) return {};
-  const std::string dir = ::testing::TempDir();
-  const std::string in = dir + "/logarix-in", out = dir + "/logarix-out",
-                    err = dir + "/logarix-err";
+  // Names of this process and call, so that tests may run side by side.
+  static int calls = 0;
+  const std::string base =
+      ::testing::TempDir() + "/logarix-" + std::to_string(getpid()) + "-" + std::to_string(++calls);
+  const std::string in = base + "-in", out = base + "-out", err = base + "-err";
   std::ofstream(in, std::ios::binary) << input;
   const std::string command =
       std::string(binary) + " " + arguments + " < " + in + " > " + out + " 2> " + err;
