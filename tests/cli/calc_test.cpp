@@ -24,6 +24,7 @@ struct Calculation {
   std::string extra;
   std::string err;
   std::string json;
+  bool printed = false;  // the three fields were printed
 };
 
 Calculation Calc(const std::string& arguments) {
@@ -38,6 +39,8 @@ Calculation Calc(const std::string& arguments) {
     const std::string value = (*i)[5];
     c.fields.push_back({(*i)[4], (*i)[3], value == "null" ? NAN : std::stod(value)});
   }
+  c.printed = c.fields.size() == 3;
+  c.fields.resize(3);  // so that a test of a failed run reads NaN, not past the end
   static const std::regex extra(R"re("extra": \{"caption": "[^"]*", "shown": "([^"]*)"\})re");
   std::smatch m;
   if (std::regex_search(result.out, m, extra)) c.extra = m[1];
@@ -134,7 +137,7 @@ const Example kExamples[] = {
 TEST(Calc, TheWorkedExamplesHold) {
   for (const Example& e : kExamples) {
     const Calculation c = Calc(e.arguments);
-    ASSERT_EQ(c.fields.size(), 3u) << e.arguments << "\n" << c.json << c.err;
+    ASSERT_TRUE(c.printed) << e.arguments << "\n" << c.json << c.err;
     if (e.field == 0) {
       EXPECT_EQ(c.extra, e.quoted) << e.arguments;
     } else {
