@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -37,14 +38,28 @@ constexpr std::array<CodedValue, 8> kValues = {{
     {0.0, conversions::kCodeDecibels},
 }};
 
+// Every value new: each is moved on by one unit in the last place before
+// it is shown again, so no text is remembered from an earlier call.
 void BM_FormatValue(benchmark::State& state) {
+  std::array<CodedValue, kValues.size()> values = kValues;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    CodedValue& v = values[i++ % values.size()];
+    v.value = std::nextafter(v.value, 1e300);
+    benchmark::DoNotOptimize(conversions::FormatValue(v.value, v.code));
+  }
+}
+BENCHMARK(BM_FormatValue);
+
+// The same values again and again, as a form redraws them.
+void BM_FormatValueRemembered(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     const CodedValue& v = kValues[i++ % kValues.size()];
     benchmark::DoNotOptimize(conversions::FormatValue(v.value, v.code));
   }
 }
-BENCHMARK(BM_FormatValue);
+BENCHMARK(BM_FormatValueRemembered);
 
 // Texts as Recalculate hands them over, and the limits.
 constexpr std::array<std::string_view, 8> kTexts = {
