@@ -22,7 +22,7 @@ inline constexpr std::uint8_t kCodeWatts = 1, kCodeVolts = 8, kCodeDecibels = 11
                               kCodeDegrees = 17, kCodeRatio = 18;
 
 // The mutable part, indexed [conversion 1..12][row 2..4] (index 0 and rows
-// 0, 1 unused, so that the spec-style numbers index directly).
+// 0, 1 unused, so that conversion and row numbers index directly).
 struct CatalogueState {
   std::array<std::array<double, 5>, kConversionCount + 1> FieldValue{};
   std::array<std::array<screen::ShortText<13>, 5>, kConversionCount + 1> LimitsText{};

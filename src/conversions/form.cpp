@@ -6,6 +6,7 @@
 #include "conversions/recalculate.h"
 #include "help/help_viewer.h"
 #include "platform/keys.h"
+#include "screen/frame.h"
 #include "screen/screen.h"
 #include "shell/menu_state.h"
 
@@ -33,26 +34,6 @@ constexpr char kMicro = '\xE6';
 
 void OpenFormWindow() {
   screen::SetWindow(10, 17, 70, 22);
-}
-
-// The top and bottom edges, columns 3 to 59.
-constexpr std::string_view kFrameEdge =
-    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD";
-static_assert(kFrameEdge.size() == 57);
-
-void DrawFrame() {
-  PutText(3, 1, kFrameEdge);
-  PutText(3, 6, kFrameEdge);
-  for (std::uint8_t r = 2; r <= 5; ++r) {
-    PutText(2, r, "\xBA");
-    PutText(60, r, "\xBA");
-  }
-  PutText(2, 1, "\xC9");
-  PutText(60, 1, "\xBB");
-  PutText(2, 6, "\xC8");
-  PutText(60, 6, "\xBC");
 }
 
 void SetEditCursorShape() {
@@ -224,7 +205,7 @@ void ConversionForm() {
   OpenFormWindow();
   Screen.TextAttr = kAttrForm;
   screen::ClearWindow();
-  DrawFrame();
+  screen::DrawDoubleFrame(2, 1, 60, 6);
   SetEditCursorShape();
   DrawFields(conversion);
   Recalculate();

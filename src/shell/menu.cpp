@@ -4,6 +4,7 @@
 #include "conversions/form.h"
 #include "help/help_viewer.h"
 #include "platform/keys.h"
+#include "screen/frame.h"
 #include "screen/screen.h"
 #include "shell/menu_state.h"
 
@@ -29,18 +30,7 @@ void DrawMenuBox() {
   screen::SetWindow(5, 5, 76, 13);
   Screen.TextAttr = kAttrMenu;
   screen::ClearWindow();
-  for (std::uint8_t c = 3; c <= 70; ++c) {
-    PutText(c, 1, "\xCD");
-    PutText(c, 9, "\xCD");
-  }
-  for (std::uint8_t r = 2; r <= 8; ++r) {
-    PutText(2, r, "\xBA");
-    PutText(71, r, "\xBA");
-  }
-  PutText(2, 1, "\xC9");
-  PutText(71, 1, "\xBB");
-  PutText(2, 9, "\xC8");
-  PutText(71, 9, "\xBC");
+  screen::DrawDoubleFrame(2, 1, 71, 9);
   for (std::uint8_t line = 1; line <= 6; ++line)
     PutText(4, static_cast<std::uint8_t>(line + 1), conversions::MenuLine(line));
   Screen.TextAttr = kAttrKeyLine;
