@@ -22,10 +22,14 @@
 namespace logarix::cli {
 namespace {
 
-// The form window's place on the screen and the value cells of a row.
-constexpr int kWindowColumn = 10, kWindowRow = 17;
-constexpr int kValueColumn = 35, kValueCells = 24, kExtraCells = 12;
-constexpr int kLastTypingColumn = 56;  // typing stops advancing here
+using conversions::kFormLeft;
+using conversions::kFormTop;
+using conversions::kLastTypingColumn;
+using conversions::kValueCells;
+using conversions::kValueColumn;
+
+// The extra result's cells, up to the "Esc for menu" hint.
+constexpr int kExtraCells = 12;
 
 enum class EntryStatus { Accepted, Rejected, Refused };
 
@@ -57,7 +61,7 @@ CalcRun* run = nullptr;  // the batch being run, for the guarded body and the ty
 
 // Cell of the form window, 1-based window column and row.
 std::uint8_t WindowCell(const platform::HeadlessMachine& machine, int column, int row) {
-  const int cell = (kWindowRow + row - 2) * 80 + kWindowColumn + column - 2;
+  const int cell = (kFormTop + row - 2) * 80 + kFormLeft + column - 2;
   return machine.video.page[2 * cell];
 }
 
@@ -72,7 +76,7 @@ void CaptureForm(const platform::HeadlessMachine& machine, Calculation& c) {
   for (int row = conversions::kFirstFieldRow; row <= 5; ++row) {
     const int cells = row == 5 ? kExtraCells : kValueCells;
     const std::uint8_t* page =
-        &machine.video.page[2 * ((kWindowRow + row - 2) * 80 + kWindowColumn + kValueColumn - 2)];
+        &machine.video.page[2 * ((kFormTop + row - 2) * 80 + kFormLeft + kValueColumn - 2)];
     for (int i = 0; i < kValueCells; ++i)
       c.shown[row - 1][i] = i < cells ? static_cast<char>(page[2 * i]) : ' ';
   }
@@ -127,8 +131,7 @@ void RunForm(CalcRun& r) {
   c.status.clear();
   conversions::ResetConversion(c.request.conversion);
   conversions::Form = {};
-  conversions::Form.LastEditableRow =
-      (c.request.conversion == 7 || c.request.conversion >= 10) ? 3 : 4;
+  conversions::Form.LastEditableRow = conversions::LastEditableRowOf(c.request.conversion);
   screen::Screen = {};
   shell::Menu.ActiveConversion = shell::Menu.MenuSelection =
       static_cast<std::uint8_t>(c.request.conversion);

@@ -3,15 +3,16 @@
 #include <cstdio>
 
 #include "conversions/form.h"
+#include "conversions/form_state.h"
 
 namespace logarix::cli {
 namespace {
 
-constexpr int kTypingCells = 22;  // columns 35..56, where typing advances
+// Columns 35..56, where typing advances.
+constexpr int kTypingCells = conversions::kLastTypingColumn - conversions::kValueColumn + 1;
 
 bool IsResultOnly(int conversion, int field) {
-  return field == 3 &&
-         (conversion == 7 || conversion == 10 || conversion == 11 || conversion == 12);
+  return field + 1 > conversions::LastEditableRowOf(conversion);
 }
 
 // The form's keys stand for single bytes; µ (UTF-8 C2 B5) is the key u.

@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "conversions/form_state.h"
 #include "conversions/format_value.h"
 #include "screen/screen.h"
 
 namespace logarix::conversions {
 
-inline constexpr std::uint8_t kValueColumn = 35;  // window column where value texts start
 inline constexpr std::uint8_t kExtraResultRow = 5;
 
 // Level and ratio conversions 1 to 6.

@@ -21,19 +21,12 @@ constexpr std::uint8_t kAttrCurrentField = 0x1F;
 constexpr std::uint8_t kAttrEscHint = 0x2E;
 constexpr std::uint8_t kAttrClosed = 0x3F;
 
-// Window columns of the value field: typing advances the cursor up to
-// kLastTypingColumn, Right reaches kLastFieldColumn.
-constexpr std::uint8_t kFirstFieldColumn = 35;
-constexpr std::uint8_t kLastInsertColumn = 57;
-constexpr std::uint8_t kLastTypingColumn = 56;
-constexpr std::uint8_t kLastFieldColumn = 58;
-constexpr int kFieldCells = kLastFieldColumn - kFirstFieldColumn + 1;  // 24
 constexpr int kShownValueLength = 22;
 
 constexpr char kMicro = '\xE6';
 
 void OpenFormWindow() {
-  screen::SetWindow(10, 17, 70, 22);
+  screen::SetWindow(kFormLeft, kFormTop, kFormRight, kFormBottom);
 }
 
 void SetEditCursorShape() {
@@ -47,7 +40,7 @@ void SetEditCursorShape() {
 void DrawFields(int conversion) {
   for (std::uint8_t r = kFirstFieldRow; r <= kLastFieldRow; ++r) {
     const auto text = FormatValue(FieldValue(conversion, r), DisplayCode(conversion, r));
-    PutText(kFirstFieldColumn, r, text.view().substr(0, kShownValueLength));
+    PutText(kValueColumn, r, text.view().substr(0, kShownValueLength));
     PutText(18, r, Label(conversion, r));
     PutText(4, r, LimitsText(conversion, r));
   }
@@ -61,7 +54,7 @@ void HighlightCurrentRow() {
   for (int r = kFirstFieldRow; r <= kLastFieldRow; ++r) {
     const std::uint8_t attribute = r == Form.CurrentRow ? kAttrCurrentField : kAttrForm;
     const int first = 80 * (r + 15) + 43;
-    screen::SetAttributes(first, kFieldCells, attribute);
+    screen::SetAttributes(first, kValueCells, attribute);
   }
 }
 
@@ -94,15 +87,15 @@ bool IsUnitLetterHere(char ch, int conversion, int row) {
 // End: just after the last non-blank character of columns 35 to 57; on a
 // blank field, the field's first column.
 void MoveToEnd() {
-  screen::ReadFieldText(kFirstFieldColumn - 1, kLastInsertColumn - kFirstFieldColumn + 1);
+  screen::ReadFieldText(kValueColumn - 1, kLastInsertColumn - kValueColumn + 1);
   const std::string_view text = Screen.FieldText.view();
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) {
-    Form.CursorColumn = kFirstFieldColumn;
+    Form.CursorColumn = kValueColumn;
     return;
   }
   const std::size_t last = text.find_last_not_of(' ');
-  Form.CursorColumn = static_cast<std::uint8_t>(kFirstFieldColumn + last + 1);
+  Form.CursorColumn = static_cast<std::uint8_t>(kValueColumn + last + 1);
 }
 
 void ToggleEditMode() {
@@ -120,7 +113,7 @@ void ActOnExtendedKey(std::uint8_t scan) {
       help::ShowHelp();
       break;
     case platform::kScanHome:
-      Form.CursorColumn = kFirstFieldColumn;
+      Form.CursorColumn = kValueColumn;
       break;
     case platform::kScanEnd:
       MoveToEnd();
@@ -132,10 +125,10 @@ void ActOnExtendedKey(std::uint8_t scan) {
       DeleteChar();
       break;
     case platform::kScanLeft:
-      if (Form.CursorColumn > kFirstFieldColumn) --Form.CursorColumn;
+      if (Form.CursorColumn > kValueColumn) --Form.CursorColumn;
       break;
     case platform::kScanRight:
-      if (Form.CursorColumn < kLastFieldColumn) ++Form.CursorColumn;
+      if (Form.CursorColumn < kLastValueColumn) ++Form.CursorColumn;
       break;
     case platform::kScanUp:
       RecalculateIfEdited();
@@ -157,14 +150,10 @@ void ActOnKey(char ch, int conversion) {
     TypeChar(ch);
   } else if (ch == platform::kCharEnter) {
     RecalculateIfEdited();
-  } else if (ch == platform::kCharBackspace && Form.CursorColumn > kFirstFieldColumn) {
+  } else if (ch == platform::kCharBackspace && Form.CursorColumn > kValueColumn) {
     --Form.CursorColumn;
     DeleteChar();
   }
-}
-
-bool HasResultOnlyField(int conversion) {
-  return conversion == 7 || conversion == 10 || conversion == 11 || conversion == 12;
 }
 
 }  // namespace
@@ -192,7 +181,7 @@ void TypeChar(char ch) {
 
 void DeleteChar() {
   const std::uint8_t column = Form.CursorColumn;
-  screen::ReadFieldText(column, static_cast<std::uint8_t>(kLastFieldColumn - column));
+  screen::ReadFieldText(column, static_cast<std::uint8_t>(kLastValueColumn - column));
   Screen.FieldText.append(' ');
   PutText(column, Form.CurrentRow, Screen.FieldText.view());
   Form.EditedFlag = 1;
@@ -218,7 +207,7 @@ void ConversionForm() {
     screen::MoveCursor(Form.CursorColumn, Form.CurrentRow);
     const char ch = static_cast<char>(screen::ReadKey());
     ActOnKey(ch, conversion);
-    Form.LastEditableRow = HasResultOnlyField(conversion) ? 3 : 4;
+    Form.LastEditableRow = LastEditableRowOf(conversion);
     if (Form.CurrentRow < kFirstFieldRow) Form.CurrentRow = Form.LastEditableRow;
     if (Form.CurrentRow > Form.LastEditableRow) Form.CurrentRow = kFirstFieldRow;
     if (ch == platform::kCharEsc) break;

@@ -10,7 +10,6 @@ constexpr char kResetAttributes[] = "\x1b[0m";
 constexpr char kShowCursor[] = "\x1b[?25h";
 constexpr char kHideCursor[] = "\x1b[?25l";
 constexpr char kBeginSynchronised[] = "\x1b[?2026h";
-constexpr char kEndSynchronised[] = "\x1b[?2026l";
 constexpr char kClearScreen[] = "\x1b[2J\x1b[H";
 
 void MoveTo(ScreenWriter& w, int row, int column) {

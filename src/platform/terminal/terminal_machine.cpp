@@ -29,7 +29,6 @@ constexpr char kKittyKeyboardPop[] = "\x1b[<u";
 constexpr char kKittyKeyboardQuery[] = "\x1b[?u";
 constexpr char kSynchronisedQuery[] = "\x1b[?2026$p";
 constexpr char kDeviceAttributesQuery[] = "\x1b[c";
-constexpr char kEndSynchronised[] = "\x1b[?2026l";
 constexpr char kBell[] = "\a";
 
 constexpr std::int64_t kQueryTimeoutMicroseconds = 500'000;
