@@ -384,11 +384,8 @@ void Flush() {
   run->out.clear();
 }
 
+// The request was read, and found well formed, before the run.
 void RunOneShot() {
-  std::vector<std::string_view> words;
-  words.push_back(run->line->conversion);
-  for (const std::string& word : run->line->positional) words.push_back(word);
-  ReadCalcWords(words, run->calc.request);
   Calculate(0);
   Flush();
 }
@@ -450,10 +447,9 @@ int RunCalc(const CommandLine& line, std::FILE* input) {
     // A malformed one-shot request is a malformed command line.
     std::vector<std::string_view> words{line.conversion};
     for (const std::string& word : line.positional) words.push_back(word);
-    CalcRequest check;
-    ReadCalcWords(words, check);
-    if (!check.error.empty()) {
-      std::fprintf(stderr, "logarix: --calc: %s\n", check.error.c_str());
+    ReadCalcWords(words, calcRun.calc.request);
+    if (!calcRun.calc.request.error.empty()) {
+      std::fprintf(stderr, "logarix: --calc: %s\n", calcRun.calc.request.error.c_str());
       run = nullptr;
       return 2;
     }
