@@ -146,7 +146,7 @@ void FormatAwkwardValues() {
                                 1e300,
                                 1.7976931348623157e308,
                                 std::numeric_limits<double>::infinity(),
-                                std::nan("")};
+                                std::numeric_limits<double>::quiet_NaN()};
   for (double v : kValues) {
     for (std::uint8_t code : {kCodeWatts, kCodeVolts, kCodeDecibels, kCodePlain}) {
       FormatValue(v, code);
