@@ -12,7 +12,9 @@ struct NamedKey {
   ScriptEvent event;
 };
 
-constexpr ScriptEvent Keystroke(KeyStroke key) { return {key, true, {}}; }
+constexpr ScriptEvent Keystroke(KeyStroke key) {
+  return {key, true, {}};
+}
 constexpr ScriptEvent Held(std::uint8_t flags, std::uint8_t extended, std::uint8_t scanByte = 0) {
   return {{}, false, {flags, extended, scanByte}};
 }

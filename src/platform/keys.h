@@ -59,7 +59,9 @@ inline constexpr KeyStroke kKeyBackspace{kCharBackspace, kScanBackspace};
 inline constexpr KeyStroke kKeyTab{kCharTab, kScanTab};
 inline constexpr KeyStroke kKeyAltX{kCharExtended, kScanX};
 inline constexpr KeyStroke kKeyCtrlC{kCharCtrlC, kScanC};
-constexpr KeyStroke GreyKey(std::uint8_t scan) { return {kCharGreyExtended, scan}; }
+constexpr KeyStroke GreyKey(std::uint8_t scan) {
+  return {kCharGreyExtended, scan};
+}
 
 // The keystroke of a printable ASCII character (20h..7Eh), scan code from the
 // US layout; anything else gives scan code 0.

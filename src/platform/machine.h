@@ -38,9 +38,11 @@ struct VideoState {
 };
 
 // The palette that a mode switch to mode 3 leaves in the registers.
+// clang-format off
 inline constexpr std::array<std::uint8_t, 16> kDefaultPalette = {
     0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
     0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+// clang-format on
 inline constexpr std::uint8_t kModeColourText = 0x03;
 inline constexpr std::uint8_t kAttrDefault = 0x07;
 

@@ -25,7 +25,9 @@ struct ProgramEnd {
   ExitState state;
 };
 
-[[noreturn]] inline void EndProgram(ExitState state) { throw ProgramEnd{state}; }
+[[noreturn]] inline void EndProgram(ExitState state) {
+  throw ProgramEnd{state};
+}
 
 // Runs body with floating-point traps for invalid operation, division by
 // zero and overflow enabled, and fatal signals routed back here. Returns how

@@ -19,13 +19,13 @@ struct WindowRect {
 
 struct ScreenState {
   WindowRect TextWindow;
-  std::uint8_t TextAttr = 0;             // attribute for PutText and ClearWindow
-  std::uint8_t CursorScreenColumn = 0;   // 0-based, last given to the hardware cursor
+  std::uint8_t TextAttr = 0;            // attribute for PutText and ClearWindow
+  std::uint8_t CursorScreenColumn = 0;  // 0-based, last given to the hardware cursor
   std::uint8_t CursorScreenRow = 0;
-  std::uint8_t TextEndColumn = 0;        // window column just after the last PutText
-  std::uint8_t LastScanCode = 0;         // of the last key ReadKey returned
-  ShortText<25> FieldText;               // cells read back by ReadFieldText
-  bool CheckBreak = true;                // Ctrl-C ends the program with a user break
+  std::uint8_t TextEndColumn = 0;  // window column just after the last PutText
+  std::uint8_t LastScanCode = 0;   // of the last key ReadKey returned
+  ShortText<25> FieldText;         // cells read back by ReadFieldText
+  bool CheckBreak = true;          // Ctrl-C ends the program with a user break
 };
 
 inline ScreenState Screen;

@@ -19,8 +19,8 @@ namespace {
 // The stamp record; the build writes the checksum after linking. Volatile so
 // that the value is read from the loaded image, never folded at compile time.
 [[gnu::used]] const volatile IntegrityStamp kStamp = {
-    {kStampMagic[0], kStampMagic[1], kStampMagic[2], kStampMagic[3], kStampMagic[4],
-     kStampMagic[5], kStampMagic[6], kStampMagic[7], kStampMagic[8], kStampMagic[9],
+    {kStampMagic[0],  kStampMagic[1],  kStampMagic[2],  kStampMagic[3],  kStampMagic[4],
+     kStampMagic[5],  kStampMagic[6],  kStampMagic[7],  kStampMagic[8],  kStampMagic[9],
      kStampMagic[10], kStampMagic[11], kStampMagic[12], kStampMagic[13], kStampMagic[14],
      kStampMagic[15], kStampMagic[16], kStampMagic[17], kStampMagic[18], kStampMagic[19],
      kStampMagic[20], kStampMagic[21], kStampMagic[22], kStampMagic[23]},

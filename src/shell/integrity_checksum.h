@@ -11,8 +11,8 @@ namespace logarix::shell {
 // The stamp record as it lies in the executable: a magic that occurs nowhere
 // else in the file, then the checksum of the whole file with these eight
 // checksum bytes read as zero.
-inline constexpr char kStampMagic[24] = {'L', 'O', 'G', 'A', 'R', 'I', 'X', 0x01,
-                                         'S', 'E', 'L', 'F', '-', 'C', 'H', 'E',
+inline constexpr char kStampMagic[24] = {'L', 'O', 'G',  'A', 'R', 'I', 'X', 0x01,
+                                         'S', 'E', 'L',  'F', '-', 'C', 'H', 'E',
                                          'C', 'K', 0x02, 'S', 'T', 'A', 'M', 0x03};
 
 struct IntegrityStamp {

@@ -1,3 +1,5 @@
 #include "cli/main.h"
 
-int main(int argc, char** argv) { return logarix::cli::Main(argc, argv); }
+int main(int argc, char** argv) {
+  return logarix::cli::Main(argc, argv);
+}

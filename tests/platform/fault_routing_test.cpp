@@ -15,10 +15,18 @@ volatile int intZero = 0;
 volatile double sink;
 volatile int intSink;
 
-void DivideByZero() { sink = 1.0 / zero; }
-void InvalidOperation() { sink = zero / zero; }
-void Overflow() { sink = huge * 4.0; }
-void IntegerDivideByZero() { intSink = 7 / intZero; }
+void DivideByZero() {
+  sink = 1.0 / zero;
+}
+void InvalidOperation() {
+  sink = zero / zero;
+}
+void Overflow() {
+  sink = huge * 4.0;
+}
+void IntegerDivideByZero() {
+  intSink = 7 / intZero;
+}
 void ExtendedStoreOverflow() {
   volatile long double big = 1e4000L;
   sink = static_cast<double>(big * 1.0L);
@@ -28,7 +36,9 @@ void HeldTrapsDoNotFire() {
   FloatTrapsHeld held;
   sink = std::log(zero) + 1.0 / zero + huge * 4.0;
 }
-void UserBreak() { EndProgram({kExitUserBreak}); }
+void UserBreak() {
+  EndProgram({kExitUserBreak});
+}
 
 TEST(FaultRouting, TrappedConditionsEndTheRunWithTheirCodesAndAPlace) {
   const std::pair<void (*)(), std::uint16_t> cases[] = {

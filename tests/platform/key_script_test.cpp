@@ -10,8 +10,8 @@ TEST(KeyScript, PrintablesCarryTheirUsLayoutScanCodes) {
   const ParsedScript parsed = ParseKeyScript("3aB ,.-e");
   ASSERT_EQ(parsed.error, "");
   const std::pair<char, std::uint8_t> expected[] = {{'3', 0x04}, {'a', 0x1E}, {'B', 0x30},
-                                                     {' ', 0x39}, {',', 0x33}, {'.', 0x34},
-                                                     {'-', 0x0C}, {'e', 0x12}};
+                                                    {' ', 0x39}, {',', 0x33}, {'.', 0x34},
+                                                    {'-', 0x0C}, {'e', 0x12}};
   ASSERT_EQ(parsed.events.size(), std::size(expected));
   for (std::size_t i = 0; i < parsed.events.size(); ++i) {
     EXPECT_EQ(parsed.events[i].key.character, expected[i].first);

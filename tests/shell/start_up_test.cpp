@@ -41,12 +41,14 @@ TEST(StartUp, ColourArgumentsAreJudgedOneByOne) {
     std::vector<std::string_view> parameters;
     int background, menu;
   };
+  // clang-format off
   const Case cases[] = {
       {{}, 11, 2},          {{"15", "0"}, 15, 0},     {{"16", "3"}, 11, 3},
       {{"-1", "3"}, 11, 3}, {{"7x", "3"}, 11, 3},     {{"$F", "3"}, 15, 3},
       {{"  +7", "$a"}, 7, 10}, {{"", "4"}, 11, 4},    {{"5", "99999999999999999999"}, 5, 2},
       {{"1", "2", "3"}, 1, 2}, {{"-0", "7 "}, 0, 2}, {{"$", "+"}, 11, 2},
   };
+  // clang-format on
   for (const Case& c : cases) {
     auto run = RunScript("", c.parameters);
     EXPECT_EQ(Menu.BackgroundIndex, c.background) << ::testing::PrintToString(c.parameters);
