@@ -1,6 +1,7 @@
 #include "platform/dump.h"
 
 #include "platform/cp437.h"
+#include "platform/json.h"
 
 namespace logarix::platform {
 namespace {
@@ -12,15 +13,6 @@ std::string RowText(const VideoState& video, int row) {
   for (int column = 0; column < kScreenColumns; ++column)
     AppendUtf8(line, ShownCharacter(video, video.page[2 * (row * kScreenColumns + column)]));
   return line;
-}
-
-void AppendJsonString(std::string& out, const std::string& text) {
-  out += '"';
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  out += '"';
 }
 
 void AppendRowBytes(std::string& out, const VideoState& video, int row, int byteOffset) {
