@@ -1,5 +1,11 @@
 #include "cli/calc.h"
 
+#include <sys/types.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +52,11 @@ struct CalcRun {
   std::string out;
   bool anyFailed = false;
   ReportTexts texts;
+  // The input line, read as bytes: a NUL is one like any other.
+  char* lineBuffer = nullptr;
+  std::size_t lineCapacity = 0;
+
+  ~CalcRun() { std::free(lineBuffer); }
 };
 
 CalcRun* run = nullptr;  // the batch being run, for the guarded body and the typist
@@ -196,26 +207,13 @@ void RunOneShot() {
 }
 
 void RunBatch() {
-  std::string text;
-  char buffer[4096];
   std::size_t lineNumber = 0;
-  bool more = true;
-  while (more) {
-    text.clear();
-    more = false;
-    while (std::fgets(buffer, sizeof buffer, run->input)) {
-      text += buffer;
-      if (!text.empty() && text.back() == '\n') {
-        text.pop_back();
-        more = true;
-        break;
-      }
-    }
-    if (!more && text.empty()) break;
+  ssize_t length;
+  while ((length = getline(&run->lineBuffer, &run->lineCapacity, run->input)) >= 0) {
     ++lineNumber;
-    const std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos || text[first] == '#') continue;
-    ReadCalcLine(text, run->calc.request);
+    std::string_view text(run->lineBuffer, static_cast<std::size_t>(length));
+    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    if (!ReadCalcLine(text, run->calc.request)) continue;
     if (!run->calc.request.error.empty()) {
       Complain(lineNumber, run->calc.request.error);
       if (run->line->json) AppendJsonError(run->out, lineNumber, run->calc.request.error);
@@ -223,6 +221,9 @@ void RunBatch() {
       Calculate(lineNumber);
     }
     if (run->out.size() > 1 << 16) Flush();
+  }
+  if (std::ferror(run->input)) {
+    Complain(0, std::string("cannot read standard input: ") + std::strerror(errno));
   }
   Flush();
 }
