@@ -51,6 +51,7 @@ struct CalcRun {
   Typist typist;
   std::string out;
   bool anyFailed = false;
+  int writeError = 0;  // errno of the first write to standard output that failed
   ReportTexts texts;
   // The input line, read as bytes: a NUL is one like any other.
   char* lineBuffer = nullptr;
@@ -157,8 +158,14 @@ std::string Where(std::size_t lineNumber) {
   return lineNumber ? "line " + std::to_string(lineNumber) + ": " : std::string();
 }
 
+// Standard output takes what is ready; the first failure is kept, to be
+// named once at the end.
+void NoteWriteFailure(CalcRun& r, bool failed) {
+  if (failed && r.writeError == 0) r.writeError = errno;
+}
+
 void Complain(std::size_t lineNumber, const std::string& message) {
-  std::fflush(stdout);
+  NoteWriteFailure(*run, std::fflush(stdout) != 0);
   std::fprintf(stderr, "logarix: --calc: %s%s\n", Where(lineNumber).c_str(), message.c_str());
   run->anyFailed = true;
 }
@@ -196,7 +203,9 @@ void Calculate(std::size_t lineNumber) {
 }
 
 void Flush() {
-  std::fwrite(run->out.data(), 1, run->out.size(), stdout);
+  if (run->writeError == 0)
+    NoteWriteFailure(*run,
+                     std::fwrite(run->out.data(), 1, run->out.size(), stdout) != run->out.size());
   run->out.clear();
 }
 
@@ -221,6 +230,7 @@ void RunBatch() {
       Calculate(lineNumber);
     }
     if (run->out.size() > 1 << 16) Flush();
+    if (run->writeError != 0) return;  // the rest could not be written either
   }
   if (std::ferror(run->input)) {
     Complain(0, std::string("cannot read standard input: ") + std::strerror(errno));
@@ -234,6 +244,16 @@ void RunCalculations() {
   } else {
     RunOneShot();
   }
+}
+
+// The last flush and the close find out what the buffered writes could not.
+bool FinishOutput(CalcRun& r) {
+  NoteWriteFailure(r, std::fflush(stdout) != 0);
+  NoteWriteFailure(r, std::fclose(stdout) != 0);
+  if (r.writeError == 0) return true;
+  std::fprintf(stderr, "logarix: --calc: cannot write the results: %s\n",
+               std::strerror(r.writeError));
+  return false;
 }
 
 }  // namespace
@@ -262,12 +282,13 @@ int RunCalc(const CommandLine& line, std::FILE* input) {
   }
   const platform::ExitState ended = platform::RunGuarded(RunCalculations);
   run = nullptr;
+  const bool written = FinishOutput(calcRun);
   if (ended.code != 0) {
     std::fprintf(stderr, "logarix: --calc: the calculation ended with fault %u\n",
                  static_cast<unsigned>(ended.code));
     return ended.code;
   }
-  return calcRun.anyFailed ? 1 : 0;
+  return calcRun.anyFailed || !written ? 1 : 0;
 }
 
 }  // namespace logarix::cli

@@ -1,6 +1,9 @@
-// Calculations given bytes that are no text: each is named on standard
-// error and ends with a failure, and nothing else is lost.
+// Calculations given bytes that are no text, and output that cannot be
+// written: each is named on standard error and ends with a failure, and
+// nothing else is lost.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,6 +78,71 @@ TEST(CalcInput, AnUnreadableInputIsNamed) {
   EXPECT_EQ(testing::ReadWholeFile(err),
             "logarix: --calc: cannot read standard input: Is a directory\n");
   std::remove(err.c_str());
+}
+
+// Where standard output cannot take the results, the program says so and
+// fails, whether the write or the last flush finds it out.
+TEST(CalcOutput, AFullDeviceIsNamedAndFails) {
+  std::string many;
+  for (int i = 0; i < 5000; ++i) many += "3 1=5mW\n";
+  const struct {
+    const char* arguments;
+    const std::string& input;
+  } cases[] = {{"--calc 3 1=5mW", ""},
+               {"--calc 3 1=5mW --json", ""},
+               {"--calc -", many},
+               {"--calc - --json", many}};
+  for (const auto& c : cases) {
+    const testing::ProcessResult r = RunLogarix(c.arguments, c.input, "/dev/full");
+    EXPECT_EQ(r.status, 1) << c.arguments;
+    EXPECT_EQ(r.err, "logarix: --calc: cannot write the results: No space left on device\n")
+        << c.arguments;
+  }
+}
+
+// A reader that takes the first line and goes, with SIGPIPE ignored as
+// some services leave it: the status of the program and what it said.
+testing::ProcessResult RunIntoAReaderThatLeaves(const std::string& input) {
+  const char* binary = std::getenv("LOGARIX_BINARY");
+  EXPECT_NE(binary, nullptr);
+  if (!binary) return {};
+  const std::string base = ::testing::TempDir() + "/logarix-reader-" + std::to_string(getpid());
+  const std::string in = base + "-in", err = base + "-err";
+  std::ofstream(in, std::ios::binary) << input;
+  int pipeEnds[2];
+  EXPECT_EQ(pipe(pipeEnds), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGPIPE, SIG_IGN);
+    dup2(open(in.c_str(), O_RDONLY), 0);
+    dup2(pipeEnds[1], 1);
+    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+    close(pipeEnds[0]);
+    execl(binary, binary, "--calc", "-", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  testing::ProcessResult result;
+  char c = 0;
+  while (read(pipeEnds[0], &c, 1) == 1 && c != '\n') result.out += c;
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.err = testing::ReadWholeFile(err);
+  std::remove(in.c_str());
+  std::remove(err.c_str());
+  return result;
+}
+
+TEST(CalcOutput, AReaderThatLeavesEarlyIsNamedAndFails) {
+  // Far more than a pipe holds, so that a write meets the closed pipe.
+  std::string many;
+  for (int i = 0; i < 5000; ++i) many += "3 1=5mW\n";
+  const testing::ProcessResult r = RunIntoAReaderThatLeaves(many);
+  EXPECT_EQ(r.out, "(3) Power <> dBm or dBW");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "logarix: --calc: cannot write the results: Broken pipe\n");
 }
 
 }  // namespace
