@@ -174,8 +174,8 @@ void Calculate(std::size_t lineNumber) {
   CalcOutcome& c = run->calc;
   const bool json = run->line->json;
   if (c.request.conversion == 0) {
-    const std::string message = "unknown conversion '" + c.request.conversionText +
-                                "' (use 1-12 or the menu keys 1-9, A-C)";
+    const std::string message = "unknown conversion " + Quoted(c.request.conversionText) +
+                                " (use 1-12 or the menu keys 1-9, A-C)";
     Complain(lineNumber, message);
     if (json) AppendJsonError(run->out, lineNumber, message);
     return;
@@ -191,7 +191,7 @@ void Calculate(std::size_t lineNumber) {
     if (c.status[i] == EntryStatus::Accepted) continue;
     const CalcEntry& entry = c.request.entries[i];
     const std::string what = "conversion " + std::to_string(c.request.conversion) + " field " +
-                             std::to_string(entry.field) + ": '" + entry.text + "' ";
+                             std::to_string(entry.field) + ": " + Quoted(entry.text) + " ";
     if (c.status[i] == EntryStatus::Refused) {
       Complain(lineNumber, what + "refused: " + entry.refusal);
     } else if (c.status[i] == EntryStatus::Rejected) {

@@ -29,28 +29,6 @@ std::string KeysOf(std::string_view text) {
   return keys;
 }
 
-std::string Printable(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    }
-  }
-  return out;
-}
-
-// The input in quotes, with bytes that do not print shown as \xNN.
-std::string Quoted(std::string_view text) {
-  std::string out = "'";
-  out += Printable(text);
-  out += '\'';
-  return out;
-}
-
 void Judge(const CalcRequest& request, CalcEntry& entry) {
   const int conversion = request.conversion;
   if (entry.field < 1 || entry.field > 3) {
@@ -102,6 +80,21 @@ void SetConversion(std::string_view text, CalcRequest& request) {
 }
 
 }  // namespace
+
+std::string Quoted(std::string_view text) {
+  std::string out = "'";
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  out += '\'';
+  return out;
+}
 
 int ConversionNumber(std::string_view text) {
   if (text.size() == 1) {

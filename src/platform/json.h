@@ -7,7 +7,8 @@
 namespace logarix::platform {
 
 // text in double quotes, with quotes, backslashes and control characters
-// escaped.
+// escaped. What is not UTF-8 becomes U+FFFD, one for each piece that cannot
+// be completed to a character, so that the output is always valid UTF-8.
 void AppendJsonString(std::string& out, std::string_view text);
 
 }  // namespace logarix::platform

@@ -80,6 +80,50 @@ TEST(CalcInput, AnUnreadableInputIsNamed) {
   std::remove(err.c_str());
 }
 
+// Bytes from the input reach standard error only escaped, and the JSON only
+// as valid UTF-8.
+TEST(CalcInput, RawBytesAreEscapedInMessagesAndJson) {
+  const struct {
+    const char* arguments;
+    const char* err;
+  } messages[] = {
+      {"--calc 1 1='\x1B[2J'",
+       "logarix: --calc: conversion 1 field 1: '\\x1B[2J' refused: the form does not take the "
+       "character '\\x1B' in this field\n"},
+      {"--calc '\x1B]0;title\x07' 1=5",
+       "logarix: --calc: unknown conversion '\\x1B]0;title\\x07' (use 1-12 or the menu keys 1-9, "
+       "A-C)\n"},
+      {"--calc 3 1='5 \xC3\xA9'",
+       "logarix: --calc: conversion 3 field 1: '5 \\xC3\\xA9' refused: the form does not take the "
+       "character '\\xC3' in this field\n"},
+  };
+  for (const auto& m : messages) {
+    const testing::ProcessResult r = RunLogarix(m.arguments);
+    EXPECT_EQ(r.status, 1) << m.arguments;
+    EXPECT_EQ(r.err, m.err) << m.arguments;
+  }
+
+  const testing::ProcessResult unknown = RunLogarix("--calc - --json", "\xFF 1=5\n");
+  EXPECT_EQ(unknown.out,
+            "{\"line\": 1, \"ok\": false, \"error\": \"unknown conversion '\\\\xFF' (use 1-12 or "
+            "the menu keys 1-9, A-C)\"}\n");
+  // The writer's cases are in its own test; here, that the entries reach it.
+  const struct {
+    const char* line;
+    const char* text;  // the entry's text as the JSON gives it
+  } entries[] = {
+      {"3 1=5\xFF\n", "\"text\": \"5\xEF\xBF\xBD\""},  // no UTF-8
+      {"3 1=5\xC3\xA9\n", "\"text\": \"5\xC3\xA9\""},  // é passes
+  };
+  for (const auto& e : entries) {
+    const testing::ProcessResult r = RunLogarix("--calc - --json", e.line);
+    EXPECT_EQ(r.status, 1) << e.line;
+    EXPECT_NE(r.out.find(e.text), std::string::npos) << r.out;
+  }
+  EXPECT_NE(RunLogarix("--calc 1 1='\x1B[2J' --json").out.find("\"text\": \"\\u001b[2J\""),
+            std::string::npos);
+}
+
 // Where standard output cannot take the results, the program says so and
 // fails, whether the write or the last flush finds it out.
 TEST(CalcOutput, AFullDeviceIsNamedAndFails) {
