@@ -17,6 +17,39 @@ constexpr std::uint8_t kByteCtrlZ = 0x1A;
 constexpr std::uint8_t kByteEsc = 0x1B;
 constexpr std::uint8_t kByteDelete = 0x7F;
 
+// The bytes that introduce a sequence after ESC.
+constexpr std::uint8_t kCsiOpen = '[';
+constexpr std::uint8_t kSs3Open = 'O';
+
+// The classes of bytes that the decoder's transitions tell apart: ECMA-48's
+// columns of a control sequence, and UTF-8's kinds of byte.
+enum class ByteClass : std::uint8_t {
+  Esc,           // 1Bh
+  Control,       // the other C0 controls, and DEL
+  Intermediate,  // 20h-2Fh
+  Parameter,     // 30h-3Fh: digits and : ; < = > ?
+  CsiOpen,       // [
+  Ss3Open,       // O
+  Final,         // the other bytes from 40h to 7Eh
+  Continuation,  // 80h-BFh: inside a UTF-8 character
+  Utf8Lead,      // C2h-F4h: the first byte of a UTF-8 character
+  Invalid,       // C0h, C1h, F5h-FFh: never in UTF-8
+};
+constexpr int kByteClasses = static_cast<int>(ByteClass::Invalid) + 1;
+
+constexpr ByteClass Classify(std::uint8_t b) {
+  if (b == kByteEsc) return ByteClass::Esc;
+  if (b < 0x20 || b == kByteDelete) return ByteClass::Control;
+  if (b < 0x30) return ByteClass::Intermediate;
+  if (b < 0x40) return ByteClass::Parameter;
+  if (b == kCsiOpen) return ByteClass::CsiOpen;
+  if (b == kSs3Open) return ByteClass::Ss3Open;
+  if (b < 0x80) return ByteClass::Final;
+  if (b < 0xC0) return ByteClass::Continuation;
+  if (b >= 0xC2 && b <= 0xF4) return ByteClass::Utf8Lead;
+  return ByteClass::Invalid;
+}
+
 // The keys that arrive as sequences or control bytes.
 // clang-format off
 enum class Key : std::uint8_t {
@@ -246,7 +279,19 @@ constexpr CodedKey kCodedKeys[] = {{kByteEsc, Key::Esc},
                                    {kByteTab, Key::Tab},
                                    {kByteDelete, Key::Backspace}};
 
-constexpr int kEventRelease = 3;
+// Kitty protocol event types, and xterm's code for a key sent as
+// CSI 27 ; modifiers ; code ~ (modifyOtherKeys).
+constexpr int kEventPress = 1, kEventRelease = 3;
+constexpr int kModifyOtherKeys = 27;
+
+constexpr bool IsDigit(int c) {
+  return c >= '0' && c <= '9';
+}
+constexpr bool IsPrintable(int c) {
+  return c >= 0x20 && c < 0x7F;
+}
+// ASCII letters differ in case by this bit.
+constexpr int kCaseBit = 0x20;
 
 // The parameters of a CSI or SS3 sequence: up to four ;-separated fields of
 // up to four :-separated numbers; -1 where a number is left out.
@@ -260,7 +305,7 @@ struct Parameters {
     return field < fields && values[field][part] >= 0 ? values[field][part] : absent;
   }
   int modifiers() const { return at(1, 0, 1) - 1; }
-  int event() const { return at(1, 1, 1); }
+  int event() const { return at(1, 1, kEventPress); }
 };
 
 Parameters ParseParameters(const std::uint8_t* bytes, int length) {
@@ -274,7 +319,7 @@ Parameters ParseParameters(const std::uint8_t* bytes, int length) {
   if (i < length) p.fields = 1;
   for (; i < length; ++i) {
     const std::uint8_t b = bytes[i];
-    if (b >= '0' && b <= '9') {
+    if (IsDigit(b)) {
       if (field < 4 && part < 4) {
         int& v = p.values[field][part];
         v = v < 0 ? b - '0' : (v < 10'000'000 ? v * 10 + (b - '0') : v);
@@ -285,7 +330,7 @@ Parameters ParseParameters(const std::uint8_t* bytes, int length) {
       if (field < 4) p.fields = field + 1;
     } else if (b == ':') {
       ++part;
-    } else if (b >= 0x20 && b <= 0x2F) {
+    } else if (Classify(b) == ByteClass::Intermediate) {
       p.intermediate = static_cast<char>(b);
     }
   }
@@ -363,7 +408,7 @@ void DecodeCodedKey(KeyDecoder& d, int code, int shifted, int modifiers, int eve
     Emit(out, pad->key);
     return;
   }
-  if (code < 0x20 || code >= 0x7F) return;  // other keys, and text beyond ASCII
+  if (!IsPrintable(code)) return;  // other keys, and text beyond ASCII
   const int pressed = modifiers & kModPressed;
   if (pressed & (kModSuper | kModHyper | kModMeta)) return;
   if (pressed & kModCtrl) {
@@ -379,10 +424,10 @@ void DecodeCodedKey(KeyDecoder& d, int code, int shifted, int modifiers, int eve
   int c = text;
   if (c < 0) {
     c = code;
-    if (pressed & kModShift) c = shifted > 0 ? shifted : (c >= 'a' && c <= 'z' ? c - 32 : c);
-    if ((modifiers & kModCapsLock) && IsLetter(c)) c ^= 0x20;
+    if (pressed & kModShift) c = shifted > 0 ? shifted : (c >= 'a' && c <= 'z' ? c ^ kCaseBit : c);
+    if ((modifiers & kModCapsLock) && IsLetter(c)) c ^= kCaseBit;
   }
-  if (c >= 0x20 && c < 0x7F) Emit(out, PrintableKey(static_cast<char>(c)));
+  if (IsPrintable(c)) Emit(out, PrintableKey(static_cast<char>(c)));
 }
 
 void EmitRow(Intro intro, int number, char final, int modifiers, InputQueue& out) {
@@ -409,8 +454,8 @@ void DecodeCsi(KeyDecoder& d, InputQueue& out) {
     DecodeCodedKey(d, p.at(0), p.at(0, 1), p.modifiers(), p.event(), p.at(2), out);
     return;
   }
-  if (final == '~' && p.at(0) == 27 && p.fields >= 3) {
-    DecodeCodedKey(d, p.at(2), -1, p.modifiers(), 1, -1, out);
+  if (final == '~' && p.at(0) == kModifyOtherKeys && p.fields >= 3) {
+    DecodeCodedKey(d, p.at(2), -1, p.modifiers(), kEventPress, -1, out);
     return;
   }
   if (p.event() == kEventRelease) return;
@@ -442,144 +487,259 @@ void DecodeSs3(KeyDecoder& d, InputQueue& out) {
   EmitRow(Intro::Ss3, 0, final, modifier, out);
 }
 
-void Clear(KeyDecoder& d) {
-  d.length = 0;
-}
+// A byte with the eighth bit set that is no UTF-8 is a key with Meta, as
+// some terminals send Alt.
+constexpr std::uint8_t kMetaBit = 0x80;
 
-// A UTF-8 lead byte not followed by its continuation is a key with the
-// eighth bit set for Meta, as some terminals send Alt.
 void EmitMeta(InputQueue& out, std::uint8_t byte) {
-  EmitAlt(out, byte & 0x7F);
+  EmitAlt(out, byte & ~kMetaBit);
 }
 
 int Utf8Length(std::uint8_t lead) {
   return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
 }
 
-void StartSequence(KeyDecoder& d, std::uint8_t b, std::int64_t now, InputQueue& out) {
-  if (b == kByteEsc || (b >= 0xC2 && b <= 0xF4)) {
-    d.pending[0] = b;
-    d.length = 1;
-    d.since = now;
-  } else if (b >= 0x20 && b < 0x7F) {
-    Emit(out, PrintableKey(static_cast<char>(b)));
-  } else if (b == kByteCtrlC) {
+// A control byte by itself.
+void Execute(std::uint8_t b, InputQueue& out) {
+  if (b == kByteCtrlC) {
     Emit(out, kKeyCtrlC);
   } else if (b == kByteCtrlZ) {
     out.push({InputKind::Suspend, {}, 0});
   } else if (const ControlByte* c = FindControl(b)) {
     EmitBios(out, c->key, 0);
-  } else if (b >= 0x80) {
-    EmitMeta(out, b);  // never valid UTF-8 as a first byte
   }
 }
 
-void Append(KeyDecoder& d, std::uint8_t b) {
+// What a byte does in the state it meets. The table gives the state that
+// follows; Collect, CsiOpenOrFinal, CollectOrRxvtFinal and Utf8More choose
+// another where the bytes so far say so.
+enum class Action : std::uint8_t {
+  Print,               // a printable key
+  Execute,             // a control byte: a key, Ctrl-C, Ctrl-Z, or nothing
+  Meta,                // Alt with the low seven bits
+  Begin,               // ESC or a UTF-8 lead byte: more is to come
+  Collect,             // part of the sequence; an overlong one is discarded
+  AltPrint,            // after ESC: Alt with a printable key
+  AltControl,          // after ESC: Alt with a control key, else as Settle
+  CsiOpenOrFinal,      // ESC [ [ begins a Linux console key; a later [ is a final
+  CollectOrRxvtFinal,  // rxvt ends its Shift forms with $ after the number
+  DispatchCsi,         // the final byte of ESC [ ...
+  DispatchSs3,         // the final byte of ESC O ...
+  DispatchLinux,       // the final byte of ESC [ [
+  Utf8More,            // a continuation; a whole character beyond ASCII is dropped
+  Settle,              // the pending bytes as at the timeout, then the byte afresh
+  Abandon,             // the sequence dropped whole, then the byte afresh
+  Ignore,              // dropped
+};
+
+struct Transition {
+  Action action = Action::Ignore;
+  DecoderState next = DecoderState::Ground;
+};
+
+using ByteClasses = std::uint16_t;  // a set of byte classes, one bit each
+template <typename... Class>
+constexpr ByteClasses Classes(Class... c) {
+  return ((ByteClasses{1} << static_cast<int>(c)) | ...);
+}
+
+// One rule: in this state, bytes of these classes do this.
+struct Rule {
+  DecoderState state;
+  ByteClasses classes;
+  Transition transition;
+};
+
+// The decoder's state machine, in the manner of ECMA-48 parsers: for each
+// state, what each class of byte does and where it leads.
+constexpr auto kRules = [] {
+  using enum ByteClass;
+  using enum Action;
+  using enum DecoderState;
+  constexpr ByteClasses kEvery = (ByteClasses{1} << kByteClasses) - 1;
+  constexpr ByteClasses kInSequence = Classes(Intermediate, Parameter);
+  constexpr ByteClasses kFinals = Classes(CsiOpen, Ss3Open, Final);
+  constexpr ByteClasses kPrintable = kInSequence | kFinals;
+  constexpr ByteClasses kBreaking = kEvery & ~kPrintable;  // no sequence holds them
+  // clang-format off
+  return std::to_array<Rule>({
+      // Between keys: a key by itself, or the start of more.
+      {Ground,        Classes(Esc),                      {Begin,              Escape}},
+      {Ground,        Classes(Utf8Lead),                 {Begin,              Utf8}},
+      {Ground,        Classes(Control),                  {Execute,            Ground}},
+      {Ground,        kPrintable,                        {Print,              Ground}},
+      {Ground,        Classes(Continuation, Invalid),    {Meta,               Ground}},
+      // After ESC: a sequence, Alt with a key, or the Esc key itself.
+      {Escape,        Classes(CsiOpen),                  {Collect,            Csi}},
+      {Escape,        Classes(Ss3Open),                  {Collect,            Ss3}},
+      {Escape,        kInSequence | Classes(Final),      {AltPrint,           Ground}},
+      {Escape,        Classes(Control),                  {AltControl,         Ground}},
+      {Escape,        kBreaking & ~Classes(Control),     {Settle,             Ground}},
+      // ESC [: parameters and intermediates, then a final byte.
+      {Csi,           Classes(Parameter),                {Collect,            Csi}},
+      {Csi,           Classes(Intermediate),             {CollectOrRxvtFinal, Csi}},
+      {Csi,           Classes(CsiOpen),                  {CsiOpenOrFinal,     Ground}},
+      {Csi,           Classes(Ss3Open, Final),           {DispatchCsi,        Ground}},
+      {Csi,           kBreaking,                         {Abandon,            Ground}},
+      // ESC O: an old xterm's modifier digit, then a final byte.
+      {Ss3,           Classes(Parameter),                {Collect,            Ss3}},
+      {Ss3,           kFinals,                           {DispatchSs3,        Ground}},
+      {Ss3,           Classes(Intermediate) | kBreaking, {Abandon,            Ground}},
+      // ESC [ [: one letter.
+      {LinuxFunction, kFinals,                           {DispatchLinux,      Ground}},
+      {LinuxFunction, kInSequence | kBreaking,           {Abandon,            Ground}},
+      // Inside a UTF-8 character.
+      {Utf8,          Classes(Continuation),             {Utf8More,           Utf8}},
+      {Utf8,          kEvery & ~Classes(Continuation),   {Settle,             Ground}},
+      // An overlong sequence, up to its final byte.
+      {Discard,       kInSequence,                       {Ignore,             Discard}},
+      {Discard,       kFinals,                           {Ignore,             Ground}},
+      {Discard,       kBreaking,                         {Settle,             Ground}},
+  });
+  // clang-format on
+}();
+
+constexpr bool EveryStateTakesEveryByteOnce() {
+  for (int state = 0; state < kDecoderStates; ++state) {
+    for (int c = 0; c < kByteClasses; ++c) {
+      int rules = 0;
+      for (const Rule& rule : kRules)
+        if (static_cast<int>(rule.state) == state && (rule.classes >> c & 1)) ++rules;
+      if (rules != 1) return false;
+    }
+  }
+  return true;
+}
+static_assert(EveryStateTakesEveryByteOnce(), "one rule for each state and byte class");
+
+// The rules as a table, state by byte class.
+constexpr auto kTransitions = [] {
+  std::array<std::array<Transition, kByteClasses>, kDecoderStates> table{};
+  for (const Rule& rule : kRules)
+    for (int c = 0; c < kByteClasses; ++c)
+      if (rule.classes >> c & 1) table[static_cast<int>(rule.state)][c] = rule.transition;
+  return table;
+}();
+
+void Clear(KeyDecoder& d) {
+  d.length = 0;
+}
+
+void Collect(KeyDecoder& d, std::uint8_t b) {
   if (d.length == kSequenceCapacity) {
-    d.discarding = true;
+    d.state = DecoderState::Discard;
     Clear(d);
     return;
   }
   d.pending[d.length++] = b;
 }
 
-void ContinueAfterEsc(KeyDecoder& d, std::uint8_t b, std::int64_t now, InputQueue& out) {
-  if (b == '[' || b == 'O') {
-    Append(d, b);
-    return;
+// The final byte joins the sequence, which is then decoded; one that no
+// longer fits ends it unread.
+void Dispatch(KeyDecoder& d, std::uint8_t b, void (*decode)(KeyDecoder&, InputQueue&),
+              InputQueue& out) {
+  if (d.length < kSequenceCapacity) {
+    d.pending[d.length++] = b;
+    decode(d, out);
   }
   Clear(d);
-  if (b >= 0x20 && b < 0x7F) {
-    EmitAlt(out, b);
-  } else if (const ControlByte* c = FindControl(b)) {
-    EmitBios(out, c->key, kModAlt);
-  } else {
-    EmitBios(out, Key::Esc, 0);
-    StartSequence(d, b, now, out);
-  }
 }
 
-void ContinueSs3(KeyDecoder& d, std::uint8_t b, std::int64_t now, InputQueue& out) {
-  if (b >= 0x30 && b <= 0x3F) {
-    Append(d, b);
-  } else if (b >= 0x40 && b <= 0x7E) {
-    if (d.length < kSequenceCapacity) {
-      d.pending[d.length++] = b;
-      DecodeSs3(d, out);
-    }
-    Clear(d);
-  } else {
-    Clear(d);  // broken: dropped whole
-    StartSequence(d, b, now, out);
-  }
+bool BeginsWithDigit(const KeyDecoder& d) {
+  return d.length > 2 && IsDigit(d.pending[2]);
 }
 
-void ContinueCsi(KeyDecoder& d, std::uint8_t b, std::int64_t now, InputQueue& out) {
-  if (d.length == 2 && b == '[') {
-    Append(d, b);
-    return;
-  }
-  if (d.length == 3 && d.pending[2] == '[') {
-    Clear(d);
-    if (b >= 0x40 && b <= 0x7E) {
+void Step(KeyDecoder& d, std::uint8_t b, std::int64_t now, InputQueue& out) {
+  const DecoderState from = d.state;
+  const Transition t = kTransitions[static_cast<int>(from)][static_cast<int>(Classify(b))];
+  d.state = t.next;
+  switch (t.action) {
+    case Action::Print:
+      Emit(out, PrintableKey(static_cast<char>(b)));
+      return;
+    case Action::Execute:
+      Execute(b, out);
+      return;
+    case Action::Meta:
+      EmitMeta(out, b);
+      return;
+    case Action::Begin:
+      d.pending[0] = b;
+      d.length = 1;
+      d.since = now;
+      return;
+    case Action::Collect:
+      Collect(d, b);
+      return;
+    case Action::AltPrint:
+      Clear(d);
+      EmitAlt(out, b);
+      return;
+    case Action::AltControl:
+      if (const ControlByte* c = FindControl(b)) {
+        Clear(d);
+        EmitBios(out, c->key, kModAlt);
+        return;
+      }
+      break;  // the Esc key, and the byte afresh
+    case Action::CsiOpenOrFinal:
+      if (d.length == 2) {
+        d.state = DecoderState::LinuxFunction;
+      } else {
+        Dispatch(d, b, DecodeCsi, out);
+      }
+      return;
+    case Action::CollectOrRxvtFinal:
+      if (b == '$' && BeginsWithDigit(d)) {
+        d.state = DecoderState::Ground;
+        Dispatch(d, b, DecodeCsi, out);
+      } else {
+        Collect(d, b);
+      }
+      return;
+    case Action::DispatchCsi:
+      Dispatch(d, b, DecodeCsi, out);
+      return;
+    case Action::DispatchSs3:
+      Dispatch(d, b, DecodeSs3, out);
+      return;
+    case Action::DispatchLinux:
+      Clear(d);
       EmitRow(Intro::LinuxConsole, 0, static_cast<char>(b), 0, out);
-    } else {
-      StartSequence(d, b, now, out);
-    }
-    return;
-  }
-  const bool rxvtFinal = b == '$' && d.length > 2 && d.pending[2] >= '0' && d.pending[2] <= '9';
-  if (b >= 0x20 && b <= 0x3F && !rxvtFinal) {
-    Append(d, b);
-  } else if ((b >= 0x40 && b <= 0x7E) || rxvtFinal) {
-    if (d.length < kSequenceCapacity) {
+      return;
+    case Action::Utf8More:
       d.pending[d.length++] = b;
-      DecodeCsi(d, out);
-    }
-    Clear(d);
-  } else {
-    Clear(d);
-    StartSequence(d, b, now, out);
+      if (d.length == Utf8Length(d.pending[0])) {
+        d.state = DecoderState::Ground;
+        Clear(d);
+      }
+      return;
+    case Action::Settle:
+      break;
+    case Action::Abandon:
+      Clear(d);
+      Step(d, b, now, out);
+      return;
+    case Action::Ignore:
+      return;
   }
-}
-
-void ContinueUtf8(KeyDecoder& d, std::uint8_t b, std::int64_t now, InputQueue& out) {
-  if (b >= 0x80 && b <= 0xBF) {
-    Append(d, b);
-    // A whole character beyond ASCII: the program takes none of them.
-    if (d.length == Utf8Length(d.pending[0])) Clear(d);
-    return;
-  }
-  if (d.length == 1) EmitMeta(out, d.pending[0]);
-  Clear(d);
-  StartSequence(d, b, now, out);
+  // Settled as at the timeout from where the bytes were; from ground the
+  // byte then never comes back here.
+  d.state = from;
+  FlushPending(d, out);
+  Step(d, b, now, out);
 }
 
 }  // namespace
 
 void FeedByte(KeyDecoder& d, std::uint8_t b, std::int64_t now, InputQueue& out) {
   Tick(d, now, out);
-  if (d.discarding) {
-    if (b >= 0x20 && b <= 0x3F) return;
-    d.discarding = false;
-    if (b >= 0x40 && b <= 0x7E) return;
-  }
-  if (d.length == 0) {
-    StartSequence(d, b, now, out);
-  } else if (d.pending[0] != kByteEsc) {
-    ContinueUtf8(d, b, now, out);
-  } else if (d.length == 1) {
-    ContinueAfterEsc(d, b, now, out);
-  } else if (d.pending[1] == 'O') {
-    ContinueSs3(d, b, now, out);
-  } else {
-    ContinueCsi(d, b, now, out);
-  }
-  if (d.discarding) d.since = now;
+  Step(d, b, now, out);
+  if (d.state == DecoderState::Discard) d.since = now;
 }
 
 std::int64_t PendingDeadline(const KeyDecoder& d) {
-  return d.length > 0 || d.discarding ? d.since + kEscTimeoutMicroseconds : -1;
+  return d.state != DecoderState::Ground ? d.since + kEscTimeoutMicroseconds : -1;
 }
 
 void Tick(KeyDecoder& d, std::int64_t now, InputQueue& out) {
@@ -588,16 +748,20 @@ void Tick(KeyDecoder& d, std::int64_t now, InputQueue& out) {
 }
 
 void FlushPending(KeyDecoder& d, InputQueue& out) {
-  d.discarding = false;
-  if (d.length == 1) {
-    if (d.pending[0] == kByteEsc) {
+  switch (d.state) {
+    case DecoderState::Escape:
       EmitBios(out, Key::Esc, 0);
-    } else {
-      EmitMeta(out, d.pending[0]);
-    }
-  } else if (d.length == 2 && d.pending[0] == kByteEsc && d.pending[1] == 'O') {
-    EmitAlt(out, 'O');
+      break;
+    case DecoderState::Utf8:
+      if (d.length == 1) EmitMeta(out, d.pending[0]);
+      break;
+    case DecoderState::Ss3:
+      if (d.length == 2) EmitAlt(out, kSs3Open);
+      break;
+    default:
+      break;
   }
+  d.state = DecoderState::Ground;
   Clear(d);
 }
 

@@ -52,15 +52,27 @@ struct InputQueue {
   }
 };
 
+// Where the decoder stands within a key's bytes.
+enum class DecoderState : std::uint8_t {
+  Ground,         // between keys
+  Escape,         // after ESC: a sequence, Alt with a key, or the Esc key itself
+  Csi,            // after ESC [
+  Ss3,            // after ESC O
+  LinuxFunction,  // after ESC [ [: the Linux console's F1 to F5
+  Utf8,           // inside a character beyond ASCII
+  Discard,        // an overlong sequence, dropped up to its final byte
+};
+inline constexpr int kDecoderStates = static_cast<int>(DecoderState::Discard) + 1;
+
 inline constexpr int kSequenceCapacity = 48;
 
 struct KeyDecoder {
-  std::array<std::uint8_t, kSequenceCapacity> pending{};  // an unfinished sequence
+  DecoderState state = DecoderState::Ground;
+  std::array<std::uint8_t, kSequenceCapacity> pending{};  // from its ESC or UTF-8 lead byte
   int length = 0;
-  bool discarding = false;  // an overlong sequence: its bytes are dropped up to its end
-  std::int64_t since = 0;   // when the pending sequence began
-  ShiftState held;          // modifier and lock keys down now (kitty protocol only)
-  ShiftState latched;       // pressed since the shift state was last taken
+  std::int64_t since = 0;  // when the pending sequence began, or the last discarded byte came
+  ShiftState held;         // modifier and lock keys down now (kitty protocol only)
+  ShiftState latched;      // pressed since the shift state was last taken
 };
 
 // One byte from the terminal, arriving at nowMicroseconds.
