@@ -9,6 +9,7 @@ namespace logarix::platform::terminal {
 namespace {
 
 constexpr std::int64_t kMillisecond = 1000;
+constexpr std::int64_t kDefaultEscDelay = 250 * kMillisecond;
 
 struct Decoded {
   std::vector<KeyStroke> keys;
@@ -16,7 +17,7 @@ struct Decoded {
 };
 
 // Feeds the bytes (all at once, or one byte per millisecond) and then lets
-// the Esc timeout run out.
+// the Esc delay run out.
 Decoded Decode(KeyDecoder& decoder, std::string_view bytes, bool byteByByte = false,
                std::int64_t start = 0) {
   InputQueue queue;
@@ -25,7 +26,7 @@ Decoded Decode(KeyDecoder& decoder, std::string_view bytes, bool byteByByte = fa
     FeedByte(decoder, static_cast<std::uint8_t>(c), now, queue);
     if (byteByByte) now += kMillisecond;
   }
-  Tick(decoder, now + kEscTimeoutMicroseconds, queue);
+  Tick(decoder, now + decoder.escDelay, queue);
   Decoded out;
   while (queue.count > 0) {
     const InputEvent e = queue.pop();
@@ -184,27 +185,109 @@ TEST(TerminalKeyDecoder, TheFamiliesSequencesGiveTheBiosKeystrokes) {
   }
 }
 
-TEST(TerminalKeyDecoder, ALoneEscComesOnlyWhenTheTimeoutRunsOut) {
+std::string Keys(InputQueue& queue) {
+  std::vector<KeyStroke> keys;
+  while (queue.count > 0) keys.push_back(queue.pop().key);
+  return Describe(keys);
+}
+
+TEST(TerminalKeyDecoder, ALoneEscComesOnlyWhenTheDelayRunsOut) {
   KeyDecoder decoder;
   InputQueue queue;
   FeedByte(decoder, 0x1B, 0, queue);
-  Tick(decoder, kEscTimeoutMicroseconds - 1, queue);
+  Tick(decoder, kDefaultEscDelay - 1, queue);
   EXPECT_EQ(queue.count, 0);
-  EXPECT_EQ(PendingDeadline(decoder), kEscTimeoutMicroseconds);
-  Tick(decoder, kEscTimeoutMicroseconds, queue);
-  ASSERT_EQ(queue.count, 1);
-  EXPECT_EQ(Describe({queue.pop().key}), "1B/01");
+  EXPECT_EQ(PendingDeadline(decoder), kDefaultEscDelay);
+  Tick(decoder, kDefaultEscDelay, queue);
+  EXPECT_EQ(Keys(queue), "1B/01");
   EXPECT_EQ(PendingDeadline(decoder), -1);
 }
 
-TEST(TerminalKeyDecoder, EscThenAKeyAfterTheTimeoutAreTwoKeys) {
+TEST(TerminalKeyDecoder, EscThenAKeyAfterTheDelayAreTwoKeys) {
   KeyDecoder decoder;
   InputQueue queue;
   FeedByte(decoder, 0x1B, 0, queue);
-  FeedByte(decoder, 'x', 60 * kMillisecond, queue);
-  ASSERT_EQ(queue.count, 2);
-  EXPECT_EQ(Describe({queue.pop().key}), "1B/01");
-  EXPECT_EQ(Describe({queue.pop().key}), "78/2D");
+  FeedByte(decoder, 'x', kDefaultEscDelay + kMillisecond, queue);
+  EXPECT_EQ(Keys(queue), "1B/01 78/2D");
+}
+
+// Over a slow link the rest of a sequence can come tens of milliseconds
+// after its ESC; a wait of 50 ms made such an Up arrow Esc, [ and A.
+TEST(TerminalKeyDecoder, ASequenceSplitByTheNetworkIsStillOneKey) {
+  for (std::int64_t gap :
+       {51 * kMillisecond, 60 * kMillisecond, 200 * kMillisecond, kDefaultEscDelay - 1}) {
+    SCOPED_TRACE(gap);
+    KeyDecoder decoder;
+    InputQueue queue;
+    FeedByte(decoder, 0x1B, 0, queue);
+    FeedByte(decoder, '[', gap, queue);
+    FeedByte(decoder, 'A', gap, queue);
+    EXPECT_EQ(Keys(queue), "E0/48");
+  }
+}
+
+TEST(TerminalKeyDecoder, EscDelayReadsMillisecondsAndIgnoresNonsense) {
+  struct DelayCase {
+    std::string_view text;
+    std::int64_t microseconds;
+  };
+  const DelayCase cases[] = {
+      {"", 250'000},
+      {"100", 100'000},
+      {"25", 25'000},
+      {"0", 0},
+      {"0100", 100'000},
+      {"10000", 10'000'000},
+      {"10001", 250'000},
+      {"-5", 250'000},
+      {"+5", 250'000},
+      {" 5", 250'000},
+      {"5 ", 250'000},
+      {"5ms", 250'000},
+      {"1e3", 250'000},
+      {"0x10", 250'000},
+      {"1.5", 250'000},
+      {"5\n", 250'000},
+      {"99999999999999999999", 250'000},
+  };
+  for (const DelayCase& c : cases) {
+    SCOPED_TRACE(Printable(c.text));
+    EXPECT_EQ(EscDelayMicroseconds(c.text), c.microseconds);
+  }
+}
+
+TEST(TerminalKeyDecoder, AShortEscDelayPartsASplitSequence) {
+  KeyDecoder decoder;
+  decoder.escDelay = 20 * kMillisecond;
+  InputQueue queue;
+  FeedByte(decoder, 0x1B, 0, queue);
+  Tick(decoder, 19 * kMillisecond, queue);
+  EXPECT_EQ(queue.count, 0);
+  FeedByte(decoder, '[', 30 * kMillisecond, queue);
+  FeedByte(decoder, 'A', 30 * kMillisecond, queue);
+  EXPECT_EQ(Keys(queue), "1B/01 5B/1A 41/1E");
+}
+
+// ESCDELAY=0: only what arrives with the ESC belongs to it.
+TEST(TerminalKeyDecoder, WithNoEscDelayBytesReadTogetherStillBelongTogether) {
+  KeyDecoder decoder;
+  decoder.escDelay = 0;
+  InputQueue queue;
+  for (char c : std::string_view("\x1b[A\x1b")) FeedByte(decoder, c, 0, queue);
+  EXPECT_EQ(Keys(queue), "E0/48");
+  Tick(decoder, 0, queue);
+  EXPECT_EQ(queue.count, 0);
+  Tick(decoder, 1, queue);
+  EXPECT_EQ(Keys(queue), "1B/01");
+}
+
+// The kitty protocol sends Esc as a sequence of its own: it needs no wait.
+TEST(TerminalKeyDecoder, KittysEscComesAtOnce) {
+  KeyDecoder decoder;
+  InputQueue queue;
+  for (char c : std::string_view("\x1b[27u")) FeedByte(decoder, c, 0, queue);
+  EXPECT_EQ(Keys(queue), "1B/01");
+  EXPECT_EQ(PendingDeadline(decoder), -1);
 }
 
 TEST(TerminalKeyDecoder, EscEscIsEscThenAWaitingEsc) {

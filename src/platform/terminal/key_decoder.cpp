@@ -738,13 +738,24 @@ void FeedByte(KeyDecoder& d, std::uint8_t b, std::int64_t now, InputQueue& out) 
   if (d.state == DecoderState::Discard) d.since = now;
 }
 
+std::int64_t EscDelayMicroseconds(std::string_view escDelay) {
+  if (escDelay.empty()) return kEscDelayDefaultMicroseconds;
+  std::int64_t delay = 0;
+  for (char c : escDelay) {
+    if (!IsDigit(c)) return kEscDelayDefaultMicroseconds;
+    delay = delay * 10 + (c - '0') * 1000;
+    if (delay > kEscDelayMostMicroseconds) return kEscDelayDefaultMicroseconds;
+  }
+  return delay;
+}
+
 std::int64_t PendingDeadline(const KeyDecoder& d) {
-  return d.state != DecoderState::Ground ? d.since + kEscTimeoutMicroseconds : -1;
+  return d.state != DecoderState::Ground ? d.since + d.escDelay : -1;
 }
 
 void Tick(KeyDecoder& d, std::int64_t now, InputQueue& out) {
   const std::int64_t deadline = PendingDeadline(d);
-  if (deadline >= 0 && now >= deadline) FlushPending(d, out);
+  if (deadline >= 0 && now >= deadline && now > d.since) FlushPending(d, out);
 }
 
 void FlushPending(KeyDecoder& d, InputQueue& out) {
