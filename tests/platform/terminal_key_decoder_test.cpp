@@ -9,6 +9,7 @@ namespace logarix::platform::terminal {
 namespace {
 
 constexpr std::int64_t kMillisecond = 1000;
+constexpr std::int64_t kSecond = 1000 * kMillisecond;
 constexpr std::int64_t kDefaultEscDelay = 250 * kMillisecond;
 
 struct Decoded {
@@ -209,6 +210,33 @@ TEST(TerminalKeyDecoder, EscThenAKeyAfterTheDelayAreTwoKeys) {
   FeedByte(decoder, 0x1B, 0, queue);
   FeedByte(decoder, 'x', kDefaultEscDelay + kMillisecond, queue);
   EXPECT_EQ(Keys(queue), "1B/01 78/2D");
+}
+
+// Alt with a key comes in one write; a key typed soon after Esc (Esc to
+// close a form, then x) is still two keys, not Alt X.
+TEST(TerminalKeyDecoder, EscThenAKeyTypedSoonAfterAreTwoKeys) {
+  struct GapCase {
+    std::int64_t gap;
+    const char* keys;
+  };
+  const GapCase cases[] = {
+      {0, "00/2D"},                        // Alt X
+      {50 * kMillisecond, "00/2D"},        // still within a write's spread
+      {51 * kMillisecond, "1B/01 78/2D"},  // typed: Esc, then x
+      {120 * kMillisecond, "1B/01 78/2D"},
+  };
+  for (const GapCase& c : cases) {
+    SCOPED_TRACE(c.gap);
+    KeyDecoder decoder;
+    InputQueue queue;
+    FeedByte(decoder, 0x1B, 0, queue);
+    FeedByte(decoder, 'x', c.gap, queue);
+    EXPECT_EQ(Keys(queue), c.keys);
+    FeedByte(decoder, 0x1B, kSecond, queue);
+    FeedByte(decoder, '\r', kSecond + c.gap, queue);
+    Tick(decoder, 2 * kSecond, queue);
+    EXPECT_EQ(Keys(queue), c.gap <= 50 * kMillisecond ? "00/1C" : "1B/01 0D/1C");
+  }
 }
 
 // Over a slow link the rest of a sequence can come tens of milliseconds

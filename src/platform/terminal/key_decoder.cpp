@@ -672,10 +672,12 @@ void Step(KeyDecoder& d, std::uint8_t b, std::int64_t now, InputQueue& out) {
       Collect(d, b);
       return;
     case Action::AltPrint:
+      if (now - d.since > kAltKeyWindowMicroseconds) break;  // Esc, then the key
       Clear(d);
       EmitAlt(out, b);
       return;
     case Action::AltControl:
+      if (now - d.since > kAltKeyWindowMicroseconds) break;
       if (const ControlByte* c = FindControl(b)) {
         Clear(d);
         EmitBios(out, c->key, kModAlt);

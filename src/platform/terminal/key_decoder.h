@@ -22,6 +22,10 @@ namespace logarix::platform::terminal {
 // it, in milliseconds, as it does for curses programs. Under the kitty
 // keyboard protocol Esc is a sequence of its own and never waits.
 inline constexpr std::int64_t kEscDelayDefaultMicroseconds = 250'000;
+// A terminal sends Alt with a key as ESC and the key in one write, so they
+// arrive together; a key typed after Esc is a key of its own once this much
+// time lies between them, however long a sequence may still take.
+inline constexpr std::int64_t kAltKeyWindowMicroseconds = 50'000;
 // Longer than this, Esc would seem not to work at all.
 inline constexpr std::int64_t kEscDelayMostMicroseconds = 10'000'000;
 
