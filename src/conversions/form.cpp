@@ -53,8 +53,7 @@ void DrawFields(int conversion) {
 void HighlightCurrentRow() {
   for (int r = kFirstFieldRow; r <= kLastFieldRow; ++r) {
     const std::uint8_t attribute = r == Form.CurrentRow ? kAttrCurrentField : kAttrForm;
-    const int first = 80 * (r + 15) + 43;
-    screen::SetAttributes(first, kValueCells, attribute);
+    screen::SetAttributes(FormCellIndex(kValueColumn, r), kValueCells, attribute);
   }
 }
 

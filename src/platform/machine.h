@@ -13,8 +13,19 @@ namespace logarix::platform {
 
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
-inline constexpr int kPageBytes = 2 * kScreenColumns * kScreenRows;  // 4000
+inline constexpr int kScreenCells = kScreenColumns * kScreenRows;  // 2000
+inline constexpr int kPageBytes = 2 * kScreenCells;                // 4000
 inline constexpr int kGlyphBytes = 16;
+
+// The cell at a 0-based screen column and row: its number among the page's
+// cells, row by row, and the offset of its character byte in the page (its
+// attribute byte follows).
+constexpr int CellIndex(int column, int row) {
+  return row * kScreenColumns + column;
+}
+constexpr int CellOffset(int column, int row) {
+  return 2 * CellIndex(column, row);
+}
 
 // Hardware cursor: 0-based screen position and the scan lines of its shape.
 // A start line with bit 5 set hides it.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/machine.h"
 #include "screen/short_text.h"
 
 namespace logarix::screen {
@@ -47,5 +48,12 @@ void SetPaletteColour(std::uint8_t paletteRegister, std::uint8_t value, std::uin
 // The attribute bytes of a run of 0-based screen cells, for the highlights
 // that write attributes straight into the page and leave the characters.
 void SetAttributes(int firstCell, int count, std::uint8_t attribute);
+
+// The page cell of a window-relative column and row in a window whose
+// top-left cell is at screen column left and row top, all 1-based as
+// SetWindow and PutText take them.
+constexpr int WindowCellIndex(int left, int top, int column, int row) {
+  return platform::CellIndex(left - 1 + column - 1, top - 1 + row - 1);
+}
 
 }  // namespace logarix::screen

@@ -49,7 +49,7 @@ TEST(TerminalScreenWriter, NothingChangedWritesNothing) {
 
 TEST(TerminalScreenWriter, OneChangedCellIsOneMoveAndOneCharacter) {
   Fixture f;
-  f.put(80 * 2 + 10, 'x', kAttrDefault);
+  f.put(CellIndex(10, 2), 'x', kAttrDefault);
   EXPECT_EQ(f.frame(), "\x1b[3;11Hx");
 }
 

@@ -41,17 +41,17 @@ TEST_F(Primitives, EmptyTextWritesNothingAndMovesTheCursorToItsStart) {
   EXPECT_EQ(Screen.TextEndColumn, 10);
   EXPECT_EQ(machine.video.cursor.column, 9);
   EXPECT_EQ(machine.video.cursor.row, 2);
-  EXPECT_EQ(ch(2 * (2 * 80 + 9) + 1), platform::kAttrDefault);
+  EXPECT_EQ(ch(platform::CellOffset(9, 2) + 1), platform::kAttrDefault);
 }
 
 TEST_F(Primitives, PutTextDoesNotClipAtTheWindowOrTheRow) {
   SetWindow(10, 17, 70, 22);
   Screen.TextAttr = 0x2F;
   PutText(60, 1, "XYZ");  // screen columns 69..71, past the window's right edge
-  EXPECT_EQ(ch(2 * (16 * 80 + 70)), 'Z');
+  EXPECT_EQ(ch(platform::CellOffset(70, 16)), 'Z');
   SetWindow(1, 1, 80, 25);
   PutText(79, 1, "abc");  // runs on into the next row
-  EXPECT_EQ(ch(2 * 80), 'c');
+  EXPECT_EQ(ch(platform::CellOffset(0, 1)), 'c');
   PutText(80, 25, "pq");  // the page's end stops it
   EXPECT_EQ(ch(3998), 'p');
 }

@@ -84,7 +84,7 @@ void Bridge(ScreenWriter& w, const VideoState& video, int cell) {
 }
 
 void PaintCells(ScreenWriter& w, const VideoState& video) {
-  for (int cell = 0; cell < kScreenColumns * kScreenRows; ++cell) {
+  for (int cell = 0; cell < kScreenCells; ++cell) {
     const std::uint8_t code = video.page[2 * cell];
     const std::uint8_t attribute = video.page[2 * cell + 1];
     const ShownCell want{ShownCharacter(video, code),
@@ -103,9 +103,8 @@ void PaintCells(ScreenWriter& w, const VideoState& video) {
 }
 
 void PlaceCursor(ScreenWriter& w, const Cursor& cursor) {
-  const int cell = cursor.row * kScreenColumns + cursor.column;
-  const bool visible =
-      (cursor.startLine & kCursorHiddenBit) == 0 && cell < kScreenColumns * kScreenRows;
+  const int cell = CellIndex(cursor.column, cursor.row);
+  const bool visible = (cursor.startLine & kCursorHiddenBit) == 0 && cell < kScreenCells;
   const bool known = w.cursorStyle >= 0;
   if (!visible) {
     if (!known || w.cursorVisible) w.frame += kHideCursor;

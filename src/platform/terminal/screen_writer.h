@@ -36,7 +36,7 @@ struct ScreenWriter {
   int left = 0;  // the page's first cell on the terminal, 0-based
   int top = 0;
   bool fresh = true;  // nothing on the terminal can be trusted: paint it all
-  std::array<ShownCell, kScreenColumns * kScreenRows> shown{};
+  std::array<ShownCell, kScreenCells> shown{};
   TerminalColour shownBorder = 0;
   int cursorStyle = -1;  // the cursor as shown; -1: shape and visibility unknown
   bool cursorVisible = false;

@@ -395,7 +395,7 @@ void TerminalMachine::writeFinalText() const {
   for (int row = 0; row < kScreenRows; ++row) {
     int first = -1, last = -1;
     for (int column = 0; column < kScreenColumns; ++column) {
-      const std::uint8_t code = video.page[2 * (row * kScreenColumns + column)];
+      const std::uint8_t code = video.page[CellOffset(column, row)];
       if (code != ' ' && code != 0) {
         if (first < 0) first = column;
         last = column;
@@ -403,7 +403,7 @@ void TerminalMachine::writeFinalText() const {
     }
     if (first < 0) continue;
     for (int column = first; column <= last; ++column)
-      AppendUtf8(text, ShownCharacter(video, video.page[2 * (row * kScreenColumns + column)]));
+      AppendUtf8(text, ShownCharacter(video, video.page[CellOffset(column, row)]));
     text += '\n';
   }
   WriteAll(STDERR_FILENO, text.data(), text.size());
