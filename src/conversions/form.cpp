@@ -86,7 +86,7 @@ bool IsUnitLetterHere(char ch, int conversion, int row) {
 // End: just after the last non-blank character of columns 35 to 57; on a
 // blank field, the field's first column.
 void MoveToEnd() {
-  screen::ReadFieldText(kValueColumn - 1, kLastInsertColumn - kValueColumn + 1);
+  screen::ReadFieldText(kValueColumn - 1, kLastInsertColumn - kValueColumn + 1, Form.CurrentRow);
   const std::string_view text = Screen.FieldText.view();
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) {
@@ -171,7 +171,7 @@ void TypeChar(char ch) {
   const bool inserting = Form.Mode == EditMode::Insert && column < kLastInsertColumn;
   if (inserting)
     screen::ReadFieldText(static_cast<std::uint8_t>(column - 1),
-                          static_cast<std::uint8_t>(kLastInsertColumn - column));
+                          static_cast<std::uint8_t>(kLastInsertColumn - column), Form.CurrentRow);
   PutText(column, Form.CurrentRow, std::string_view(&ch, 1));
   if (inserting)
     PutText(static_cast<std::uint8_t>(column + 1), Form.CurrentRow, Screen.FieldText.view());
@@ -180,7 +180,8 @@ void TypeChar(char ch) {
 
 void DeleteChar() {
   const std::uint8_t column = Form.CursorColumn;
-  screen::ReadFieldText(column, static_cast<std::uint8_t>(kLastValueColumn - column));
+  screen::ReadFieldText(column, static_cast<std::uint8_t>(kLastValueColumn - column),
+                        Form.CurrentRow);
   Screen.FieldText.append(' ');
   PutText(column, Form.CurrentRow, Screen.FieldText.view());
   Form.EditedFlag = 1;

@@ -112,7 +112,7 @@ void Recalculate() {
   const std::uint8_t row = Form.CurrentRow;
   const Limits limits = ReadLimits(LimitsText(conversion, row));
 
-  screen::ReadFieldText(kReadStart, kReadCount);
+  screen::ReadFieldText(kReadStart, kReadCount, row);
   const int suffix = SuffixIndex(Screen.FieldText.view(), conversion);
   CleanUp(Screen.FieldText);
   const ParsedNumber entry = ParseNumber(Screen.FieldText.view());

@@ -6,7 +6,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "conversions/form_state.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
@@ -108,16 +107,15 @@ std::uint8_t ReadKey() {
   return key.character;
 }
 
-void ReadFieldText(std::uint8_t start, std::uint8_t count) {
+void ReadFieldText(std::uint8_t start, std::uint8_t count, std::uint8_t row) {
   if (count > 25) count = 25;
   Screen.FieldText.length = count;
   if (count == 0) return;
   // The cells the BIOS would read one by one; the cursor is left on the last.
   constexpr int kCells = platform::kScreenCells;
-  const auto row =
-      static_cast<std::uint8_t>(Screen.TextWindow.Top + conversions::Form.CurrentRow - 1);
+  const auto screenRow = static_cast<std::uint8_t>(Screen.TextWindow.Top + row - 1);
   const int firstColumn = Screen.TextWindow.Left + start;
-  const int first = platform::CellIndex(firstColumn, row);
+  const int first = platform::CellIndex(firstColumn, screenRow);
   const std::uint8_t* page = Video().page.data();
   char* chars = Screen.FieldText.chars.data();
   if (firstColumn + count <= 256 && first + count <= kCells) {
@@ -125,11 +123,11 @@ void ReadFieldText(std::uint8_t start, std::uint8_t count) {
   } else {
     // Off the page: the column wraps in 8 bits and no cell reads as a blank.
     for (int i = 0; i < count; ++i) {
-      const int cell = platform::CellIndex(static_cast<std::uint8_t>(firstColumn + i), row);
+      const int cell = platform::CellIndex(static_cast<std::uint8_t>(firstColumn + i), screenRow);
       chars[i] = cell < kCells ? static_cast<char>(page[2 * cell]) : ' ';
     }
   }
-  MoveCursor(static_cast<std::uint8_t>(start + count), conversions::Form.CurrentRow);
+  MoveCursor(static_cast<std::uint8_t>(start + count), row);
 }
 
 void SetPaletteColour(std::uint8_t paletteRegister, std::uint8_t value, std::uint8_t border) {

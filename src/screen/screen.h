@@ -42,7 +42,9 @@ void MoveCursor(std::uint8_t column, std::uint8_t row);
 void PutText(std::uint8_t column, std::uint8_t row, std::string_view text);
 void SetCursorShape(std::uint8_t startLine, std::uint8_t endLine);
 std::uint8_t ReadKey();
-void ReadFieldText(std::uint8_t start, std::uint8_t count);
+// Reads count cells of window row `row` (the form's current field) from
+// window column start + 1 on into FieldText.
+void ReadFieldText(std::uint8_t start, std::uint8_t count, std::uint8_t row);
 void SetPaletteColour(std::uint8_t paletteRegister, std::uint8_t value, std::uint8_t border);
 
 // The attribute bytes of a run of 0-based screen cells, for the highlights

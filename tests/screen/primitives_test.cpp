@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "conversions/form_state.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "screen/screen.h"
@@ -88,17 +87,16 @@ TEST_F(Primitives, ClearWindowBlanksOnlyTheWindowAndLeavesTheCursor) {
   EXPECT_EQ(machine.video.cursor.row, 2);
 }
 
-TEST_F(Primitives, ReadFieldTextReadsCharactersOfTheCurrentRowOnly) {
+TEST_F(Primitives, ReadFieldTextReadsCharactersOfTheGivenRowOnly) {
   SetWindow(10, 17, 70, 22);
-  conversions::Form.CurrentRow = 3;
   Screen.TextAttr = 0x2F;
   PutText(35, 3, "1.5");
   Screen.TextAttr = 0x1F;
   PutText(38, 3, " mW");
-  ReadFieldText(34, 6);
+  ReadFieldText(34, 6, 3);
   EXPECT_EQ(Screen.FieldText.view(), "1.5 mW");
   EXPECT_EQ(machine.video.cursor.column, 9 + 40 - 1);
-  ReadFieldText(34, 0);
+  ReadFieldText(34, 0, 3);
   EXPECT_EQ(Screen.FieldText.view(), "");
 }
 
