@@ -1,6 +1,5 @@
 #pragma once
-// The conversion form's state, kept for the whole run. The screen layer's
-// ReadFieldText reads CurrentRow from it, and the help viewer EditMode.
+// The conversion form's state, kept for the whole run.
 
 #include <cstdint>
 
