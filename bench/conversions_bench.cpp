@@ -14,7 +14,6 @@
 #include "conversions/recalculate.h"
 #include "platform/headless.h"
 #include "screen/screen.h"
-#include "shell/menu_state.h"
 
 namespace {
 
@@ -88,9 +87,8 @@ void BM_Recalculate(benchmark::State& state) {
                                                conversions::DisplayCode(conversion, row));
     screen::PutText(35, row, text.view().substr(0, 22));
   }
-  shell::Menu.ActiveConversion = shell::Menu.MenuSelection = conversion;
   conversions::Form.CurrentRow = conversions::kFirstFieldRow;
-  for (auto _ : state) conversions::Recalculate();
+  for (auto _ : state) conversions::Recalculate(conversion);
   if (machine.beeps != 0) state.SkipWithError("the entry was refused");
   platform::ActiveMachine = nullptr;
 }

@@ -16,7 +16,6 @@
 #include "platform/keys.h"
 #include "platform/program_end.h"
 #include "screen/screen.h"
-#include "shell/menu_state.h"
 #include "shell/start_up.h"
 
 namespace logarix::cli {
@@ -133,10 +132,8 @@ void RunForm(CalcRun& r) {
   conversions::Form = {};
   conversions::Form.LastEditableRow = conversions::LastEditableRowOf(c.request.conversion);
   screen::Screen = {};
-  shell::Menu.ActiveConversion = shell::Menu.MenuSelection =
-      static_cast<std::uint8_t>(c.request.conversion);
   r.machine.resetScript({});
-  conversions::ConversionForm();
+  conversions::ConversionForm(c.request.conversion);
 }
 
 // --- Output -------------------------------------------------------------

@@ -8,7 +8,6 @@
 #include "platform/keys.h"
 #include "screen/frame.h"
 #include "screen/screen.h"
-#include "shell/menu_state.h"
 
 namespace logarix::conversions {
 namespace {
@@ -102,11 +101,11 @@ void ToggleEditMode() {
   SetEditCursorShape();
 }
 
-void RecalculateIfEdited() {
-  if (Form.EditedFlag == 1) Recalculate();
+void RecalculateIfEdited(int conversion) {
+  if (Form.EditedFlag == 1) Recalculate(conversion);
 }
 
-void ActOnExtendedKey(std::uint8_t scan) {
+void ActOnExtendedKey(std::uint8_t scan, int conversion) {
   switch (scan) {
     case platform::kScanF1:
       help::ShowHelp();
@@ -130,11 +129,11 @@ void ActOnExtendedKey(std::uint8_t scan) {
       if (Form.CursorColumn < kLastValueColumn) ++Form.CursorColumn;
       break;
     case platform::kScanUp:
-      RecalculateIfEdited();
+      RecalculateIfEdited(conversion);
       --Form.CurrentRow;
       break;
     case platform::kScanDown:
-      RecalculateIfEdited();
+      RecalculateIfEdited(conversion);
       ++Form.CurrentRow;
       break;
     default:
@@ -144,11 +143,11 @@ void ActOnExtendedKey(std::uint8_t scan) {
 
 void ActOnKey(char ch, int conversion) {
   if (platform::IsExtended(static_cast<std::uint8_t>(ch))) {
-    ActOnExtendedKey(Screen.LastScanCode);
+    ActOnExtendedKey(Screen.LastScanCode, conversion);
   } else if (FormAccepts(ch, conversion, Form.CurrentRow)) {
     TypeChar(ch);
   } else if (ch == platform::kCharEnter) {
-    RecalculateIfEdited();
+    RecalculateIfEdited(conversion);
   } else if (ch == platform::kCharBackspace && Form.CursorColumn > kValueColumn) {
     --Form.CursorColumn;
     DeleteChar();
@@ -187,8 +186,7 @@ void DeleteChar() {
   Form.EditedFlag = 1;
 }
 
-void ConversionForm() {
-  const int conversion = shell::Menu.ActiveConversion;
+void ConversionForm(int conversion) {
   Form.CurrentRow = kFirstFieldRow;
   Form.CursorColumn = 36;
   OpenFormWindow();
@@ -197,7 +195,7 @@ void ConversionForm() {
   screen::DrawDoubleFrame(2, 1, 60, 6);
   SetEditCursorShape();
   DrawFields(conversion);
-  Recalculate();
+  Recalculate(conversion);
   Screen.TextAttr = kAttrEscHint;
   PutText(47, 5, "Esc for menu");
 

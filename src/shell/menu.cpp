@@ -118,7 +118,7 @@ void MainMenu() {
   for (;;) {
     ProgramColours();
     PaintSelectionBar();
-    if (Menu.ActiveConversion != 0) conversions::ConversionForm();
+    if (Menu.ActiveConversion != 0) conversions::ConversionForm(Menu.ActiveConversion);
     screen::SetCursorShape(screen::kCursorHiddenStart, screen::kCursorHiddenEnd);
     Menu.ActiveConversion = 0;
     char ch = static_cast<char>(screen::ReadKey());

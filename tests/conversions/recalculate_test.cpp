@@ -59,7 +59,7 @@ class Recalculation : public ::testing::Test {
 
   void Recalc() {
     beepsBefore = machine.beeps;
-    ASSERT_EQ(platform::RunGuarded(Recalculate).code, 0);
+    ASSERT_EQ(platform::RunGuarded([] { Recalculate(shell::Menu.MenuSelection); }).code, 0);
   }
   unsigned Beeps() const { return machine.beeps - beepsBefore; }
 

@@ -9,7 +9,6 @@
 #include "platform/headless.h"
 #include "platform/program_end.h"
 #include "shell/exit_handler.h"
-#include "shell/menu_state.h"
 #include "shell/run.h"
 
 namespace logarix::shell {
@@ -24,8 +23,7 @@ void OpenTheVswrFormWithAVswrOfOne() {
   ResetProgramState();
   machine.enterTextMode();
   conversions::FieldValue(6, 2) = 1.0;
-  Menu.ActiveConversion = Menu.MenuSelection = 6;
-  const platform::ExitState ended = platform::RunGuarded(conversions::ConversionForm);
+  const platform::ExitState ended = platform::RunGuarded([] { conversions::ConversionForm(6); });
   const int status = ExitHandler(ended);
   const std::string screen = platform::DumpText(machine.snapshot);
   std::fputs(screen.c_str(), stderr);
