@@ -15,6 +15,7 @@
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "platform/program_end.h"
+#include "screen/glyph_stand_ins.h"
 #include "screen/screen.h"
 #include "shell/start_up.h"
 
@@ -150,7 +151,8 @@ void AppendShown(std::string& out, std::string_view cp437) {
     const auto code = static_cast<std::uint8_t>(cp437[i]);
     if (code >= 0x20 && code < 0x7F) continue;
     out.append(cp437.data() + plain, i - plain);
-    platform::AppendUtf8(out, platform::ShownCharacter(run->machine.video, code));
+    platform::AppendUtf8(out,
+                         platform::ShownCharacter(run->machine.video, code, screen::GlyphStandIn));
     plain = i + 1;
   }
   out.append(cp437.data() + plain, cp437.size() - plain);

@@ -45,7 +45,6 @@ struct VideoState {
   Cursor cursor;
   std::array<std::uint8_t, 256 * kGlyphBytes> font{};  // user glyph bitmaps
   std::bitset<256> userGlyphs;                         // codes redefined by the program
-  std::array<char32_t, 256> standIn{};  // Unicode stand-in of a redefined code, 0 if none
 };
 
 // The palette that a mode switch to mode 3 leaves in the registers.

@@ -8,6 +8,7 @@
 #include "platform/dump.h"
 #include "platform/headless.h"
 #include "platform/program_end.h"
+#include "screen/glyph_stand_ins.h"
 #include "shell/exit_handler.h"
 #include "shell/run.h"
 
@@ -25,7 +26,7 @@ void OpenTheVswrFormWithAVswrOfOne() {
   conversions::FieldValue(6, 2) = 1.0;
   const platform::ExitState ended = platform::RunGuarded([] { conversions::ConversionForm(6); });
   const int status = ExitHandler(ended);
-  const std::string screen = platform::DumpText(machine.snapshot);
+  const std::string screen = platform::DumpText(machine.snapshot, screen::GlyphStandIn);
   std::fputs(screen.c_str(), stderr);
   std::fflush(stderr);
   _exit(status);

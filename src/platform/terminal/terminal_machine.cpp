@@ -85,7 +85,7 @@ bool SameVideo(const VideoState& a, const VideoState& b) {
   return a.page == b.page && a.palette == b.palette && a.border == b.border &&
          a.cursor.column == b.cursor.column && a.cursor.row == b.cursor.row &&
          a.cursor.startLine == b.cursor.startLine && a.cursor.endLine == b.cursor.endLine &&
-         a.userGlyphs == b.userGlyphs && a.standIn == b.standIn;
+         a.userGlyphs == b.userGlyphs && a.font == b.font;
 }
 
 std::uint8_t ReadNumber(const char*& p) {
@@ -104,7 +104,12 @@ bool IsUserBreak(const InputEvent& e) {
 }  // namespace
 
 TerminalOptions TerminalOptionsFromEnvironment() {
-  return {STDIN_FILENO, STDOUT_FILENO, Environment("TERM"), Environment("COLORTERM")};
+  TerminalOptions options;
+  options.inFd = STDIN_FILENO;
+  options.outFd = STDOUT_FILENO;
+  options.term = Environment("TERM");
+  options.colorTerm = Environment("COLORTERM");
+  return options;
 }
 
 bool TermHasColour(std::string_view term) {
@@ -119,6 +124,7 @@ TerminalMachine::TerminalMachine(TerminalOptions options) : options_(options) {
   modes_.outFd = options.outFd;
   modes_.ttyFd = isatty(options.inFd) ? options.inFd : isatty(options.outFd) ? options.outFd : -1;
   SetColourDepth(writer_, ChooseColourDepth(options.term, options.colorTerm));
+  writer_.standIns = options.standIns;
   emergencyModes = &modes_;
   EmergencyRestore = RestoreInEmergency;
   RouteFatalSignals();
@@ -403,7 +409,8 @@ void TerminalMachine::writeFinalText() const {
     }
     if (first < 0) continue;
     for (int column = first; column <= last; ++column)
-      AppendUtf8(text, ShownCharacter(video, video.page[CellOffset(column, row)]));
+      AppendUtf8(text,
+                 ShownCharacter(video, video.page[CellOffset(column, row)], options_.standIns));
     text += '\n';
   }
   WriteAll(STDERR_FILENO, text.data(), text.size());
