@@ -77,7 +77,7 @@ BENCHMARK(BM_ParseNumber);
 void BM_Recalculate(benchmark::State& state) {
   const auto conversion = static_cast<std::uint8_t>(state.range(0));
   platform::HeadlessMachine machine{{}, {}};
-  platform::ActiveMachine = &machine;
+  const platform::MachineInUse inUse(machine);
   machine.enterTextMode();
   conversions::ResetCatalogue();
   screen::SetWindow(10, 17, 70, 22);
@@ -90,7 +90,6 @@ void BM_Recalculate(benchmark::State& state) {
   conversions::Form.CurrentRow = conversions::kFirstFieldRow;
   for (auto _ : state) conversions::Recalculate(conversion);
   if (machine.beeps != 0) state.SkipWithError("the entry was refused");
-  platform::ActiveMachine = nullptr;
 }
 BENCHMARK(BM_Recalculate)->DenseRange(1, conversions::kConversionCount);
 

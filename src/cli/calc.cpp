@@ -437,7 +437,7 @@ int RunCalc(const CommandLine& line, std::FILE* input) {
   calcRun.input = input;
   calcRun.machine.refill = TypeNextEntry;
   run = &calcRun;
-  platform::ActiveMachine = &calcRun.machine;
+  const platform::MachineInUse inUse(calcRun.machine);
   calcRun.machine.enterTextMode();
   shell::LoadProgramGlyphs();
   PrepareTexts(calcRun);

@@ -126,7 +126,21 @@ class Machine {
   virtual std::uint64_t freeClusters() = 0;  // of the current directory's file system
 };
 
-// The machine the program is running on, set by whoever starts a run.
+// The machine the program is running on: set by a MachineInUse for exactly
+// as long as that lives, and null when nothing runs.
 inline Machine* ActiveMachine = nullptr;
+
+// Binds ActiveMachine to a machine for one run of the program on it; the
+// binding found comes back at the end.
+class MachineInUse {
+ public:
+  explicit MachineInUse(Machine& machine) : found_(ActiveMachine) { ActiveMachine = &machine; }
+  ~MachineInUse() { ActiveMachine = found_; }
+  MachineInUse(const MachineInUse&) = delete;
+  MachineInUse& operator=(const MachineInUse&) = delete;
+
+ private:
+  Machine* found_;
+};
 
 }  // namespace logarix::platform

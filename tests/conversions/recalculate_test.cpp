@@ -24,7 +24,6 @@ constexpr std::uint8_t kAttrForm = 0x2F;
 class Recalculation : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::ActiveMachine = &machine;
     machine.enterTextMode();
     screen::Screen = {};
     Form = {};
@@ -80,6 +79,7 @@ class Recalculation : public ::testing::Test {
   double Value(int row) const { return FieldValue(shell::Menu.MenuSelection, row); }
 
   platform::HeadlessMachine machine{{}, {}};
+  platform::MachineInUse inUse{machine};
   unsigned beepsBefore = 0;
 };
 

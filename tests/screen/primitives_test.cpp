@@ -10,13 +10,13 @@ namespace {
 class Primitives : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::ActiveMachine = &machine;
     machine.enterTextMode();
     Screen = {};
     SetWindow(1, 1, 80, 25);
   }
   std::uint8_t ch(int offset) const { return machine.video.page[offset]; }
   platform::HeadlessMachine machine{{}, {}};
+  platform::MachineInUse inUse{machine};
 };
 
 TEST_F(Primitives, PutTextIsWindowRelativeAndLeavesTheCursorAfterTheText) {

@@ -20,7 +20,7 @@ namespace {
 // the exit handler. Runs in a child process and prints the final screen.
 void OpenTheVswrFormWithAVswrOfOne() {
   platform::HeadlessMachine machine({}, {});
-  platform::ActiveMachine = &machine;
+  const platform::MachineInUse inUse(machine);
   ResetProgramState();
   machine.enterTextMode();
   conversions::FieldValue(6, 2) = 1.0;
