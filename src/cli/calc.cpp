@@ -12,6 +12,7 @@
 #include "conversions/form.h"
 #include "conversions/form_state.h"
 #include "platform/cp437.h"
+#include "platform/float_traps.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "platform/program_end.h"
@@ -52,12 +53,13 @@ struct CalcRun {
   Calculation calc;
   std::string out;
   bool anyFailed = false;
+  platform::ExitState fault;  // how the form that faulted ended; code 0 while none has
   // Titles and labels in UTF-8, by conversion and row.
   std::array<std::string, conversions::kConversionCount + 1> titles;
   std::array<std::array<std::string, 5>, conversions::kConversionCount + 1> labels;
 };
 
-CalcRun* run = nullptr;  // the batch being run, for the guarded body and the typist
+CalcRun* run = nullptr;  // the batch being run, for the guarded form and the typist
 
 // Cell of the form window, 1-based window column and row.
 std::uint8_t WindowCell(const platform::HeadlessMachine& machine, int column, int row) {
@@ -122,8 +124,16 @@ void TypeNextEntry(platform::HeadlessMachine& machine) {
   c.beepsBeforeEntry = machine.beeps;
 }
 
-// Opens the form as the menu would and lets the typist work it.
-void RunForm(CalcRun& r) {
+// Only the form runs guarded: it is the program's own code, whose frames
+// own nothing that a fault's jump could leak (see RunGuarded); the batch
+// and the reports around it hold strings.
+void OpenForm() {
+  conversions::ConversionForm(run->calc.request.conversion);
+}
+
+// Opens the form as the menu would and lets the typist work it; false when
+// a fault ended it.
+bool RunForm(CalcRun& r) {
   Calculation& c = r.calc;
   c.nextEntry = 0;
   c.row = conversions::kFirstFieldRow;
@@ -134,7 +144,8 @@ void RunForm(CalcRun& r) {
   conversions::Form.LastEditableRow = conversions::LastEditableRowOf(c.request.conversion);
   screen::Screen = {};
   r.machine.resetScript({});
-  conversions::ConversionForm(c.request.conversion);
+  r.fault = platform::RunGuarded(OpenForm);
+  return r.fault.code == 0;
 }
 
 // --- Output -------------------------------------------------------------
@@ -356,7 +367,7 @@ void Calculate(std::size_t lineNumber) {
     if (json) AppendJsonError(run->out, lineNumber, message);
     return;
   }
-  RunForm(*run);
+  if (!RunForm(*run)) return;
   if (json) {
     AppendJson(run->out, c);
   } else {
@@ -394,7 +405,7 @@ void RunBatch() {
   char buffer[4096];
   std::size_t lineNumber = 0;
   bool more = true;
-  while (more) {
+  while (more && run->fault.code == 0) {
     text.clear();
     more = false;
     while (std::fgets(buffer, sizeof buffer, run->input)) {
@@ -453,12 +464,16 @@ int RunCalc(const CommandLine& line, std::FILE* input) {
       return 2;
     }
   }
-  const platform::ExitState ended = platform::RunGuarded(RunCalculations);
+  // The traps stay on for the whole batch: turning them on and off around
+  // every form's guarded run would cost more than the form.
+  platform::EnableFloatTraps();
+  RunCalculations();
+  platform::DisableFloatTraps();
   run = nullptr;
-  if (ended.code != 0) {
+  if (calcRun.fault.code != 0) {
     std::fprintf(stderr, "logarix: --calc: the calculation ended with fault %u\n",
-                 static_cast<unsigned>(ended.code));
-    return ended.code;
+                 static_cast<unsigned>(calcRun.fault.code));
+    return calcRun.fault.code;
   }
   return calcRun.anyFailed ? 1 : 0;
 }

@@ -5,9 +5,13 @@ namespace {
 
 constexpr int kTrappedExceptions = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
+bool enabled = false;  // outside the sections that hold them
+
 }  // namespace
 
 void EnableFloatTraps() {
+  if (enabled) return;
+  enabled = true;
   std::feclearexcept(FE_ALL_EXCEPT);
 #if defined(__GLIBC__)
   feenableexcept(kTrappedExceptions);
@@ -21,12 +25,27 @@ void EnableFloatTraps() {
 }
 
 void DisableFloatTraps() {
+  if (!enabled) return;
+  enabled = false;
   std::feclearexcept(FE_ALL_EXCEPT);
 #if defined(__GLIBC__)
   fedisableexcept(FE_ALL_EXCEPT);
 #else
   std::fesetenv(FE_DFL_ENV);
 #endif
+}
+
+bool FloatTrapsEnabled() {
+  return enabled;
+}
+
+void ResetFloatTraps(bool on) {
+  enabled = !on;
+  if (on) {
+    EnableFloatTraps();
+  } else {
+    DisableFloatTraps();
+  }
 }
 
 }  // namespace logarix::platform

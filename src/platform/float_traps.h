@@ -8,9 +8,17 @@
 namespace logarix::platform {
 
 // Traps for invalid operation, division by zero and overflow, with the
-// flags cleared; and all of them off again.
+// flags cleared; and all of them off again. Turning them on or off costs
+// more than a calculation's parse, so each does nothing when they already
+// are.
 void EnableFloatTraps();
 void DisableFloatTraps();
+bool FloatTrapsEnabled();
+
+// The traps on or off, and the flags cleared, whatever state they seem in:
+// a fault's jump out of a signal handler leaves the floating-point
+// environment the handler started with.
+void ResetFloatTraps(bool on);
 
 // Raises the pending x87 exception of the last store now, so that a trap
 // fires at the store that caused it.

@@ -110,24 +110,25 @@ void RouteFaults() {
     sigaction(kRoutedSignals[i], &action, &foundActions[i]);
 }
 
-void LeaveGuardedRun() {
+// The traps as the run found them.
+void LeaveGuardedRun(bool trapsFound) {
   runIsGuarded = 0;
-  DisableFloatTraps();
+  if (!trapsFound) DisableFloatTraps();
 }
 
 // The body and its normal ends. Kept apart from the function that holds the
 // jump buffer, so that no frame mixes a setjmp with exception handling.
-[[gnu::noinline]] ExitState RunBody(void (*body)()) {
+[[gnu::noinline]] ExitState RunBody(void (*body)(), bool trapsFound) {
   try {
     body();
   } catch (const ProgramEnd& end) {
-    LeaveGuardedRun();
+    LeaveGuardedRun(trapsFound);
     return end.state;
   } catch (...) {
-    LeaveGuardedRun();
+    LeaveGuardedRun(trapsFound);
     throw;
   }
-  LeaveGuardedRun();
+  LeaveGuardedRun(trapsFound);
   return {};
 }
 
@@ -164,15 +165,18 @@ void UnregisterEmergencyRestore(EmergencyRestore restore, void* context) {
 
 ExitState RunGuarded(void (*body)()) {
   RouteFaults();
-  // The mask is saved with the jump buffer: a fault's jump back comes with
-  // the mask as it was here.
-  if (sigsetjmp(guardedRun, 1) != 0) {
-    LeaveGuardedRun();
+  const bool trapsFound = FloatTrapsEnabled();
+  // The signal mask is not saved with the jump buffer, which would cost a
+  // system call a run: the handler blocks nothing, so the jump back leaves
+  // the mask as the fault found it.
+  if (sigsetjmp(guardedRun, 0) != 0) {
+    runIsGuarded = 0;
+    ResetFloatTraps(trapsFound);
     return faultState;
   }
   runIsGuarded = 1;
   EnableFloatTraps();
-  return RunBody(body);
+  return RunBody(body, trapsFound);
 }
 
 }  // namespace logarix::platform

@@ -31,17 +31,19 @@ struct ProgramEnd {
 }
 
 // Runs body with floating-point traps for invalid operation, division by
-// zero and overflow enabled. Returns how the body ended: normally, by a
-// ProgramEnd, or by a fatal signal (a trap, a bad access, an abort), which
-// comes back with its fault code and place. An exception other than
-// ProgramEnd passes through. Guarded runs do not nest.
+// zero and overflow enabled, and leaves the traps as it found them. Returns
+// how the body ended: normally, by a ProgramEnd, or by a fatal signal (a
+// trap, a bad access, an abort), which comes back with its fault code and
+// place. An exception other than ProgramEnd passes through. Guarded runs do
+// not nest.
 //
 // A fault leaves the body by a jump that runs no destructor. So while a
 // body runs, no frame of it, nor of what it calls, may own a resource: its
 // locals are plain data and fixed buffers, never a std::string, a vector or
 // a guard object (see WithFloatTrapsHeld); what must outlive a call lives
-// in the subsystems' state. The traps and the signal mask are put back
-// here.
+// in the subsystems' state. The traps are put back here; the signal mask
+// stays as the fault found it, and a frontend that changes the mask sets
+// it again at its next wait.
 ExitState RunGuarded(void (*body)());
 
 // The place of a code address, as two numbers: the offset from the start of

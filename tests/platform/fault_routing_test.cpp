@@ -73,6 +73,19 @@ TEST(FaultRouting, TrapsAreOffAgainAfterTheRun) {
   EXPECT_TRUE(std::isinf(sink));
 }
 
+// The command line's batch keeps the traps on across its guarded runs: a
+// trap leaves them on, and its flag cleared so that it fires no more.
+TEST(FaultRouting, TrapsFoundOnStayOnAndQuietAfterAFault) {
+  EnableFloatTraps();
+  EXPECT_EQ(RunGuarded(ExtendedStoreOverflow).code, kFaultOverflow);
+  EXPECT_TRUE(FloatTrapsEnabled());
+  volatile long double x87 = 2.0L;
+  x87 = x87 * x87;  // would trap again with the overflow's flag left raised
+  EXPECT_EQ(RunGuarded(DivideByZero).code, kFaultDivideByZero);
+  DisableFloatTraps();
+  EXPECT_FALSE(FloatTrapsEnabled());
+}
+
 // Emergency restores that say who they are.
 char first[] = "first restored\n";
 char second[] = "second restored\n";
