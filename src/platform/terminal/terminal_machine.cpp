@@ -86,6 +86,7 @@ TerminalOptions TerminalOptionsFromEnvironment() {
   options.outFd = STDOUT_FILENO;
   options.term = Environment("TERM");
   options.colorTerm = Environment("COLORTERM");
+  options.escDelay = Environment("ESCDELAY");
   return options;
 }
 
@@ -102,6 +103,7 @@ TerminalMachine::TerminalMachine(TerminalOptions options) : options_(options) {
   modes_.ttyFd = isatty(options.inFd) ? options.inFd : isatty(options.outFd) ? options.outFd : -1;
   SetColourDepth(writer_, ChooseColourDepth(options.term, options.colorTerm));
   writer_.standIns = options.standIns;
+  decoder_.escDelay = EscDelayMicroseconds(options.escDelay);
   RegisterEmergencyRestore(RestoreInEmergency, &modes_);
 }
 

@@ -22,10 +22,12 @@ struct TerminalOptions {
   int outFd = 1;
   std::string_view term;           // TERM
   std::string_view colorTerm;      // COLORTERM
+  std::string_view escDelay;       // ESCDELAY
   StandInRule standIns = nullptr;  // how the program's own glyphs are shown
 };
 
-// The standard input and output, TERM and COLORTERM; no stand-ins.
+// The standard input and output, TERM, COLORTERM and ESCDELAY; no
+// stand-ins.
 TerminalOptions TerminalOptionsFromEnvironment();
 
 // False for an empty TERM, dumb and the terminals known to have no colour.
