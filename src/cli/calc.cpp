@@ -15,18 +15,16 @@
 #include "conversions/catalogue.h"
 #include "conversions/form.h"
 #include "conversions/form_state.h"
+#include "platform/float_traps.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "platform/program_end.h"
 #include "screen/screen.h"
-#include "shell/menu_state.h"
 #include "shell/start_up.h"
 
 namespace logarix::cli {
 namespace {
 
-using conversions::kFormLeft;
-using conversions::kFormTop;
 using conversions::kLastTypingColumn;
 using conversions::kValueCells;
 using conversions::kValueColumn;
@@ -51,7 +49,8 @@ struct CalcRun {
   Typist typist;
   std::string out;
   bool anyFailed = false;
-  int writeError = 0;  // errno of the first write to standard output that failed
+  int writeError = 0;         // errno of the first write to standard output that failed
+  platform::ExitState fault;  // how the form that faulted ended; code 0 while none has
   ReportTexts texts;
   // The input line, read as bytes: a NUL is one like any other.
   char* lineBuffer = nullptr;
@@ -60,12 +59,11 @@ struct CalcRun {
   ~CalcRun() { std::free(lineBuffer); }
 };
 
-CalcRun* run = nullptr;  // the batch being run, for the guarded body and the typist
+CalcRun* run = nullptr;  // the batch being run, for the guarded form and the typist
 
-// Cell of the form window, 1-based window column and row.
+// Character of the form window, 1-based window column and row.
 std::uint8_t WindowCell(const platform::HeadlessMachine& machine, int column, int row) {
-  const int cell = (kFormTop + row - 2) * 80 + kFormLeft + column - 2;
-  return machine.video.page[2 * cell];
+  return machine.video.page[2 * conversions::FormCellIndex(column, row)];
 }
 
 // Delete presses at window column `from` that blank the field from there on.
@@ -79,7 +77,7 @@ void CaptureForm(const platform::HeadlessMachine& machine, CalcOutcome& c) {
   for (int row = conversions::kFirstFieldRow; row <= 5; ++row) {
     const int cells = row == 5 ? kExtraCells : kValueCells;
     const std::uint8_t* page =
-        &machine.video.page[2 * ((kFormTop + row - 2) * 80 + kFormLeft + kValueColumn - 2)];
+        &machine.video.page[2 * conversions::FormCellIndex(kValueColumn, row)];
     for (int i = 0; i < kValueCells; ++i)
       c.shown[row - 1][i] = i < cells ? static_cast<char>(page[2 * i]) : ' ';
   }
@@ -126,8 +124,16 @@ void TypeNextEntry(platform::HeadlessMachine& machine) {
   t.beepsBeforeEntry = machine.beeps;
 }
 
-// Opens the form as the menu would and lets the typist work it.
-void RunForm(CalcRun& r) {
+// Only the form runs guarded: it is the program's own code, whose frames
+// own nothing that a fault's jump could leak (see RunGuarded); the batch
+// and the reports around it hold strings.
+void OpenForm() {
+  conversions::ConversionForm(run->calc.request.conversion);
+}
+
+// Opens the form as the menu would and lets the typist work it; false when
+// a fault ended it.
+bool RunForm(CalcRun& r) {
   CalcOutcome& c = r.calc;
   r.typist = {};
   r.typist.row = conversions::kFirstFieldRow;
@@ -136,10 +142,9 @@ void RunForm(CalcRun& r) {
   conversions::Form = {};
   conversions::Form.LastEditableRow = conversions::LastEditableRowOf(c.request.conversion);
   screen::Screen = {};
-  shell::Menu.ActiveConversion = shell::Menu.MenuSelection =
-      static_cast<std::uint8_t>(c.request.conversion);
   r.machine.resetScript({});
-  conversions::ConversionForm();
+  r.fault = platform::RunGuarded(OpenForm);
+  return r.fault.code == 0;
 }
 
 // --- One calculation, from request to report -----------------------------
@@ -180,7 +185,7 @@ void Calculate(std::size_t lineNumber) {
     if (json) AppendJsonError(run->out, lineNumber, message);
     return;
   }
-  RunForm(*run);
+  if (!RunForm(*run)) return;
   if (json) {
     AppendJson(run->out, run->texts, c);
   } else {
@@ -218,7 +223,8 @@ void RunOneShot() {
 void RunBatch() {
   std::size_t lineNumber = 0;
   ssize_t length;
-  while ((length = getline(&run->lineBuffer, &run->lineCapacity, run->input)) >= 0) {
+  while (run->fault.code == 0 &&
+         (length = getline(&run->lineBuffer, &run->lineCapacity, run->input)) >= 0) {
     ++lineNumber;
     std::string_view text(run->lineBuffer, static_cast<std::size_t>(length));
     if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
@@ -264,7 +270,7 @@ int RunCalc(const CommandLine& line, std::FILE* input) {
   calcRun.input = input;
   calcRun.machine.refill = TypeNextEntry;
   run = &calcRun;
-  platform::ActiveMachine = &calcRun.machine;
+  const platform::MachineInUse inUse(calcRun.machine);
   calcRun.machine.enterTextMode();
   shell::LoadProgramGlyphs();
   calcRun.texts = PrepareTexts(calcRun.machine.video);
@@ -280,13 +286,17 @@ int RunCalc(const CommandLine& line, std::FILE* input) {
       return 2;
     }
   }
-  const platform::ExitState ended = platform::RunGuarded(RunCalculations);
+  // The traps stay on for the whole batch: turning them on and off around
+  // every form's guarded run would cost more than the form.
+  platform::EnableFloatTraps();
+  RunCalculations();
+  platform::DisableFloatTraps();
   run = nullptr;
   const bool written = FinishOutput(calcRun);
-  if (ended.code != 0) {
+  if (calcRun.fault.code != 0) {
     std::fprintf(stderr, "logarix: --calc: the calculation ended with fault %u\n",
-                 static_cast<unsigned>(ended.code));
-    return ended.code;
+                 static_cast<unsigned>(calcRun.fault.code));
+    return calcRun.fault.code;
   }
   return calcRun.anyFailed || !written ? 1 : 0;
 }

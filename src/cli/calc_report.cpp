@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "platform/json.h"
+#include "screen/glyph_stand_ins.h"
 
 namespace logarix::cli {
 namespace {
@@ -24,7 +25,7 @@ void AppendShown(std::string& out, const platform::VideoState& video, std::strin
     const auto code = static_cast<std::uint8_t>(cp437[i]);
     if (code >= 0x20 && code < 0x7F) continue;
     out.append(cp437.data() + plain, i - plain);
-    platform::AppendUtf8(out, platform::ShownCharacter(video, code));
+    platform::AppendUtf8(out, platform::ShownCharacter(video, code, screen::GlyphStandIn));
     plain = i + 1;
   }
   out.append(cp437.data() + plain, cp437.size() - plain);

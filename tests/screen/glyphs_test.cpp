@@ -63,7 +63,7 @@ std::string BannerPicture(const platform::VideoState& video, bool ninthColumn) {
   for (int row = 0; row < 2; ++row) {
     for (int line = 0; line < kScanLines; ++line) {
       for (int cell = 0; cell < kBannerCells; ++cell) {
-        const std::uint8_t code = video.page[2 * (row * 80 + kBannerColumn - 1 + cell)];
+        const std::uint8_t code = video.page[platform::CellOffset(kBannerColumn - 1 + cell, row)];
         const GlyphBitmap bitmap = FontBitmap(video, code);
         for (int dot = 0; dot < 8; ++dot) picture += Dot(bitmap, line, dot) ? '#' : '.';
         if (ninthColumn) picture += HasNinthColumn(code) && Dot(bitmap, line, 7) ? '#' : '.';
@@ -138,7 +138,8 @@ TEST(Glyphs, FiftySevenGlyphsAreLoadedAtTheirCodesInThreeSets) {
     for (int g = 0; g < set.count; ++g) {
       const int code = set.first + g;
       EXPECT_TRUE(video.userGlyphs[code]) << std::hex << code;
-      EXPECT_NE(video.standIn[code], 0u) << std::hex << code;
+      EXPECT_NE(GlyphStandIn(static_cast<std::uint8_t>(code), &video.font[code * kScanLines]), 0u)
+          << std::hex << code;
       for (int line = 0; line < kScanLines; ++line)
         ASSERT_EQ(video.font[code * kScanLines + line], set.bitmaps[g * kScanLines + line])
             << "code " << std::hex << code << " scan line " << std::dec << line;
@@ -333,7 +334,7 @@ TEST(Banner, LoadedFontDrawsTheLettering) {
 
 // Row 1-based of the text dump, as the terminal would show it.
 std::string DumpRow(const platform::VideoState& video, int row) {
-  const std::string dump = platform::DumpText(video);
+  const std::string dump = platform::DumpText(video, GlyphStandIn);
   std::size_t start = 0;
   for (int r = 1; r < row; ++r) start = dump.find('\n', start) + 1;
   return dump.substr(start, dump.find('\n', start) - start);
@@ -357,8 +358,8 @@ TEST(Banner, TerminalSextantsSpellTheTitle) {
   std::string shown;
   for (int band = 0; band < 6; ++band) {
     for (int cell = 0; cell < cells; ++cell) {
-      const char32_t c =
-          platform::ShownCharacter(run->screen(), run->charAt(first + cell, 1 + band / 3));
+      const char32_t c = platform::ShownCharacter(
+          run->screen(), run->charAt(first + cell, 1 + band / 3), GlyphStandIn);
       unsigned pattern = 0;
       if (c == U'\u2588') {
         pattern = 0b111111;
@@ -378,7 +379,7 @@ TEST(Banner, TerminalSextantsSpellTheTitle) {
     }
     shown += '\n';
   }
-  const std::string dump = platform::DumpText(run->screen());
+  const std::string dump = platform::DumpText(run->screen(), GlyphStandIn);
   EXPECT_EQ(shown, expected) << "Rows 1 and 2 of the dump:\n"
                              << dump.substr(0, dump.find('\n', dump.find('\n') + 1));
 
@@ -400,7 +401,8 @@ TEST(GlyphStandIns, RedefinedCodesShowTheirStandInsAndOthersTheCodePage) {
   auto run = RunScript("");
   platform::VideoState video = run->screen();
   const std::uint8_t codes[] = {0xC1, 0xC7, 0x18, 0x19, 0xC2, 0xA4, 0xA3, 0xB3};
-  for (std::size_t i = 0; i < std::size(codes); ++i) video.page[2 * (20 * 80 + i)] = codes[i];
+  for (std::size_t i = 0; i < std::size(codes); ++i)
+    video.page[platform::CellOffset(static_cast<int>(i), 20)] = codes[i];
   EXPECT_EQ(DumpRow(video, 21).substr(0, std::string_view("◀─↑↓─▶⏨│").size()), "◀─↑↓─▶⏨│");
 }
 
