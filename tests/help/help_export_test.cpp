@@ -123,6 +123,24 @@ TEST(HelpExport, ReplacesAnOlderFileAndKeepsItsPermissions) {
   EXPECT_EQ(Entries(dir.path), std::set<std::string>{"LOGARIX.DOC"});
 }
 
+// Root may write any user's file; replacing it must not make it root's.
+TEST(HelpExport, RootReplacingAnotherUsersFileKeepsItsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the older file to another user";
+  constexpr uid_t kNobody = 65534;
+  constexpr gid_t kNogroup = 65534;
+  TemporaryDirectory dir;
+  WriteBytes(dir / "LOGARIX.DOC", kOlder);
+  ASSERT_EQ(::chown((dir / "LOGARIX.DOC").c_str(), kNobody, kNogroup), 0);
+  ::chmod((dir / "LOGARIX.DOC").c_str(), 0664);
+  ASSERT_EQ(RunLogarixIn(dir.path, {}), 0);
+  EXPECT_EQ(ReadBytes(dir / "LOGARIX.DOC"), ExpectedFile());
+  struct stat st {};
+  ASSERT_EQ(::lstat((dir / "LOGARIX.DOC").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kNobody);
+  EXPECT_EQ(st.st_gid, kNogroup);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+}
+
 TEST(HelpExport, LeavesAReadOnlyFileAsItIs) {
   TemporaryDirectory dir;
   WriteBytes(dir / "LOGARIX.DOC", kOlder);
