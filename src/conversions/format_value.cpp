@@ -209,8 +209,9 @@ namespace {
 // initial values, every recalculation redraws the fields not edited), so
 // the latest texts are kept, by the value's bits and the code.
 struct RememberedText {
+  bool kept = false;  // an empty slot would otherwise pass for 0.0 in code 0
   std::uint64_t bits = 0;
-  std::uint8_t code = 0;  // 0: empty; no display code is 0
+  std::uint8_t code = 0;
   ValueText text;
 };
 std::array<RememberedText, 256> rememberedTexts;
@@ -223,8 +224,9 @@ ValueText FormatValue(double value, std::uint8_t code) {
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   RememberedText& slot = rememberedTexts[(bits ^ (bits >> 29) ^ (bits >> 47) ^ code) & 255];
-  if (slot.code != code || slot.bits != bits) {
+  if (!slot.kept || slot.code != code || slot.bits != bits) {
     slot.text = MakeValueText(value, code);
+    slot.kept = true;
     slot.bits = bits;
     slot.code = code;
   }
