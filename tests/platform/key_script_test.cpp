@@ -51,6 +51,8 @@ TEST(KeyScript, BadScriptsAreRefusedWithTheReason) {
   EXPECT_NE(ParseKeyScript("a\tb").error.find("position 2"), std::string::npos);
   EXPECT_NE(ParseKeyScript("\xC2\xB5").error, "");
   EXPECT_EQ(ParseKeyScript("<enter><alt-x>").error, "");
+  // A name is shown escaped: it reaches the terminal in the message.
+  EXPECT_EQ(ParseKeyScript("a<\x1B[2J>").error, "unknown key name '<\\x1B[2J>'");
 }
 
 }  // namespace
