@@ -1,0 +1,39 @@
+# The instrumented build and the sanitizers' settings for a run of its
+# programs (sourced by scripts/test-sanitized).
+
+sanitized_build_dir=build-sanitize
+
+# clang with AddressSanitizer and UndefinedBehaviorSanitizer.
+build_sanitized() {
+  install_packages clang-14 libclang-rt-14-dev
+  BUILD_DIR=$sanitized_build_dir CXX=clang++-14 scripts/build -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOGARIX_LTO=OFF -DLOGARIX_BENCH=OFF -DLOGARIX_SANITIZE=ON
+}
+
+# Reports go to files in the folder given, so that none is lost where a test
+# keeps a program's standard error to itself. The program routes its own
+# fatal signals (a fault ends it through the crash screen, or kills it
+# after the terminal is given back): the sanitizers' handlers for them stay
+# out, so that those ends are the ones users see. The checks of memory and
+# of undefined behaviour, and the leak check at exit, stay on.
+sanitizer_environment() {
+  local reports
+  reports=$(realpath -m "$1")  # programs that a test starts elsewhere write there too
+  rm -rf "$reports"
+  mkdir -p "$reports"
+  local common="log_path=$reports/report:exitcode=86:print_stacktrace=1"
+  export ASAN_OPTIONS="$common:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:detect_leaks=1"
+  export UBSAN_OPTIONS="$common"
+}
+
+# Prints every report written; fails when there is one.
+show_sanitizer_reports() {
+  local reports=$1 reported=0 f
+  for f in "$reports"/report.*; do
+    [ -e "$f" ] || continue
+    reported=1
+    echo "== sanitizer report $f" >&2
+    cat "$f" >&2
+  done
+  ((reported == 0))
+}
