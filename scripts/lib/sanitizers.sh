@@ -1,13 +1,15 @@
 # The instrumented build and the sanitizers' settings for a run of its
-# programs (sourced by scripts/test-sanitized).
+# programs (sourced by scripts/test-sanitized and scripts/fuzz).
 
 sanitized_build_dir=build-sanitize
 
-# clang with AddressSanitizer and UndefinedBehaviorSanitizer.
+# clang with AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer's
+# coverage; each fuzz target's run among the tests lasts $1 seconds.
 build_sanitized() {
   install_packages clang-14 libclang-rt-14-dev
   BUILD_DIR=$sanitized_build_dir CXX=clang++-14 scripts/build -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOGARIX_LTO=OFF -DLOGARIX_BENCH=OFF -DLOGARIX_SANITIZE=ON
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOGARIX_LTO=OFF -DLOGARIX_BENCH=OFF -DLOGARIX_FUZZ=ON \
+    -DLOGARIX_FUZZ_SECONDS="$1"
 }
 
 # Reports go to files in the folder given, so that none is lost where a test
