@@ -336,6 +336,19 @@ ShiftState TerminalMachine::shiftState() {
   return TakeShiftState(decoder_);
 }
 
+// Every event the help viewer polls for comes as input or a signal: the
+// wait blocks until one does, and the poll step means nothing here.
+void TerminalMachine::waitForEvent(std::uint32_t) {
+  service();
+  if (ending()) return;
+  present();
+  const ShiftState& latched = decoder_.latched;
+  if (keys_.count > 0 || inputEnded_ || latched.flags != 0 || latched.extendedFlags != 0 ||
+      latched.lastScanByte != 0)
+    return;
+  pump(-1);
+}
+
 void TerminalMachine::wait(std::uint32_t microseconds) {
   const std::int64_t end = NowMicroseconds() + microseconds;
   for (;;) {
