@@ -72,6 +72,10 @@ void PtyTerminal::type(std::string_view bytes) {
   (void)!write(master_, bytes.data(), bytes.size());
 }
 
+void PtyTerminal::signal(int number) {
+  if (pid_ > 0) kill(pid_, number);
+}
+
 void PtyTerminal::readAvailable(int timeoutMilliseconds) {
   pollfd p{master_, POLLIN, 0};
   if (poll(&p, 1, timeoutMilliseconds) <= 0) return;
@@ -108,21 +112,23 @@ bool PtyTerminal::waitForOutput(std::string_view text, std::size_t from) {
   return false;
 }
 
+bool PtyTerminal::running() {
+  int status = 0;
+  if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
+    pid_ = -1;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    for (std::size_t seen = 0; seen != output_.size();) {
+      seen = output_.size();
+      readAvailable(0);
+    }
+  }
+  return pid_ > 0;
+}
+
 std::optional<int> PtyTerminal::waitForExit() {
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (std::chrono::steady_clock::now() < deadline) {
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      for (std::size_t seen = 0; seen != output_.size();) {
-        seen = output_.size();
-        readAvailable(0);
-      }
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    readAvailable(50);
-  }
-  return std::nullopt;
+  while (running() && std::chrono::steady_clock::now() < deadline) readAvailable(50);
+  return status_;
 }
 
 bool PtyTerminal::settingsAsBefore() const {

@@ -27,9 +27,11 @@ class PtyTerminal {
   PtyTerminal& operator=(const PtyTerminal&) = delete;
 
   void type(std::string_view bytes);
+  void signal(int number);
   // Reads until the output from offset `from` on contains text.
   bool waitForOutput(std::string_view text, std::size_t from = 0);
   std::optional<int> waitForExit();
+  bool running();
 
   const std::string& output() const { return output_; }
   // The line settings now, and as they were before the program started.
@@ -43,6 +45,7 @@ class PtyTerminal {
   int master_ = -1;
   int slave_ = -1;
   pid_t pid_ = -1;
+  std::optional<int> status_;  // once the program has ended
   termios before_{};
   std::string output_;
   std::size_t answered_ = 0;  // the output up to here has been answered

@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <sys/select.h>
 #include <sys/statvfs.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -74,8 +75,12 @@ std::uint8_t ReadNumber(const char*& p) {
   return static_cast<std::uint8_t>(n < 255 ? n : 255);
 }
 
-bool IsUserBreak(const InputEvent& e) {
-  return e.key.character == kCharCtrlC;
+bool IsUserBreak(KeyStroke key) {
+  return key.character == kCharCtrlC;
+}
+
+bool IsAltX(KeyStroke key) {
+  return key.character == kKeyAltX.character && key.scanCode == kKeyAltX.scanCode;
 }
 
 }  // namespace
@@ -207,7 +212,7 @@ void TerminalMachine::pump(std::int64_t timeout) {
     const std::int64_t left = deadline > NowMicroseconds() ? deadline - NowMicroseconds() : 0;
     timeout = timeout < 0 || left < timeout ? left : timeout;
   }
-  const bool watch = active_ && !inputEnded_ && keys_.count <= kInputQueueCapacity - 2 * kReadChunk;
+  const bool watch = active_ && !inputEnded_ && keys_.count <= keys_.capacity - 2 * kReadChunk;
   if (!watch && timeout < 0) return;
   HoldSignals();
   fd_set readable;
@@ -241,8 +246,15 @@ void TerminalMachine::takeEvents() {
     switch (event.kind) {
       case InputKind::Key:
         // While the notice asks for a larger terminal, keys typed blind are
-        // dropped; a user break still gets through.
-        if (PageFits(writer_) || IsUserBreak(event)) keys_.push(event);
+        // dropped; Alt X and Ctrl-C quit from it.
+        if (IsUserBreak(event.key)) {
+          userBreak();
+        } else if (PageFits(writer_)) {
+          keys_.push(event.key);
+        } else if (IsAltX(event.key)) {
+          keys_.clear();
+          quitAsked_ = true;
+        }
         break;
       case InputKind::Suspend:
         suspendAsked_ = true;
@@ -260,10 +272,28 @@ void TerminalMachine::takeEvents() {
   }
 }
 
+// A user break acts at once, as Ctrl-Break did: the keys typed ahead go
+// (the BIOS emptied its buffer) and the break is the next key. At the
+// notice its screen cannot be seen, so its key wait is not waited either.
+void TerminalMachine::userBreak() {
+  keys_.clear();
+  keys_.push(kKeyCtrlC);
+  if (!PageFits(writer_)) quitAsked_ = true;
+}
+
+// A wait or a tone ends early for a user break, a quit or an ending signal.
+bool TerminalMachine::waitCutShort() const {
+  return Signals.interrupt || Signals.ending || quitAsked_ ||
+         (keys_.count > 0 && IsUserBreak(keys_.front()));
+}
+
 void TerminalMachine::service() {
   if (Signals.interrupt) {
     Signals.interrupt = 0;
-    keys_.push({InputKind::Key, kKeyCtrlC, 0});
+    // Sent from outside, the break comes after whatever was typed so far:
+    // the keys still unread are typed ahead of it too.
+    if (active_ && isatty(options_.inFd)) tcflush(options_.inFd, TCIFLUSH);
+    userBreak();
   }
   if (Signals.stop || suspendAsked_) {
     Signals.stop = 0;
@@ -312,9 +342,9 @@ KeyStroke TerminalMachine::readKey() {
       // Shift and lock keys pressed before this keystroke are not news to
       // a later poll of the shift state.
       decoder_.latched = {};
-      return keys_.pop().key;
+      return keys_.pop();
     }
-    if (inputEnded_) throw InputEnded{};
+    if (inputEnded_ || quitAsked_) throw InputEnded{};
     pump(-1);
   }
 }
@@ -326,7 +356,7 @@ bool TerminalMachine::keyWaiting() {
   present();
   pump(0);
   if (keys_.count > 0) return true;
-  if (inputEnded_) throw InputEnded{};
+  if (inputEnded_ || quitAsked_) throw InputEnded{};
   return false;
 }
 
@@ -340,7 +370,7 @@ ShiftState TerminalMachine::shiftState() {
 // wait blocks until one does, and the poll step means nothing here.
 void TerminalMachine::waitForEvent(std::uint32_t) {
   service();
-  if (ending()) return;
+  if (ending() || waitCutShort()) return;
   present();
   const ShiftState& latched = decoder_.latched;
   if (keys_.count > 0 || inputEnded_ || latched.flags != 0 || latched.extendedFlags != 0 ||
@@ -353,7 +383,7 @@ void TerminalMachine::wait(std::uint32_t microseconds) {
   const std::int64_t end = NowMicroseconds() + microseconds;
   for (;;) {
     service();
-    if (ending()) return;
+    if (ending() || waitCutShort()) return;
     present();
     const std::int64_t now = NowMicroseconds();
     if (now >= end) return;
@@ -361,10 +391,16 @@ void TerminalMachine::wait(std::uint32_t microseconds) {
   }
 }
 
+bool TerminalMachine::KeepSounding(void* machine) {
+  auto& self = *static_cast<TerminalMachine*>(machine);
+  self.pump(0);
+  return !self.waitCutShort();
+}
+
 void TerminalMachine::tone(unsigned frequencyHz, std::uint32_t microseconds) {
   present();
   const std::int64_t start = NowMicroseconds();
-  if (active_ && !PlayTone(sound_, frequencyHz, microseconds))
+  if (active_ && !PlayTone(sound_, frequencyHz, microseconds, KeepSounding, this))
     WriteAll(options_.outFd, kBell, sizeof kBell - 1);
   const std::int64_t spent = NowMicroseconds() - start;
   if (spent < microseconds) wait(static_cast<std::uint32_t>(microseconds - spent));

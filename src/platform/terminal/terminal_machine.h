@@ -33,6 +33,11 @@ TerminalOptions TerminalOptionsFromEnvironment();
 // False for an empty TERM, dumb and the terminals known to have no colour.
 bool TermHasColour(std::string_view term);
 
+// Keystrokes typed ahead: enough for a paste, so that the input is read on
+// to any user break behind it.
+inline constexpr int kTypedAheadCapacity = 16384;
+using TypedAhead = RingQueue<KeyStroke, kTypedAheadCapacity>;
+
 class TerminalMachine final : public Machine {
  public:
   explicit TerminalMachine(TerminalOptions options);
@@ -69,6 +74,9 @@ class TerminalMachine final : public Machine {
   void service();
   void suspend();
   bool ending();
+  void userBreak();
+  bool waitCutShort() const;
+  static bool KeepSounding(void* machine);
   void writeFinalText() const;
 
   TerminalOptions options_;
@@ -79,6 +87,7 @@ class TerminalMachine final : public Machine {
   bool answered_ = false;     // the device attributes came back
   bool kittyKeyboard_ = false;
   bool inputEnded_ = false;
+  bool quitAsked_ = false;  // Alt X or Ctrl-C at the notice: no key is waited for now
   bool suspendAsked_ = false;
   int endingSignal_ = 0;
   TerminalModes modes_;
@@ -87,7 +96,7 @@ class TerminalMachine final : public Machine {
   bool shownValid_ = false;
   KeyDecoder decoder_;
   InputQueue decoded_;  // straight from the decoder, replies included
-  InputQueue keys_;     // keystrokes waiting for the program
+  TypedAhead keys_;     // keystrokes waiting for the program
   Sound sound_;
   utsname host_{};
 };
