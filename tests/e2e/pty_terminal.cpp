@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +20,7 @@ namespace {
 constexpr std::string_view kKittyQuery = "\x1b[?u";
 constexpr std::string_view kSynchronisedQuery = "\x1b[?2026$p";
 constexpr std::string_view kAttributesQuery = "\x1b[c";
+constexpr std::string_view kResizeRequest = "\x1b[8;";
 
 bool SameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
@@ -33,8 +35,8 @@ PtyTerminal::PtyTerminal(PtyOptions options) : options_(std::move(options)) {
   unlockpt(master_);
   const std::string slaveName = ptsname(master_);
   winsize size{};
-  size.ws_col = 80;
-  size.ws_row = 25;
+  size.ws_col = static_cast<unsigned short>(options_.columns);
+  size.ws_row = static_cast<unsigned short>(options_.rows);
   ioctl(master_, TIOCSWINSZ, &size);
   slave_ = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
   tcgetattr(slave_, &before_);
@@ -72,6 +74,13 @@ void PtyTerminal::type(std::string_view bytes) {
   (void)!write(master_, bytes.data(), bytes.size());
 }
 
+void PtyTerminal::resize(int columns, int rows) {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  ioctl(master_, TIOCSWINSZ, &size);  // the kernel tells the program with SIGWINCH
+}
+
 void PtyTerminal::signal(int number) {
   if (pid_ > 0) kill(pid_, number);
 }
@@ -86,8 +95,18 @@ void PtyTerminal::readAvailable(int timeoutMilliseconds) {
 }
 
 // Answers in order, as a terminal does: the keyboard protocol's flags and
-// the mode report (when offered) before the device attributes.
+// the mode report (when offered) before the device attributes. A request
+// for a size is taken when the terminal honours such requests.
 void PtyTerminal::answerQueries() {
+  for (std::size_t at; options_.honourResize &&
+                       (at = output_.find(kResizeRequest, resizesSeen_)) != std::string::npos;) {
+    const std::size_t end = output_.find('t', at);
+    if (end == std::string::npos) break;  // the rest is yet to come
+    int rows = 0, columns = 0;
+    if (std::sscanf(output_.c_str() + at + kResizeRequest.size(), "%d;%d", &rows, &columns) == 2)
+      resize(columns, rows);
+    resizesSeen_ = end + 1;
+  }
   for (;;) {
     const std::size_t at = output_.find(kAttributesQuery, answered_);
     if (at == std::string::npos) return;

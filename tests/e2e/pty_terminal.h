@@ -17,6 +17,9 @@ struct PtyOptions {
   bool kittyKeyboard = true;  // answers the keyboard protocol query
   bool synchronised = true;   // reports synchronised updates as offered
   std::string escDelay = {};  // ESCDELAY for the program; unset when empty
+  int columns = 80;
+  int rows = 25;
+  bool honourResize = false;  // takes the window op that asks for a size, as xterm may
 };
 
 class PtyTerminal {
@@ -27,6 +30,8 @@ class PtyTerminal {
   PtyTerminal& operator=(const PtyTerminal&) = delete;
 
   void type(std::string_view bytes);
+  // The terminal's window resized, as by its user.
+  void resize(int columns, int rows);
   void signal(int number);
   // Reads until the output from offset `from` on contains text.
   bool waitForOutput(std::string_view text, std::size_t from = 0);
@@ -48,7 +53,8 @@ class PtyTerminal {
   std::optional<int> status_;  // once the program has ended
   termios before_{};
   std::string output_;
-  std::size_t answered_ = 0;  // the output up to here has been answered
+  std::size_t answered_ = 0;     // the output up to here has been answered
+  std::size_t resizesSeen_ = 0;  // ... and its resize requests taken
 };
 
 }  // namespace logarix::e2e

@@ -160,15 +160,66 @@ TEST_F(TerminalRun, ResizingRedrawsThePageWhereItNowBelongs) {
   EndWithAltX(*session);
 }
 
+// 80 x 24, where most terminals open: the page's rows 1 to 23, and on the
+// last line whichever of rows 24 and 25 the screen uses.
+TEST_F(TerminalRun, At80x24TheMenuAFormAndTheHelpWorkWithTheirLastLine) {
+  auto session = Start({.width = 80, .height = 24});
+  const TerminalScreen menu = session->capture();
+  EXPECT_EQ(menu.text(18, 24, 27), "F1 for help and information");
+  EXPECT_NE(menu.row(24).find(" in use"), std::string::npos);
+  EXPECT_EQ(menu.text(19, 3, 42), kCreditLine);
+  session->sendKeys({"3"});
+  ASSERT_TRUE(session->waitForText("30.00 dBm"));
+  EXPECT_EQ(session->capture().text(18, 24, 27), "F1 for help and information");
+  session->sendKeys({"F1"});
+  ASSERT_TRUE(session->waitForText("Use Page Up/Down"));
+  const TerminalScreen help = session->capture();
+  EXPECT_EQ(help.text(14, 24, 16), "Use Page Up/Down");
+  EXPECT_FALSE(help.contains("F1 for help"));
+  session->sendKeys({"NPage"});
+  EXPECT_TRUE(session->waitFor([&](const TerminalScreen& t) { return t.row(1) != help.row(1); }));
+  session->sendKeys({"Escape"});
+  ASSERT_TRUE(session->waitForText("F1 for help and information"));
+  EXPECT_TRUE(session->capture().contains("30.00 dBm"));
+  session->sendKeys({"Escape"});
+  EXPECT_TRUE(session->waitFor([](const TerminalScreen& t) { return !t.contains("30.00 dBm"); }));
+  EndWithAltX(*session);
+}
+
+TEST_F(TerminalRun, GrownFrom80x24To80x25ItShowsEveryRow) {
+  auto session = Start({.width = 80, .height = 24});
+  session->sendKeys({"F1"});
+  ASSERT_TRUE(session->waitForText("Use Page Up/Down"));
+  session->resize(80, 25);
+  ASSERT_TRUE(session->waitFor(
+      [](const TerminalScreen& t) { return t.text(14, 25, 16) == "Use Page Up/Down"; }));
+  EXPECT_EQ(session->capture().row(24), std::string(80, ' '));
+  session->sendKeys({"Escape"});
+  ASSERT_TRUE(session->waitFor(
+      [](const TerminalScreen& t) { return t.text(18, 24, 27) == "F1 for help and information"; }));
+  const TerminalScreen s = session->capture();
+  EXPECT_EQ(s.row(25), std::string(80, ' '));
+  EXPECT_EQ(s.text(19, 3, 42), kCreditLine);
+  EndWithAltX(*session);
+}
+
 TEST_F(TerminalRun, ASmallTerminalGetsANoticeUntilItIsEnlarged) {
-  TmuxSession session({.width = 80, .height = 24});
-  ASSERT_TRUE(session.waitForText("at least 80 x 25"));
+  TmuxSession session({.width = 79, .height = 25});
+  ASSERT_TRUE(session.waitForText("at least 80 x 24"));
   EXPECT_FALSE(session.capture().contains(kCreditLine));
   session.sendKeys({"3"});  // typed blind: dropped
   session.resize(80, 25);
   ASSERT_TRUE(session.waitForText(kCreditLine));
   EXPECT_FALSE(session.capture().contains("30.00 dBm"));
   EndWithAltX(session);
+}
+
+TEST_F(TerminalRun, TheNoticeNamesTheKeysThatQuitAndAltXDoes) {
+  TmuxSession session({.width = 79, .height = 25});
+  ASSERT_TRUE(session.waitForText("press Alt X or Ctrl-C to quit"));
+  session.sendKeys({"M-x"});
+  EXPECT_EQ(session.waitForStatus(), 0);
+  EXPECT_TRUE(session.terminalGivenBack());
 }
 
 // Every way out, and the status it leaves: a key or a signal ends the run,

@@ -118,13 +118,47 @@ TEST(TerminalScreenWriter, SynchronisedTerminalsGetEachFrameAsOneUpdate) {
 }
 
 TEST(TerminalScreenWriter, ATooSmallTerminalGetsANoticeOnceAndThePageWhenLargeEnough) {
-  Fixture f(70, 20);
-  EXPECT_NE(f.writer.frame.find("at least 80 x 25; this one is 70 x 20"), std::string::npos);
+  Fixture f(79, 25);
+  EXPECT_NE(f.writer.frame.find("at least 80 x 24; this one is 79 x 25"), std::string::npos);
+  EXPECT_NE(f.writer.frame.find("press Alt X or Ctrl-C to quit"), std::string::npos);
   f.put(0, 'x', kAttrDefault);
   EXPECT_EQ(f.frame(), "");
   SetTerminalSize(f.writer, 80, 25);
   const std::string page = f.frame();
   EXPECT_EQ(Count(page, " ") + Count(page, "x"), 2000u);
+}
+
+// On 24 lines the last line shows row 25 when it holds any character, else
+// row 24, and the cursor goes with the row it is on.
+TEST(TerminalScreenWriter, TwentyFourLinesShowRow25OrRow24OnTheLast) {
+  Fixture f(80, 24);
+  EXPECT_EQ(Count(f.writer.frame, " "), 80u * 24u);
+  f.put(CellIndex(17, 23), 'F', kAttrDefault);  // row 24
+  f.put(CellIndex(22, 22), 'r', kAttrDefault);  // row 23
+  EXPECT_EQ(f.frame(), "\x1b[23;23Hr\x1b[24;18HF");
+  f.video.cursor = {5, 23, 6, 7};
+  EXPECT_EQ(f.frame(), "\x1b[24;6H\x1b[3 q\x1b[?25h");
+  // Row 25 takes the line: all of it is written, and the cursor on row 24
+  // has nowhere to be.
+  f.put(CellIndex(13, 24), 'U', kAttrDefault);
+  const std::string row25 = f.frame();
+  EXPECT_EQ(row25.find('F'), std::string::npos);
+  EXPECT_NE(row25.find("\x1b[24;1H"), std::string::npos);
+  EXPECT_EQ(Count(row25, " ") + Count(row25, "U"), 80u);
+  EXPECT_NE(row25.find("\x1b[?25l"), std::string::npos);
+  f.video.cursor.row = 24;
+  EXPECT_EQ(f.frame(), "\x1b[24;6H\x1b[?25h");
+  // Row 25 blank again: row 24 comes back whole.
+  f.put(CellIndex(13, 24), ' ', kAttrDefault);
+  const std::string row24 = f.frame();
+  EXPECT_NE(row24.find('F'), std::string::npos);
+  EXPECT_EQ(Count(row24, " ") + Count(row24, "F"), 80u);
+}
+
+TEST(TerminalScreenWriter, TwentyFourLinesWiderThanThePageCentreItAcross) {
+  Fixture f(100, 24);
+  f.put(CellIndex(0, 24), 'x', kAttrDefault);
+  EXPECT_EQ(f.frame().find("\x1b[24;11Hx"), 0u);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // Frames for the terminal: the page (centred in a margin of the border
 // colour when the terminal is larger), the cursor, and in each update only
 // what the terminal does not show already.
+//
+// A terminal of 24 lines shows rows 1 to 23 and then, on its last line, row
+// 25 when that holds any character, else row 24: every screen of the
+// program leaves one of the two empty.
 
 #include <array>
 #include <bitset>
@@ -29,6 +33,10 @@ struct ShownCell {
 inline constexpr int kCursorStyleBlock = 1;
 inline constexpr int kCursorStyleUnderline = 3;
 
+// The least a terminal must have to show the page.
+inline constexpr int kLeastColumns = kScreenColumns;
+inline constexpr int kLeastRows = kScreenRows - 1;
+
 struct ScreenWriter {
   ColourDepth depth = ColourDepth::Direct;
   ColourTable colours{};         // register value -> terminal colour
@@ -37,6 +45,8 @@ struct ScreenWriter {
   int rows = kScreenRows;
   int left = 0;  // the page's first cell on the terminal, 0-based
   int top = 0;
+  int pageRows = kScreenRows;      // the terminal lines the page takes: 25, or 24
+  int lastRowShown = -1;           // on 24 lines: the page row on the last, 0-based; -1 unknown
   bool fresh = true;               // nothing on the terminal can be trusted: paint it all
   StandInRule standIns = nullptr;  // how the program's own glyphs are shown
   // The character of each code for the glyphs below, made again when they
@@ -67,7 +77,7 @@ bool PageFits(const ScreenWriter& writer);
 
 // Builds writer.frame from the video state: the changed cells, the margin
 // when the border changed, the cursor; or, on a terminal too small for the
-// page, a notice asking for a larger one.
+// page, a notice asking for a larger one and naming the keys that quit.
 void ComposeFrame(ScreenWriter& writer, const VideoState& video);
 
 }  // namespace logarix::platform::terminal

@@ -148,12 +148,12 @@ void TerminalMachine::enterTerminal() {
   if (!PageFits(writer_)) {
     // A request: xterm and a few others honour it; TIOCGWINSZ tells. Fixed
     // buffers, as everywhere in the guarded run.
-    char ask[32], undo[32];
-    std::snprintf(ask, sizeof ask, kResizeRequest,
-                  writer_.rows > kScreenRows ? writer_.rows : kScreenRows,
-                  writer_.columns > kScreenColumns ? writer_.columns : kScreenColumns);
-    std::snprintf(undo, sizeof undo, kResizeRequest, writer_.rows, writer_.columns);
-    SendWithUndo(modes_, ask, undo);
+    const int rows = writer_.rows > kScreenRows ? writer_.rows : kScreenRows;
+    const int columns = writer_.columns > kScreenColumns ? writer_.columns : kScreenColumns;
+    char ask[32], giveBack[32];
+    std::snprintf(ask, sizeof ask, kResizeRequest, rows, columns);
+    std::snprintf(giveBack, sizeof giveBack, kResizeRequest, writer_.rows, writer_.columns);
+    AskSizeWithUndo(modes_, ask, giveBack, columns, rows);
   }
   if (!asked_) askTerminal();
   if (kittyKeyboard_) SendWithUndo(modes_, kKittyKeyboardPush, kKittyKeyboardPop);
