@@ -50,7 +50,14 @@ PtyTerminal::PtyTerminal(PtyOptions options) : options_(std::move(options)) {
     dup2(tty, STDOUT_FILENO);
     dup2(tty, STDERR_FILENO);
     setenv("TERM", options_.term.c_str(), 1);
-    unsetenv("COLORTERM");
+    if (options_.colorTerm.empty()) {
+      unsetenv("COLORTERM");
+    } else {
+      setenv("COLORTERM", options_.colorTerm.c_str(), 1);
+    }
+    // Not inside the tmux or GNU screen the tests may run in.
+    unsetenv("TMUX");
+    unsetenv("STY");
     if (options_.escDelay.empty()) {
       unsetenv("ESCDELAY");
     } else {

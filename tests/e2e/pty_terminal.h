@@ -14,9 +14,10 @@ namespace logarix::e2e {
 
 struct PtyOptions {
   std::string term = "xterm-kitty";
-  bool kittyKeyboard = true;  // answers the keyboard protocol query
-  bool synchronised = true;   // reports synchronised updates as offered
-  std::string escDelay = {};  // ESCDELAY for the program; unset when empty
+  std::string colorTerm = "truecolor";  // COLORTERM; unset when empty
+  bool kittyKeyboard = true;            // answers the keyboard protocol query
+  bool synchronised = true;             // reports synchronised updates as offered
+  std::string escDelay = {};            // ESCDELAY for the program; unset when empty
   int columns = 80;
   int rows = 25;
   bool honourResize = false;  // takes the window op that asks for a size, as xterm may

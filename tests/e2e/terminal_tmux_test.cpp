@@ -95,6 +95,7 @@ struct DepthCase {
   const char* name;
   const char* term;
   const char* colorTerm;
+  bool tmuxUnset;
   const char* orange;
   const char* background;
 };
@@ -107,7 +108,7 @@ class ColourDepths : public TerminalRun, public ::testing::WithParamInterface<De
 
 TEST_P(ColourDepths, ThePaletteIsShownInWhatTheTerminalHas) {
   const DepthCase& c = GetParam();
-  auto session = Start({.term = c.term, .colorTerm = c.colorTerm});
+  auto session = Start({.term = c.term, .colorTerm = c.colorTerm, .tmuxUnset = c.tmuxUnset});
   const TerminalScreen s = session->capture();
   EXPECT_EQ(s.at(19, 3).foreground, c.orange);
   EXPECT_EQ(s.at(19, 3).background, c.background);
@@ -116,11 +117,14 @@ TEST_P(ColourDepths, ThePaletteIsShownInWhatTheTerminalHas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, ColourDepths,
-    ::testing::Values(DepthCase{"Direct", "xterm-256color", "24bit", kOrange, kBackground},
+    ::testing::Values(DepthCase{"Direct", "xterm-256color", "24bit", false, kOrange, kBackground},
                       // The 256-colour cube's nearest entries.
-                      DepthCase{"Palette256", "tmux-256color", "", "i214", "i25"},
-                      // Brown (ANSI yellow) and blue of the 16 colours.
-                      DepthCase{"Basic16", "xterm", "", "i3", "i4"}),
+                      DepthCase{"Palette256", "tmux-256color", "", false, "i214", "i25"},
+                      // The entries set to registers 13 and 3: bright magenta's and cyan's.
+                      DepthCase{"Programmed16", "xterm", "", false, "i13", "i6"},
+                      // Taken for GNU screen, which sets no palette: brown (ANSI
+                      // yellow) and blue of the 16 colours.
+                      DepthCase{"Basic16", "screen", "", true, "i3", "i4"}),
     [](const ::testing::TestParamInfo<DepthCase>& info) { return info.param.name; });
 
 TEST_F(TerminalRun, TheRoadOfOneEntry) {

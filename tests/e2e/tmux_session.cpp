@@ -164,7 +164,9 @@ TmuxSession::TmuxSession(TmuxOptions options) : options_(std::move(options)) {
   socket_ = "logarix-e2e-" + id;
   dir_ = (std::filesystem::temp_directory_path() / ("logarix-e2e-" + id)).string();
   std::filesystem::create_directories(dir_);
-  std::string command = "exec env -u COLORTERM TERM=" + Quote(options_.term);
+  std::string command = "exec env -u COLORTERM";
+  if (options_.tmuxUnset) command += " -u TMUX";
+  command += " TERM=" + Quote(options_.term);
   if (!options_.colorTerm.empty()) command += " COLORTERM=" + Quote(options_.colorTerm);
   command += " " + Quote(ProgramPath());
   for (const std::string& a : options_.arguments) command += " " + Quote(a);

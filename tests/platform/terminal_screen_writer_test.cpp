@@ -161,5 +161,43 @@ TEST(TerminalScreenWriter, TwentyFourLinesWiderThanThePageCentreItAcross) {
   EXPECT_EQ(f.frame().find("\x1b[24;11Hx"), 0u);
 }
 
+// A programmed palette: the 16 entries set first, cells named by their
+// colour index; a register change sets its entry and repaints nothing,
+// since the terminal recolours what it shows, as the VGA does.
+TEST(TerminalScreenWriter, AProgrammedPaletteIsSetOnceAndThenEntryByEntry) {
+  Fixture f(80, 25, ColourDepth::Programmed16);
+  const std::string& first = f.writer.frame;
+  EXPECT_EQ(Count(first, "\x1b]4;"), 16u);
+  EXPECT_NE(first.find("\x1b]4;3;rgb:aa/55/00\x1b\\"), std::string::npos);  // brown, 14h
+  EXPECT_LT(first.find("\x1b]4;"), first.find("\x1b[1;1H"));
+  f.put(0, 'a', 0x3D);
+  EXPECT_EQ(f.frame(), "\x1b[1;1H\x1b[95;46ma");  // index 13 on index 3
+  f.video.palette[3] = 0x11;
+  f.video.border = 0x11;
+  const std::string change = f.frame();
+  EXPECT_EQ(change, "\x1b]4;6;rgb:00/55/aa\x1b\\");
+  EXPECT_EQ(f.frame(), "");
+}
+
+TEST(TerminalScreenWriter, TheLinuxConsolesPaletteHasItsOwnSequence) {
+  VideoState video;
+  video.palette = kDefaultPalette;
+  ScreenWriter writer;
+  SetColourDepth(writer, ColourDepth::Programmed16, PaletteForm::LinuxConsole);
+  ComposeFrame(writer, video);
+  EXPECT_EQ(Count(writer.frame, "\x1b]P"), 16u);
+  EXPECT_NE(writer.frame.find("\x1b]P3aa5500"), std::string::npos);
+  EXPECT_EQ(writer.frame.find("\x1b]4;"), std::string::npos);
+}
+
+// Without a palette to set, a foreground that would be the background's
+// colour takes its next nearest: the banner on background colour 2.
+TEST(TerminalScreenWriter, SixteenFixedColoursKeepTextApartFromItsBackground) {
+  Fixture f(80, 25, ColourDepth::Basic16);
+  f.put(0, 'L', 0x3D);
+  f.video.palette[13] = 0x26;
+  f.video.palette[3] = 0x14;
+  EXPECT_EQ(f.frame(), "\x1b[1;1H\x1b[91;43mL");
+}
 }  // namespace
 }  // namespace logarix::platform::terminal

@@ -123,14 +123,43 @@ void MakeCharacters(ScreenWriter& w, const VideoState& video) {
   w.charactersMade = true;
 }
 
+// A programmed palette shows the registers themselves, so a cell names its
+// colour index; otherwise it names the colour of the register's value.
+ShownCell CellAsShown(const ScreenWriter& w, const VideoState& video, int cell) {
+  const std::uint8_t code = video.page[2 * cell];
+  const std::uint8_t attribute = video.page[2 * cell + 1];
+  const int foreground = attribute & 0x0F, background = (attribute >> 4) & 0x07;
+  if (w.depth == ColourDepth::Programmed16)
+    return {w.characters[code], PaletteEntry(foreground), PaletteEntry(background)};
+  const ColourPair pair =
+      PairColours(w.colours, w.nextNearest, video.palette[foreground], video.palette[background]);
+  return {w.characters[code], pair.foreground, pair.background};
+}
+
+TerminalColour BorderColour(const ScreenWriter& w, const VideoState& video) {
+  if (w.depth == ColourDepth::Programmed16) return NearestPaletteEntry(video.palette, video.border);
+  return w.colours[video.border & 0x3F];
+}
+
+// The entries whose register changed: the terminal recolours what it shows
+// in them, as the VGA does.
+void ProgramPalette(ScreenWriter& w, const VideoState& video) {
+  if (w.depth != ColourDepth::Programmed16) return;
+  for (int i = 0; i < 16; ++i) {
+    const std::uint8_t value = video.palette[i] & 0x3F;
+    if (w.paletteKnown && w.shownPalette[i] == value) continue;
+    AppendPaletteSetting(w.frame, w.paletteForm, PaletteEntry(i), RegisterRgb(value));
+    w.shownPalette[i] = value;
+  }
+  w.paletteKnown = true;
+}
+
 void PaintCells(ScreenWriter& w, const VideoState& video, int hiddenRow) {
   MakeCharacters(w, video);
   for (int cell = 0; cell < kScreenCells; ++cell) {
     if (cell / kScreenColumns == hiddenRow) continue;
     const std::uint8_t code = video.page[2 * cell];
-    const std::uint8_t attribute = video.page[2 * cell + 1];
-    const ShownCell want{w.characters[code], w.colours[video.palette[attribute & 0x0F] & 0x3F],
-                         w.colours[video.palette[(attribute >> 4) & 0x07] & 0x3F]};
+    const ShownCell want = CellAsShown(w, video, cell);
     if (!w.fresh && want == w.shown[cell]) continue;
     if (w.penKnown) Bridge(w, video, cell);
     MoveTo(w, TerminalRow(w, cell / kScreenColumns), w.left + cell % kScreenColumns);
@@ -183,9 +212,11 @@ void ComposeNotice(ScreenWriter& w) {
 
 }  // namespace
 
-void SetColourDepth(ScreenWriter& w, ColourDepth depth) {
+void SetColourDepth(ScreenWriter& w, ColourDepth depth, PaletteForm paletteForm) {
   w.depth = depth;
   w.colours = MakeColourTable(depth);
+  w.nextNearest = MakeNextNearestTable(depth);
+  w.paletteForm = paletteForm;
   w.fresh = true;
 }
 
@@ -215,8 +246,10 @@ void ComposeFrame(ScreenWriter& w, const VideoState& video) {
     w.penKnown = false;
     w.atRow = -1;
     w.cursorStyle = -1;
+    w.paletteKnown = false;
   }
-  const TerminalColour border = w.colours[video.border & 0x3F];
+  ProgramPalette(w, video);
+  const TerminalColour border = BorderColour(w, video);
   if (w.fresh || border != w.shownBorder) PaintMargin(w, border);
   const int hiddenRow = HiddenRow(w, video);
   PaintCells(w, video, hiddenRow);

@@ -92,6 +92,7 @@ TerminalOptions TerminalOptionsFromEnvironment() {
   options.term = Environment("TERM");
   options.colorTerm = Environment("COLORTERM");
   options.escDelay = Environment("ESCDELAY");
+  options.inTmux = !Environment("TMUX").empty();
   return options;
 }
 
@@ -106,7 +107,8 @@ TerminalMachine::TerminalMachine(TerminalOptions options) : options_(options) {
   displayable_ = isatty(options.outFd) && TermHasColour(options.term);
   modes_.outFd = options.outFd;
   modes_.ttyFd = isatty(options.inFd) ? options.inFd : isatty(options.outFd) ? options.outFd : -1;
-  SetColourDepth(writer_, ChooseColourDepth(options.term, options.colorTerm));
+  SetColourDepth(writer_, ChooseColourDepth(options.term, options.colorTerm, options.inTmux),
+                 ChoosePaletteForm(options.term));
   writer_.standIns = options.standIns;
   decoder_.escDelay = EscDelayMicroseconds(options.escDelay);
   RegisterEmergencyRestore(RestoreInEmergency, &modes_);
@@ -136,13 +138,15 @@ std::uint8_t TerminalMachine::displayCode() {
 }
 
 // Undone in the reverse order by UndoAll: the keyboard mode is popped on
-// the alternate screen, the cursor and colours put back before leaving it,
-// the line settings last.
+// the alternate screen, the palette, cursor and colours put back before
+// leaving it, the line settings last.
 void TerminalMachine::enterTerminal() {
   EnterRawMode(modes_);
   EnterSignalHandling(modes_);
   SendWithUndo(modes_, kAlternateScreenOn, kAlternateScreenOff);
   SendWithUndo(modes_, "", kCursorAndColoursBack);
+  if (writer_.depth == ColourDepth::Programmed16)
+    SendWithUndo(modes_, "", PaletteReset(writer_.paletteForm));
   active_ = true;
   readTerminalSize();
   if (!PageFits(writer_)) {

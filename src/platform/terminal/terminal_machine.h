@@ -23,10 +23,11 @@ struct TerminalOptions {
   std::string_view term;           // TERM
   std::string_view colorTerm;      // COLORTERM
   std::string_view escDelay;       // ESCDELAY
+  bool inTmux = false;             // TMUX is set
   StandInRule standIns = nullptr;  // how the program's own glyphs are shown
 };
 
-// The standard input and output, TERM, COLORTERM and ESCDELAY; no
+// The standard input and output, TERM, COLORTERM, ESCDELAY and TMUX; no
 // stand-ins.
 TerminalOptions TerminalOptionsFromEnvironment();
 
