@@ -1,6 +1,7 @@
 // What each kind of terminal gets, byte by byte on a played
 // pseudo-terminal: a 16-colour terminal has its palette set to the VGA's
-// registers and reset on every way out.
+// registers and reset, one without an alternate screen is cleared; on every
+// way out.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,6 +19,9 @@ constexpr char kAlternateScreenOff[] = "\x1b[?1049l";
 constexpr char kColoursBack[] = "\x1b[0m\x1b[0 q\x1b[?25h";
 constexpr char kOscPaletteSetting[] = "\x1b]4;";
 constexpr char kOscPaletteReset[] = "\x1b]104\x1b\\";
+constexpr char kLinuxPaletteSetting[] = "\x1b]P";
+constexpr char kLinuxPaletteReset[] = "\x1b]R";
+constexpr char kClearedToBottomLeft[] = "\x1b[2J\x1b[999;1H";
 constexpr char kTitle[] = "Decibel calculator";
 constexpr char kAltX[] = "\x1bx";
 constexpr char kF9[] = "\x1b[20~";
@@ -87,7 +91,7 @@ TEST_P(TerminalKinds, GetWhatTheyNeedAndAllOfItBackOnEveryWayOut) {
     // All 16 entries, before the first cell.
     EXPECT_EQ(Count(out, c.paletteSetting, 0, title), 16u);
   } else {
-    EXPECT_EQ(Count(out, kOscPaletteSetting), 0u);
+    EXPECT_EQ(Count(out, kOscPaletteSetting) + Count(out, kLinuxPaletteSetting), 0u);
   }
   EXPECT_EQ(out.find(kAlternateScreenOn) != std::string::npos, c.alternateScreen);
   EXPECT_EQ(EndRun(terminal, c.way), c.status);
@@ -96,6 +100,10 @@ TEST_P(TerminalKinds, GetWhatTheyNeedAndAllOfItBackOnEveryWayOut) {
 }
 
 const std::string kXtermBack = std::string(kOscPaletteReset) + kColoursBack + kAlternateScreenOff;
+const std::string kLinuxBack =
+    std::string(kLinuxPaletteReset) + kColoursBack + kClearedToBottomLeft;
+const std::string kScreenBack = std::string(kColoursBack) + kClearedToBottomLeft;
+
 INSTANTIATE_TEST_SUITE_P(
     Terminal, TerminalKinds,
     ::testing::Values(
@@ -104,7 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"XtermCtrlC", "xterm", Way::CtrlC, 255, kOscPaletteSetting, true, kXtermBack},
         KindCase{"XtermSigterm", "xterm", Way::Sigterm, 128 + SIGTERM, kOscPaletteSetting, true,
                  kXtermBack},
-        KindCase{"XtermFault", "xterm", Way::Fault, 216, kOscPaletteSetting, true, kXtermBack}),
+        KindCase{"XtermFault", "xterm", Way::Fault, 216, kOscPaletteSetting, true, kXtermBack},
+        // The Linux console: its own palette sequences, no alternate screen.
+        KindCase{"LinuxAltX", "linux", Way::AltX, 0, kLinuxPaletteSetting, false, kLinuxBack},
+        KindCase{"LinuxFault", "linux", Way::Fault, 216, kLinuxPaletteSetting, false, kLinuxBack},
+        // GNU screen: neither a palette to set nor an alternate screen.
+        KindCase{"ScreenAltX", "screen", Way::AltX, 0, nullptr, false, kScreenBack},
+        KindCase{"ScreenSigterm", "screen", Way::Sigterm, 128 + SIGTERM, nullptr, false,
+                 kScreenBack}),
     [](const ::testing::TestParamInfo<KindCase>& info) { return info.param.name; });
 
 // F9 changes register 3: its entry (cyan's, 6) is set again, and nothing

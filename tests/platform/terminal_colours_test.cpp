@@ -87,6 +87,15 @@ TEST(TerminalColours, TheEnvironmentChoosesTheDepthAndTheDisplay) {
     EXPECT_TRUE(TermHasColour(term)) << term;
 }
 
+TEST(TerminalColours, TheLinuxConsoleAndGnuScreenHaveNoAlternateScreen) {
+  EXPECT_FALSE(TermHasAlternateScreen("linux", false));
+  EXPECT_FALSE(TermHasAlternateScreen("screen", false));
+  EXPECT_FALSE(TermHasAlternateScreen("screen-256color", false));
+  EXPECT_TRUE(TermHasAlternateScreen("screen", true));
+  EXPECT_TRUE(TermHasAlternateScreen("xterm", false));
+  EXPECT_TRUE(TermHasAlternateScreen("tmux-256color", true));
+}
+
 // A VGA colour index is set in the entry of the same colour's name, so that
 // the terminal's own use of its colours keeps its sense.
 TEST(TerminalColours, PaletteEntriesAndTheirSettings) {

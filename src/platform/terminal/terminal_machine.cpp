@@ -22,6 +22,9 @@ namespace {
 
 constexpr char kAlternateScreenOn[] = "\x1b[?1049h";
 constexpr char kAlternateScreenOff[] = "\x1b[?1049l";
+// Where there is no alternate screen: nothing of the program's stays behind,
+// and the shell's prompt comes on the last line.
+constexpr char kClearToBottomLeft[] = "\x1b[2J\x1b[999;1H";
 // Colours reset, the cursor in the terminal's own shape and shown.
 constexpr char kCursorAndColoursBack[] = "\x1b[0m\x1b[0 q\x1b[?25h";
 // Disambiguate, report releases, alternate keys, every key as a sequence,
@@ -103,8 +106,14 @@ bool TermHasColour(std::string_view term) {
   return !term.ends_with("-m") && !term.ends_with("-mono");
 }
 
+bool TermHasAlternateScreen(std::string_view term, bool inTmux) {
+  if (term.starts_with("linux")) return false;
+  return inTmux || !term.starts_with("screen");
+}
+
 TerminalMachine::TerminalMachine(TerminalOptions options) : options_(options) {
   displayable_ = isatty(options.outFd) && TermHasColour(options.term);
+  alternateScreen_ = TermHasAlternateScreen(options.term, options.inTmux);
   modes_.outFd = options.outFd;
   modes_.ttyFd = isatty(options.inFd) ? options.inFd : isatty(options.outFd) ? options.outFd : -1;
   SetColourDepth(writer_, ChooseColourDepth(options.term, options.colorTerm, options.inTmux),
@@ -139,11 +148,16 @@ std::uint8_t TerminalMachine::displayCode() {
 
 // Undone in the reverse order by UndoAll: the keyboard mode is popped on
 // the alternate screen, the palette, cursor and colours put back before
-// leaving it, the line settings last.
+// leaving it (or before clearing the screen where there is none), the line
+// settings last.
 void TerminalMachine::enterTerminal() {
   EnterRawMode(modes_);
   EnterSignalHandling(modes_);
-  SendWithUndo(modes_, kAlternateScreenOn, kAlternateScreenOff);
+  if (alternateScreen_) {
+    SendWithUndo(modes_, kAlternateScreenOn, kAlternateScreenOff);
+  } else {
+    SendWithUndo(modes_, "", kClearToBottomLeft);
+  }
   SendWithUndo(modes_, "", kCursorAndColoursBack);
   if (writer_.depth == ColourDepth::Programmed16)
     SendWithUndo(modes_, "", PaletteReset(writer_.paletteForm));

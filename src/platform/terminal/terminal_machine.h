@@ -34,6 +34,10 @@ TerminalOptions TerminalOptionsFromEnvironment();
 // False for an empty TERM, dumb and the terminals known to have no colour.
 bool TermHasColour(std::string_view term);
 
+// False for the Linux console and GNU screen, whose alternate screen is off
+// unless its user turns it on; tmux, which may call itself screen, has one.
+bool TermHasAlternateScreen(std::string_view term, bool inTmux);
+
 // Keystrokes typed ahead: enough for a paste, so that the input is read on
 // to any user break behind it.
 inline constexpr int kTypedAheadCapacity = 16384;
@@ -81,11 +85,12 @@ class TerminalMachine final : public Machine {
   void writeFinalText() const;
 
   TerminalOptions options_;
-  bool displayable_ = false;  // a colour terminal on the output
-  bool active_ = false;       // the terminal is in the program's modes now
-  bool asked_ = false;        // the terminal was asked what it offers
-  bool querying_ = false;     // ... and its answers are awaited
-  bool answered_ = false;     // the device attributes came back
+  bool displayable_ = false;     // a colour terminal on the output
+  bool alternateScreen_ = true;  // else the screen is cleared at the end
+  bool active_ = false;          // the terminal is in the program's modes now
+  bool asked_ = false;           // the terminal was asked what it offers
+  bool querying_ = false;        // ... and its answers are awaited
+  bool answered_ = false;        // the device attributes came back
   bool kittyKeyboard_ = false;
   bool inputEnded_ = false;
   bool quitAsked_ = false;  // Alt X or Ctrl-C at the notice: no key is waited for now
