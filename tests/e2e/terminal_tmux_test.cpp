@@ -278,10 +278,15 @@ TEST_F(TerminalRun, AFaultAfterTheGuardedRunStillGivesTheTerminalBack) {
   EXPECT_TRUE(session->terminalGivenBack());
 }
 
-TEST_F(TerminalRun, InputAtItsEndEndsTheProgramAsAltXDoes) {
-  TmuxSession session({.input = "/dev/null"});
-  EXPECT_EQ(session.waitForStatus(), 0);
-  EXPECT_TRUE(session.terminalGivenBack());
+// Standard input from elsewhere: the keys still come from the terminal,
+// as a pager reads them.
+TEST_F(TerminalRun, WithInputFromAFileTheKeysComeFromTheTerminal) {
+  auto session = Start({.input = "/dev/null"});
+  session->sendKeys({"3"});
+  ASSERT_TRUE(session->waitForText("30.00 dBm"));
+  session->sendKeys({"Escape"});
+  EXPECT_TRUE(session->waitFor([](const TerminalScreen& t) { return !t.contains("30.00 dBm"); }));
+  EndWithAltX(*session);
 }
 
 TEST_F(TerminalRun, CtrlZSuspendsWithTheTerminalBackAndResumesRedrawn) {
@@ -307,6 +312,8 @@ TEST_F(TerminalRun, AMonochromeTerminalEndsWithCode4AndThePlainMessage) {
   const TerminalScreen s = session.capture();
   EXPECT_TRUE(s.contains("Programme can't run..."));
   EXPECT_TRUE(s.contains("Needs a VGA colour monitor"));
+  EXPECT_TRUE(s.contains("Calculations without a terminal: logarix --calc"));
+  EXPECT_FALSE(s.contains("Press a key"));
   EXPECT_TRUE(session.terminalGivenBack());
 }
 

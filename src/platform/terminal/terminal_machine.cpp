@@ -1,8 +1,10 @@
 #include "platform/terminal/terminal_machine.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/select.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <termios.h>
 #include <time.h>
@@ -45,6 +47,9 @@ constexpr int kReadChunk = 64;
 constexpr std::string_view kMonoTerms[] = {"dumb",  "unknown", "vt52",  "vt100",
                                            "vt102", "vt220",   "vt320", "vt420"};
 
+constexpr char kNoTerminalHint[] =
+    "Calculations without a terminal: logarix --calc (see logarix --help)\n";
+
 // A fault outside the guarded run (the exit handler's key wait, say): the
 // terminal as found, before the process dies of it.
 void RestoreInEmergency(void* modes) {
@@ -86,6 +91,12 @@ bool IsAltX(KeyStroke key) {
   return key.character == kKeyAltX.character && key.scanCode == kKeyAltX.scanCode;
 }
 
+bool SameTerminal(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_rdev == second.st_rdev;
+}
+
 }  // namespace
 
 TerminalOptions TerminalOptionsFromEnvironment() {
@@ -113,9 +124,17 @@ bool TermHasAlternateScreen(std::string_view term, bool inTmux) {
 
 TerminalMachine::TerminalMachine(TerminalOptions options) : options_(options) {
   displayable_ = isatty(options.outFd) && TermHasColour(options.term);
+  // Keys from a pipe or a file: the keyboard is the controlling terminal, as
+  // for a pager.
+  if (!isatty(options_.inFd) && isatty(options_.outFd)) {
+    openedFd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (openedFd_ >= 0) options_.inFd = openedFd_;
+  }
   alternateScreen_ = TermHasAlternateScreen(options.term, options.inTmux);
-  modes_.outFd = options.outFd;
-  modes_.ttyFd = isatty(options.inFd) ? options.inFd : isatty(options.outFd) ? options.outFd : -1;
+  modes_.outFd = options_.outFd;
+  modes_.ttyFd = isatty(options_.inFd)    ? options_.inFd
+                 : isatty(options_.outFd) ? options_.outFd
+                                          : -1;
   SetColourDepth(writer_, ChooseColourDepth(options.term, options.colorTerm, options.inTmux),
                  ChoosePaletteForm(options.term));
   writer_.standIns = options.standIns;
@@ -127,6 +146,7 @@ TerminalMachine::~TerminalMachine() {
   UndoAll(modes_);
   CloseSound(sound_);
   UnregisterEmergencyRestore(RestoreInEmergency, &modes_);
+  if (openedFd_ >= 0) close(openedFd_);
 }
 
 VideoFound TerminalMachine::videoFound() {
@@ -184,7 +204,8 @@ void TerminalMachine::enterTerminal() {
 // order. The Linux console would print part of a mode query.
 void TerminalMachine::askTerminal() {
   asked_ = true;
-  if (modes_.ttyFd != options_.inFd) return;  // the replies would not reach the input
+  // The replies come to the keyboard's terminal.
+  if (modes_.ttyFd != options_.inFd || !SameTerminal(options_.inFd, options_.outFd)) return;
   char ask[sizeof kKittyKeyboardQuery + sizeof kSynchronisedQuery + sizeof kDeviceAttributesQuery];
   std::size_t length = 0;
   const auto add = [&](std::string_view part) { length += part.copy(ask + length, part.size()); };
@@ -453,6 +474,7 @@ void TerminalMachine::writeFinalText() const {
                  ShownCharacter(video, video.page[CellOffset(column, row)], options_.standIns));
     text += '\n';
   }
+  text += kNoTerminalHint;
   WriteAll(STDERR_FILENO, text.data(), text.size());
 }
 

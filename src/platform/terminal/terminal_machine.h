@@ -18,7 +18,7 @@
 namespace logarix::platform::terminal {
 
 struct TerminalOptions {
-  int inFd = 0;
+  int inFd = 0;  // the keyboard; when no terminal, the controlling terminal is read
   int outFd = 1;
   std::string_view term;           // TERM
   std::string_view colorTerm;      // COLORTERM
@@ -85,6 +85,7 @@ class TerminalMachine final : public Machine {
   void writeFinalText() const;
 
   TerminalOptions options_;
+  int openedFd_ = -1;            // the controlling terminal, opened for the keyboard
   bool displayable_ = false;     // a colour terminal on the output
   bool alternateScreen_ = true;  // else the screen is cleared at the end
   bool active_ = false;          // the terminal is in the program's modes now
