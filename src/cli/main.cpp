@@ -8,12 +8,32 @@
 #include "cli/command_line.h"
 #include "cli/keys_run.h"
 #include "platform/terminal/terminal_machine.h"
+#include "shell/exit_handler.h"
+#include "shell/integrity.h"
 #include "shell/run.h"
+#include "shell/start_up.h"
 
 namespace logarix::cli {
 
+namespace {
+
+// The paths without a screen make the start-up's check of the executable
+// themselves and say what it found on standard error.
+bool ExecutableChecked() {
+  if (shell::ExecutableUnchanged()) return true;
+  std::fprintf(stderr, "logarix: %.*s %.*s\n", static_cast<int>(shell::FatalMessages[1].size()),
+               shell::FatalMessages[1].data(), static_cast<int>(shell::FatalMessages[2].size()),
+               shell::FatalMessages[2].data());
+  return false;
+}
+
+}  // namespace
+
 int Main(int argc, const char* const* argv) {
   const CommandLine line = ParseCommandLine(argc, argv);
+  const bool startsUp =
+      line.error.empty() && (line.mode == Mode::Terminal || line.mode == Mode::Keys);
+  if (!startsUp && !ExecutableChecked()) return shell::kExitIntegrity;
   if (!line.error.empty()) {
     std::fprintf(stderr, "logarix: %s\n%s", line.error.c_str(), kUsage);
     return 2;

@@ -88,7 +88,9 @@ TEST(Integrity, StrippedDebugLinkedAndSignedCopiesRun) {
   }
 }
 
-// One changed byte of code, read-only data or data is refused.
+// One changed byte of code, read-only data or data is refused on every path:
+// the damaged screen where the program starts, a message and status 1 where
+// it computes without a screen.
 TEST(Integrity, AChangedByteOfCodeOrDataIsRefused) {
   const ScratchDirectory scratch;
   const ProcessResult unchanged =
@@ -104,6 +106,12 @@ TEST(Integrity, AChangedByteOfCodeOrDataIsRefused) {
     EXPECT_EQ(screen.status, 1) << section;
     EXPECT_NE(screen.out.find(kDamaged), std::string::npos) << section;
     EXPECT_NE(screen.out.find("Press a key to quit"), std::string::npos) << section;
+    for (const char* arguments : {"--calc 3 1=5mW", "--version"}) {
+      const ProcessResult run = RunProgram(copy, arguments, "");
+      EXPECT_EQ(run.status, 1) << section << " " << arguments;
+      EXPECT_EQ(run.out, "") << section << " " << arguments;
+      EXPECT_NE(run.err.find(kDamaged), std::string::npos) << section << " " << arguments;
+    }
   }
 }
 
