@@ -26,6 +26,4 @@ struct CommandLine {
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
-extern const char kUsage[];
-
 }  // namespace logarix::cli

@@ -7,6 +7,8 @@
 #include "cli/calc.h"
 #include "cli/command_line.h"
 #include "cli/keys_run.h"
+#include "cli/manual.h"
+#include "cli/usage.h"
 #include "platform/terminal/terminal_machine.h"
 #include "shell/exit_handler.h"
 #include "shell/integrity.h"
@@ -35,15 +37,16 @@ int Main(int argc, const char* const* argv) {
       line.error.empty() && (line.mode == Mode::Terminal || line.mode == Mode::Keys);
   if (!startsUp && !ExecutableChecked()) return shell::kExitIntegrity;
   if (!line.error.empty()) {
-    std::fprintf(stderr, "logarix: %s\n%s", line.error.c_str(), kUsage);
+    std::fprintf(stderr, "logarix: %s\n%s", line.error.c_str(), UsageSummary().c_str());
     return 2;
   }
   switch (line.mode) {
     case Mode::Help:
-      std::fputs(kUsage, stdout);
+      std::fputs(HelpText().c_str(), stdout);
       return 0;
     case Mode::Version:
-      std::puts("logarix 1.0");
+      std::printf("logarix %.*s\n", static_cast<int>(kProgramVersion.size()),
+                  kProgramVersion.data());
       return 0;
     case Mode::Keys:
       return RunKeys(line);

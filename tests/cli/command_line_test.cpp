@@ -24,6 +24,13 @@ TEST(CommandLine, PortOptionsComeOutBeforeTheColourArguments) {
   EXPECT_EQ(Parse({"-1", "$F"}).positional, (std::vector<std::string>{"-1", "$F"}));
 }
 
+TEST(CommandLine, ShortHelpAndVersionAreNoColourArguments) {
+  EXPECT_EQ(Parse({"-h"}).mode, Mode::Help);
+  EXPECT_EQ(Parse({"-V"}).mode, Mode::Version);
+  EXPECT_EQ(Parse({"-h"}).positional, std::vector<std::string>{});
+  EXPECT_EQ(Parse({"-v", "-H"}).positional, (std::vector<std::string>{"-v", "-H"}));
+}
+
 TEST(CommandLine, MistakesAreNamed) {
   const std::pair<std::vector<const char*>, const char*> cases[] = {
       {{"--dump", "xml", "--keys", ""}, "'xml'"},

@@ -1,0 +1,38 @@
+#pragma once
+// The program's manual: one text from which both --help and the man page
+// are made, so that the two cannot disagree.
+//
+// Texts mark *bold* (what is typed as it stands: the program's name, options,
+// keys) and _italic_ (what the user replaces: BG, SCRIPT, FIELD); --help
+// shows them plain. A no-break space (\u00a0) keeps words on one line.
+
+#include <span>
+#include <string_view>
+
+namespace logarix::cli {
+
+inline constexpr std::string_view kProgramVersion = "1.0";
+inline constexpr std::string_view kManualDate = "2026-12-24";
+
+enum class Block {
+  Section,     // tag: the man page's heading; text: the title in --help
+  Subsection,  // tag: its heading
+  Synopsis,    // text: one way to run the program
+  Paragraph,   // text
+  Item,        // tag: what is described (an option, a key, a status); text: the description
+  Example,     // tag: a command line; text: what it shows; output: what it prints
+};
+
+enum class Shown { Both, ManOnly, HelpOnly };
+
+struct ManualBlock {
+  Block kind;
+  std::string_view tag;
+  std::string_view text;
+  std::string_view output = {};  // Example only, exactly as printed
+  Shown shown = Shown::Both;
+};
+
+std::span<const ManualBlock> Manual();
+
+}  // namespace logarix::cli
