@@ -60,8 +60,9 @@ struct ShiftState {
                                    // 4 Scroll Lock, 5 Num Lock, 6 Caps Lock, 7 SysRq held
   std::uint8_t lastScanByte = 0;
 };
-inline constexpr std::uint8_t kShiftRightShift = 0x01;
-inline constexpr std::uint8_t kShiftLeftShift = 0x02;
+inline constexpr std::uint8_t kShiftRightShift = 0x01, kShiftLeftShift = 0x02, kShiftCtrl = 0x04,
+                              kShiftAlt = 0x08, kShiftScrollLock = 0x10, kShiftNumLock = 0x20,
+                              kShiftCapsLock = 0x40;
 inline constexpr std::uint8_t kExtLeftCtrl = 0x01, kExtLeftAlt = 0x02, kExtRightCtrl = 0x04,
                               kExtRightAlt = 0x08, kExtScrollLock = 0x10, kExtNumLock = 0x20,
                               kExtCapsLock = 0x40, kExtSysRq = 0x80;

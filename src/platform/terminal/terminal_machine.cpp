@@ -104,7 +104,8 @@ bool IsUserBreak(const InputEvent& e) {
 }  // namespace
 
 TerminalOptions TerminalOptionsFromEnvironment() {
-  return {STDIN_FILENO, STDOUT_FILENO, Environment("TERM"), Environment("COLORTERM")};
+  return {STDIN_FILENO, STDOUT_FILENO, Environment("TERM"), Environment("COLORTERM"),
+          Environment("ESCDELAY")};
 }
 
 bool TermHasColour(std::string_view term) {
@@ -119,6 +120,7 @@ TerminalMachine::TerminalMachine(TerminalOptions options) : options_(options) {
   modes_.outFd = options.outFd;
   modes_.ttyFd = isatty(options.inFd) ? options.inFd : isatty(options.outFd) ? options.outFd : -1;
   SetColourDepth(writer_, ChooseColourDepth(options.term, options.colorTerm));
+  decoder_.escDelay = EscDelayMicroseconds(options.escDelay);
   emergencyModes = &modes_;
   EmergencyRestore = RestoreInEmergency;
   RouteFatalSignals();

@@ -21,6 +21,7 @@ struct TerminalOptions {
   int outFd = 1;
   std::string_view term;       // TERM
   std::string_view colorTerm;  // COLORTERM
+  std::string_view escDelay;   // ESCDELAY
 };
 
 TerminalOptions TerminalOptionsFromEnvironment();
