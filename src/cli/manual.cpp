@@ -162,6 +162,13 @@ constexpr ManualBlock kManual[] = {
      "*truecolor* or *24bit*: the terminal shows 24-bit colour, and the palette exactly.",
      {},
      kManOnly},
+    {Item,
+     "*ESCDELAY*",
+     "How long, in milliseconds, a lone Esc waits for the rest of a key that starts with it "
+     "(default 250, at most 10000), as in curses programs. Under the kitty keyboard protocol "
+     "Esc never waits.",
+     {},
+     kManOnly},
 
     {Section, "FILES", "", {}, kManOnly},
     {Item,

@@ -42,17 +42,55 @@ std::string CopyOfTheProgram(const ScratchDirectory& scratch, const std::string&
   return copy;
 }
 
-// File offset and size of a section, as readelf lists it.
-std::pair<std::size_t, std::size_t> Section(const std::string& file, const std::string& name) {
+struct SectionPlace {
+  std::size_t address = 0, offset = 0, size = 0;
+};
+
+// Where a section lies, as readelf lists it.
+SectionPlace Section(const std::string& file, const std::string& name) {
   const std::string command = "readelf -SW " + file +
                               " | sed 's/^ *\\[ *[0-9]*\\] *//' | awk '$1 == \"" + name +
-                              "\" {print $4, $5}'";
+                              "\" {print $3, $4, $5}'";
   std::FILE* pipe = popen(command.c_str(), "r");
-  unsigned long offset = 0, size = 0;
-  const int fields = pipe ? std::fscanf(pipe, "%lx %lx", &offset, &size) : 0;
+  unsigned long address = 0, offset = 0, size = 0;
+  const int fields = pipe ? std::fscanf(pipe, "%lx %lx %lx", &address, &offset, &size) : 0;
   if (pipe) pclose(pipe);
-  EXPECT_EQ(fields, 2) << name << " in " << file;
-  return {offset, size};
+  EXPECT_EQ(fields, 3) << name << " in " << file;
+  return {address, offset, size};
+}
+
+// One line of a command's output, read as a hexadecimal address.
+std::size_t AddressFrom(const std::string& command) {
+  std::FILE* pipe = popen(command.c_str(), "r");
+  unsigned long address = 0;
+  const int fields = pipe ? std::fscanf(pipe, "%lx", &address) : 0;
+  if (pipe) pclose(pipe);
+  EXPECT_EQ(fields, 1) << command;
+  return address;
+}
+
+// Bytes of code and data that the program does not use before its check, so
+// that a change there is noticed by the check, not by a crash before it:
+// padding after a function's return, about halfway through the code; the
+// credit line of the title screen; the initial menu colour.
+std::size_t UnusedCodeByte(const std::string& file) {
+  const SectionPlace text = Section(file, ".text");
+  const std::string padding = "objdump -d --section=.text " + file +
+                              " | awk '/\\tret/ {r = 1; next} r && /\\tnop/ {print $1} {r = 0}'";
+  const std::size_t count = AddressFrom(padding + " | wc -l | xargs printf '%x'");
+  const std::size_t address =
+      AddressFrom(padding + " | sed -n " + std::to_string(count / 2 + 1) + "p");
+  return address - text.address + text.offset;
+}
+
+std::size_t UnusedReadOnlyByte(const std::string& file) {
+  return ReadWholeFile(file).find("Decibel calculator for radio amateurs");
+}
+
+std::size_t UnusedDataByte(const std::string& file) {
+  const SectionPlace data = Section(file, ".data");
+  return AddressFrom("nm -C " + file + " | awk '$3 == \"logarix::shell::Menu\" {print $1}'") -
+         data.address + data.offset;
 }
 
 void FlipByte(const std::string& file, std::size_t offset) {
@@ -96,11 +134,13 @@ TEST(Integrity, AChangedByteOfCodeOrDataIsRefused) {
   const ProcessResult unchanged =
       RunProgram(CopyOfTheProgram(scratch, "unchanged"), "--calc -", "3 1=5mW\n");
   EXPECT_EQ(unchanged.status, 0) << unchanged.err;
-  for (const char* section : {".text", ".rodata", ".data"}) {
-    const std::string copy = CopyOfTheProgram(scratch, std::string("changed") + section);
-    const auto [offset, size] = Section(copy, section);
-    ASSERT_GT(size, 0u) << section;
-    FlipByte(copy, offset + size / 2);
+  const std::pair<const char*, std::size_t (*)(const std::string&)> changes[] = {
+      {"code", UnusedCodeByte}, {"read-only-data", UnusedReadOnlyByte}, {"data", UnusedDataByte}};
+  for (const auto& [section, unusedByte] : changes) {
+    const std::string copy = CopyOfTheProgram(scratch, std::string("changed-") + section);
+    const std::size_t offset = unusedByte(copy);
+    ASSERT_NE(offset, std::string::npos) << section;
+    FlipByte(copy, offset);
 
     const ProcessResult screen = RunProgram(copy, "--keys ''");
     EXPECT_EQ(screen.status, 1) << section;
