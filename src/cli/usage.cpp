@@ -27,10 +27,10 @@ std::size_t Columns(std::string_view text) {
 }
 
 // Appends the words of text, filling lines up to the help's width; the first
-// line goes on from column `at` (where its caller left off), the others
+// line goes on from column `from` (where its caller left off), the others
 // start at column indent.
-void Fill(std::string& out, std::string_view text, std::size_t at, std::size_t indent) {
-  std::size_t column = at;
+void Fill(std::string& out, std::string_view text, std::size_t from, std::size_t indent) {
+  std::size_t column = from;
   bool lineEmpty = true;
   while (!text.empty()) {
     const std::size_t space = text.find(' ');
@@ -49,12 +49,12 @@ void Fill(std::string& out, std::string_view text, std::size_t at, std::size_t i
       ++column;
     }
     // A no-break space holds the word together and shows as a blank.
-    for (std::size_t at = 0; at < word.size(); ++at) {
-      if (word.compare(at, kNoBreakSpace.size(), kNoBreakSpace) == 0) {
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      if (word.compare(i, kNoBreakSpace.size(), kNoBreakSpace) == 0) {
         out += ' ';
-        at += kNoBreakSpace.size() - 1;
+        i += kNoBreakSpace.size() - 1;
       } else {
-        out += word[at];
+        out += word[i];
       }
     }
     column += width;
