@@ -120,14 +120,16 @@ constexpr ManualBlock kManual[] = {
     {Paragraph, "",
      "With *--calc -* each input line is _N_ _FIELD_=_TEXT_ ..., _TEXT_ quoted with ' or \" "
      "when it holds blanks; blank lines and lines starting with # are skipped, and a bad line "
-     "is named with its number and passed over."},
+     "(also one with a control character other than a tab or a carriage return) is named with "
+     "its number and passed over."},
     {Paragraph, "",
      "*--json* prints per calculation {\"conversion\": N, \"title\": ..., \"fields\": "
      "[{\"field\": 1..3, \"label\": ..., \"editable\": true|false, \"limits\": ..., \"shown\": "
      "..., \"value\": number|null}, ...], \"extra\": {\"caption\": ..., \"shown\": ...}|null, "
      "\"entries\": [{\"field\": ..., \"text\": ..., \"status\": "
      "\"accepted\"|\"rejected\"|\"refused\"}], \"ok\": true|false}, and for a line that could "
-     "not be read {\"line\": n, \"ok\": false, \"error\": ...}."},
+     "not be read {\"line\": n, \"ok\": false, \"error\": ...}. Input that is not UTF-8 shows "
+     "there as U+FFFD."},
 
     {Section, "KEY SCRIPTS", "Key scripts"},
     {Paragraph, "",
@@ -140,8 +142,8 @@ constexpr ManualBlock kManual[] = {
     {Section, "EXIT STATUS", "Exit status"},
     {Item, "0", "after *Alt X*, or a calculation whose entries were all accepted"},
     {Item, "1",
-     "the executable is damaged; with *--calc*, an entry was rejected or refused or a line was "
-     "bad"},
+     "the executable is damaged; with *--calc*, an entry was rejected or refused, a line was "
+     "bad, or the input could not be read or the results written"},
     {Item, "2", "a malformed command line"},
     {Item, "3", "the simulated system is too old"},
     {Item, "4", "no colour display: standard output is no terminal, or it has no colour"},

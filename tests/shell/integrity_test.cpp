@@ -17,7 +17,7 @@ using testing::ProcessResult;
 using testing::ReadWholeFile;
 using testing::RunProgram;
 
-constexpr const char* kDamaged = "The programme file is damaged";
+constexpr const char* kDamaged = "The programme file is damaged or has been";
 
 // A directory of the test's own, removed with what it holds.
 struct ScratchDirectory {
@@ -145,12 +145,17 @@ TEST(Integrity, AChangedByteOfCodeOrDataIsRefused) {
     const ProcessResult screen = RunProgram(copy, "--keys ''");
     EXPECT_EQ(screen.status, 1) << section;
     EXPECT_NE(screen.out.find(kDamaged), std::string::npos) << section;
+    EXPECT_NE(screen.out.find("altered since it was built: reinstall it."), std::string::npos)
+        << section;
     EXPECT_NE(screen.out.find("Press a key to quit"), std::string::npos) << section;
     for (const char* arguments : {"--calc 3 1=5mW", "--version"}) {
       const ProcessResult run = RunProgram(copy, arguments, "");
       EXPECT_EQ(run.status, 1) << section << " " << arguments;
       EXPECT_EQ(run.out, "") << section << " " << arguments;
-      EXPECT_NE(run.err.find(kDamaged), std::string::npos) << section << " " << arguments;
+      EXPECT_EQ(run.err,
+                "logarix: The programme file is damaged or has been altered since it was built: "
+                "reinstall it.\n")
+          << section << " " << arguments;
     }
   }
 }
