@@ -92,7 +92,6 @@ std::string ManPage() {
                     std::string(kProgramVersion) + "\" \"User Commands\"\n";
   bool afterHeading = false;  // a paragraph needs no break of its own there
   for (const ManualBlock& block : logarix::cli::Manual()) {
-    if (block.shown == logarix::cli::Shown::HelpOnly) continue;
     switch (block.kind) {
       case Block::Section:
         out += ".SH \"" + std::string(block.tag) + "\"\n";

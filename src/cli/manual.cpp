@@ -6,7 +6,7 @@ namespace logarix::cli {
 namespace {
 
 using enum Block;
-constexpr Shown kManOnly = Shown::ManOnly;
+constexpr bool kManOnly = true;
 
 constexpr ManualBlock kManual[] = {
     {Section, "NAME", "", {}, kManOnly},

@@ -23,14 +23,12 @@ enum class Block {
   Example,     // tag: a command line; text: what it shows; output: what it prints
 };
 
-enum class Shown { Both, ManOnly, HelpOnly };
-
 struct ManualBlock {
   Block kind;
   std::string_view tag;
   std::string_view text;
   std::string_view output = {};  // Example only, exactly as printed
-  Shown shown = Shown::Both;
+  bool manOnly = false;          // left out of --help
 };
 
 std::span<const ManualBlock> Manual();

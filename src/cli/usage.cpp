@@ -83,7 +83,7 @@ std::string HelpText() {
   std::size_t indent = kIndent;  // deeper inside a subsection
   Block last = Block::Section;
   for (const ManualBlock& block : Manual()) {
-    if (block.shown == Shown::ManOnly) continue;
+    if (block.manOnly) continue;
     // Paragraphs and subsections stand apart from what went before.
     const bool apart =
         block.kind == Block::Subsection ||
