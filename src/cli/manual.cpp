@@ -66,7 +66,8 @@ constexpr ManualBlock kManual[] = {
     {Item, "*Alt X*", "end the program"},
     {Subsection, "In a form", ""},
     {Item, "*0*-*9* *.* *,* *-* *E* blank",
-     "typed over the field's text; after a value in field 1 of conversions 3 to 5 also a "
+     "typed over the field's text (inserted after *Ins*); after a value in field 1 of "
+     "conversions 3 to 5 also a "
      "unit: *p* *n* *u* *m* *k* *M* with *W* or *V* (*u* or *µ* is micro)"},
     {Item, "*Home*, *End*, *Left*, *Right*", "move in the field"},
     {Item, "*Del*, *Backspace*", "delete a character"},
@@ -81,7 +82,7 @@ constexpr ManualBlock kManual[] = {
     {Item, "*W*", "write it to the file *LOGARIX.DOC* in the current directory"},
     {Item, "any other key", "close it"},
     {Subsection, "Anywhere", ""},
-    {Item, "*Ctrl-C*", "end the program at once, with status 255"},
+    {Item, "*Ctrl-C*", "end the program at once: the user-break screen, then status 255"},
 
     {Section, "OPTIONS", "Options"},
     {Item, "*--calc* _N_ [_FIELD_=_TEXT_ ...]",
@@ -146,7 +147,9 @@ constexpr ManualBlock kManual[] = {
      "bad, or the input could not be read or the results written"},
     {Item, "2", "a malformed command line"},
     {Item, "3", "the simulated system is too old"},
-    {Item, "4", "no colour display: standard output is no terminal, or it has no colour"},
+    {Item, "4",
+     "no colour display: in the terminal, standard output is no terminal or it has no "
+     "colour"},
     {Item, "129, 143", "ended by SIGHUP or SIGTERM"},
     {Item, "200, 205, 207", "a floating-point fault: division by zero, overflow, invalid"},
     {Item, "216, 217", "another fault"},
