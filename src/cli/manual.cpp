@@ -67,8 +67,8 @@ constexpr ManualBlock kManual[] = {
     {Subsection, "In a form", ""},
     {Item, "*0*-*9* *.* *,* *-* *E* blank",
      "typed over the field's text (inserted after *Ins*); after a value in field 1 of "
-     "conversions 3 to 5 also a "
-     "unit: *p* *n* *u* *m* *k* *M* with *W* or *V* (*u* is micro)"},
+     "conversions 3 to 5 also a unit: *p* *n* *u* *m* *k* *M* with *W* or *V* (*u* is "
+     "micro)"},
     {Item, "*Home*, *End*, *Left*, *Right*", "move in the field"},
     {Item, "*Del*, *Backspace*", "delete a character"},
     {Item, "*Ins*", "switch between overtyping and inserting"},
