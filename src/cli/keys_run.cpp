@@ -7,6 +7,7 @@
 
 #include "platform/dump.h"
 #include "platform/headless.h"
+#include "screen/glyph_stand_ins.h"
 #include "shell/run.h"
 
 namespace logarix::cli {
@@ -21,8 +22,9 @@ int RunKeys(const CommandLine& line) {
   std::vector<std::string_view> parameters(line.positional.begin(), line.positional.end());
   const int status = shell::RunProgram(machine, parameters);
   const platform::VideoState& shown = machine.snapshotTaken ? machine.snapshot : machine.video;
-  const std::string dump = line.dump == DumpFormat::Json ? platform::DumpJson(shown, machine.beeps)
-                                                         : platform::DumpText(shown);
+  const std::string dump = line.dump == DumpFormat::Json
+                               ? platform::DumpJson(shown, machine.beeps, screen::GlyphStandIn)
+                               : platform::DumpText(shown, screen::GlyphStandIn);
   std::fwrite(dump.data(), 1, dump.size(), stdout);
   return status;
 }

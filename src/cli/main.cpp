@@ -8,6 +8,7 @@
 #include "cli/command_line.h"
 #include "cli/keys_run.h"
 #include "platform/terminal/terminal_machine.h"
+#include "screen/glyph_stand_ins.h"
 #include "shell/run.h"
 
 namespace logarix::cli {
@@ -30,8 +31,10 @@ int Main(int argc, const char* const* argv) {
     case Mode::Calc:
       return RunCalc(line);
     case Mode::Terminal: {
-      platform::terminal::TerminalMachine machine(
-          platform::terminal::TerminalOptionsFromEnvironment());
+      platform::terminal::TerminalOptions options =
+          platform::terminal::TerminalOptionsFromEnvironment();
+      options.standIns = screen::GlyphStandIn;
+      platform::terminal::TerminalMachine machine(options);
       const std::vector<std::string_view> parameters(line.positional.begin(),
                                                      line.positional.end());
       const int status = shell::RunProgram(machine, parameters);

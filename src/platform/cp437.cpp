@@ -90,8 +90,10 @@ std::optional<std::uint8_t> Cp437Code(char32_t c) {
   return std::nullopt;
 }
 
-char32_t ShownCharacter(const VideoState& video, std::uint8_t code) {
-  if (video.userGlyphs[code] && video.standIn[code] != 0) return video.standIn[code];
+char32_t ShownCharacter(const VideoState& video, std::uint8_t code, StandInRule standIns) {
+  if (video.userGlyphs[code] && standIns != nullptr) {
+    if (const char32_t standIn = standIns(code, &video.font[code * kGlyphBytes])) return standIn;
+  }
   return kCp437ToUnicode[code];
 }
 
