@@ -49,6 +49,7 @@ struct Calculation {
 struct CalcRun {
   platform::HeadlessMachine machine{{}, {}};
   const CommandLine* line = nullptr;
+  platform::StandInRule standIns = nullptr;
   std::FILE* input = nullptr;
   Calculation calc;
   std::string out;
@@ -162,8 +163,8 @@ void AppendShown(std::string& out, std::string_view cp437) {
     const auto code = static_cast<std::uint8_t>(cp437[i]);
     if (code >= 0x20 && code < 0x7F) continue;
     out.append(cp437.data() + plain, i - plain);
-    platform::AppendUtf8(out,
-                         platform::ShownCharacter(run->machine.video, code, screen::GlyphStandIn));
+    platform::AppendUtf8(
+        out, platform::ShownCharacter(run->machine.video, code, screen::kNoCell, run->standIns));
     plain = i + 1;
   }
   out.append(cp437.data() + plain, cp437.size() - plain);
@@ -442,9 +443,10 @@ void RunCalculations() {
 
 }  // namespace
 
-int RunCalc(const CommandLine& line, std::FILE* input) {
+int RunCalc(const CommandLine& line, platform::StandInRule standIns, std::FILE* input) {
   CalcRun calcRun;
   calcRun.line = &line;
+  calcRun.standIns = standIns;
   calcRun.input = input;
   calcRun.machine.refill = TypeNextEntry;
   run = &calcRun;

@@ -90,9 +90,11 @@ std::optional<std::uint8_t> Cp437Code(char32_t c) {
   return std::nullopt;
 }
 
-char32_t ShownCharacter(const VideoState& video, std::uint8_t code, StandInRule standIns) {
+char32_t ShownCharacter(const VideoState& video, std::uint8_t code, int cell,
+                        StandInRule standIns) {
   if (video.userGlyphs[code] && standIns != nullptr) {
-    if (const char32_t standIn = standIns(code, &video.font[code * kGlyphBytes])) return standIn;
+    if (const char32_t standIn = standIns(code, &video.font[code * kGlyphBytes], cell))
+      return standIn;
   }
   return kCp437ToUnicode[code];
 }

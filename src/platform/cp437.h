@@ -32,13 +32,15 @@ std::optional<char32_t> DecodeUtf8(std::string_view bytes);
 std::optional<std::uint8_t> Cp437Code(char32_t c);
 
 // How a text display shows a code whose glyph the program redefined, since
-// it cannot load the bitmap: a character chosen from the code and its 16
-// scan lines, or 0 for the code page's own. The layer that makes a display
+// it cannot load the bitmap: a character chosen from the code, its 16 scan
+// lines and the page cell it stands in (-1 for a text shown out of its
+// place), or 0 for the code page's own. The layer that makes a display
 // chooses the rule; a display given none shows the code page.
-using StandInRule = char32_t (*)(std::uint8_t code, const std::uint8_t* bitmap);
+using StandInRule = char32_t (*)(std::uint8_t code, const std::uint8_t* bitmap, int cell);
 
-// The character that stands for a code on a text display: the stand-in of a
-// redefined glyph where the rule gives one, else the code page's own.
-char32_t ShownCharacter(const VideoState& video, std::uint8_t code, StandInRule standIns);
+// The character that stands for a code at a page cell on a text display: the
+// stand-in of a redefined glyph where the rule gives one, else the code
+// page's own.
+char32_t ShownCharacter(const VideoState& video, std::uint8_t code, int cell, StandInRule standIns);
 
 }  // namespace logarix::platform
