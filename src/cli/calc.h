@@ -11,7 +11,9 @@
 namespace logarix::cli {
 
 // --calc N [FIELD=TEXT ...] or --calc - (one calculation per input line).
-// Returns the exit status: 0, 1 when an entry was rejected or refused.
+// Returns the exit status: 0, 1 when an entry was rejected or refused or
+// the results could not be written. Standard output is closed at the end,
+// so that a failure to write is found out here.
 // Labels and limits show the program's own glyphs by the stand-ins given.
 int RunCalc(const CommandLine& line, platform::StandInRule standIns, std::FILE* input = stdin);
 

@@ -21,13 +21,19 @@ struct CalcRequest {
   std::string error;  // a malformed request, said in full
 };
 
+// Input for a message: in quotes, with every byte that is not printable
+// ASCII shown as \xNN, so that no control sequence reaches the terminal.
+std::string Quoted(std::string_view text);
+
 // N given as 1-12 or as its menu key 1-9, A-C (either case); 0 otherwise.
 int ConversionNumber(std::string_view text);
 
 // From the words after --calc: N then FIELD=TEXT words.
 void ReadCalcWords(const std::vector<std::string_view>& words, CalcRequest& request);
 
-// From one input line: N FIELD=TEXT ..., where TEXT may be quoted with ' or ".
-void ReadCalcLine(std::string_view line, CalcRequest& request);
+// From one input line, its bytes as they came: N FIELD=TEXT ..., where TEXT
+// may be quoted with ' or ". False for a line that asks for nothing (blank,
+// or a comment from #).
+bool ReadCalcLine(std::string_view line, CalcRequest& request);
 
 }  // namespace logarix::cli
