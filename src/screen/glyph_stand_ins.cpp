@@ -99,7 +99,8 @@ char32_t TitleTextAt(int cell) {
   return static_cast<unsigned char>(kBannerText[at]);
 }
 
-// The pictures of their own, set by set.
+// The pictures of their own, set by set. Without its subscript, "Log"
+// reads as the common logarithm it is.
 struct SetCharacters {
   char32_t leftArrowhead, shaft, rightArrowhead, subscriptTen;
 };
@@ -108,7 +109,6 @@ constexpr SetCharacters kSextantSet = {U'\u25C0', U'\u2500', U'\u25B6', U'\u23E8
 constexpr SetCharacters kCommonSet  = {U'\u25C4', U'\u2500', U'\u25BA', U' '};       // ◄ ─ ►
 constexpr SetCharacters kTextSet    = {U'<',      U'-',      U'>',      U' '};
 // clang-format on
-// Without its subscript, "Log" reads as the common logarithm it is.
 
 const SetCharacters& CharactersOf(GlyphSet set) {
   switch (set) {
@@ -127,10 +127,6 @@ char32_t RuleOf(std::uint8_t code, const std::uint8_t* bitmap, int cell) {
   return GlyphStandIn(set, code, bitmap, cell);
 }
 
-bool StartsWith(std::string_view text, std::string_view start) {
-  return text.substr(0, start.size()) == start;
-}
-
 }  // namespace
 
 std::optional<GlyphSet> GlyphSetNamed(std::string_view name) {
@@ -141,10 +137,10 @@ std::optional<GlyphSet> GlyphSetNamed(std::string_view name) {
 }
 
 GlyphSet GlyphSetForTerminal(const TerminalNames& names) {
-  if (names.term == "linux" || StartsWith(names.term, "linux-")) return GlyphSet::Text;
+  if (names.term == "linux" || names.term.starts_with("linux-")) return GlyphSet::Text;
   const bool drawsBlocks = names.term == "xterm-kitty" || names.term == "foot" ||
-                           StartsWith(names.term, "foot-") || names.term == "alacritty" ||
-                           StartsWith(names.term, "wezterm") || names.termProgram == "WezTerm" ||
+                           names.term.starts_with("foot-") || names.term == "alacritty" ||
+                           names.term.starts_with("wezterm") || names.termProgram == "WezTerm" ||
                            !names.vteVersion.empty() || !names.wtSession.empty() ||
                            !names.kittyWindowId.empty() || !names.weztermPane.empty() ||
                            !names.alacrittyWindowId.empty();
