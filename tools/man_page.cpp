@@ -8,6 +8,7 @@
 namespace {
 
 using logarix::cli::Block;
+using logarix::cli::IsMark;
 using logarix::cli::ManualBlock;
 
 bool IsLetter(char c) {
@@ -62,11 +63,11 @@ std::string Roff(std::string_view text, bool literal = false) {
   bool bold = false, italic = false;
   for (std::size_t i = 0; i < text.size();) {
     const char c = text[i];
-    if (!literal && c == '*') {
+    if (!literal && c == '*' && IsMark(text, i)) {
       bold = !bold;
       out += bold ? "\\fB" : "\\fR";
       ++i;
-    } else if (!literal && c == '_') {
+    } else if (!literal && c == '_' && IsMark(text, i)) {
       italic = !italic;
       out += italic ? "\\fI" : "\\fR";
       ++i;

@@ -7,12 +7,11 @@
 
 #include "platform/dump.h"
 #include "platform/headless.h"
-#include "screen/glyph_stand_ins.h"
 #include "shell/run.h"
 
 namespace logarix::cli {
 
-int RunKeys(const CommandLine& line) {
+int RunKeys(const CommandLine& line, platform::StandInRule standIns) {
   platform::ParsedScript parsed = platform::ParseKeyScript(line.script);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "logarix: key script: %s\n", parsed.error.c_str());
@@ -23,8 +22,8 @@ int RunKeys(const CommandLine& line) {
   const int status = shell::RunProgram(machine, parameters);
   const platform::VideoState& shown = machine.snapshotTaken ? machine.snapshot : machine.video;
   const std::string dump = line.dump == DumpFormat::Json
-                               ? platform::DumpJson(shown, machine.beeps, screen::GlyphStandIn)
-                               : platform::DumpText(shown, screen::GlyphStandIn);
+                               ? platform::DumpJson(shown, machine.beeps, standIns)
+                               : platform::DumpText(shown, standIns);
   std::fwrite(dump.data(), 1, dump.size(), stdout);
   return status;
 }

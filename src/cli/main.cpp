@@ -1,6 +1,8 @@
 #include "cli/main.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -17,8 +19,34 @@
 #include "shell/start_up.h"
 
 namespace logarix::cli {
-
 namespace {
+
+std::string_view Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// The stand-in set LOGARIX_GLYPHS forces; a name it does not know is said
+// and passed over.
+std::optional<screen::GlyphSet> ForcedGlyphSet() {
+  const std::string_view name = Environment("LOGARIX_GLYPHS");
+  if (name.empty()) return std::nullopt;
+  const std::optional<screen::GlyphSet> set = screen::GlyphSetNamed(name);
+  if (!set)
+    std::fputs("logarix: LOGARIX_GLYPHS names none of sextants, common and text; ignored\n",
+               stderr);
+  return set;
+}
+
+screen::TerminalNames TerminalNamesFromEnvironment() {
+  return {.term = Environment("TERM"),
+          .termProgram = Environment("TERM_PROGRAM"),
+          .vteVersion = Environment("VTE_VERSION"),
+          .wtSession = Environment("WT_SESSION"),
+          .kittyWindowId = Environment("KITTY_WINDOW_ID"),
+          .weztermPane = Environment("WEZTERM_PANE"),
+          .alacrittyWindowId = Environment("ALACRITTY_WINDOW_ID")};
+}
 
 // The paths without a screen make the start-up's check of the executable
 // themselves and say what it found on standard error.
@@ -49,14 +77,19 @@ int Main(int argc, const char* const* argv) {
       std::printf("logarix %.*s\n", static_cast<int>(kProgramVersion.size()),
                   kProgramVersion.data());
       return 0;
+    // Text for a file or a pipe is shown in full Unicode unless told
+    // otherwise; the terminal gets what it can draw.
     case Mode::Keys:
-      return RunKeys(line);
+      return RunKeys(line,
+                     screen::StandInRuleOf(ForcedGlyphSet().value_or(screen::GlyphSet::Sextants)));
     case Mode::Calc:
-      return RunCalc(line);
+      return RunCalc(line,
+                     screen::StandInRuleOf(ForcedGlyphSet().value_or(screen::GlyphSet::Sextants)));
     case Mode::Terminal: {
       platform::terminal::TerminalOptions options =
           platform::terminal::TerminalOptionsFromEnvironment();
-      options.standIns = screen::GlyphStandIn;
+      options.standIns = screen::StandInRuleOf(
+          ForcedGlyphSet().value_or(screen::GlyphSetForTerminal(TerminalNamesFromEnvironment())));
       platform::terminal::TerminalMachine machine(options);
       const std::vector<std::string_view> parameters(line.positional.begin(),
                                                      line.positional.end());

@@ -67,8 +67,8 @@ constexpr ManualBlock kManual[] = {
     {Subsection, "In a form", ""},
     {Item, "*0*-*9* *.* *,* *-* *E* blank",
      "typed over the field's text (inserted after *Ins*); after a value in field 1 of "
-     "conversions 3 to 5 also a unit: *p* *n* *u* *m* *k* *M* with *W* or *V* (*u* is "
-     "micro)"},
+     "conversions 3 to 5 also a unit: *p* *n* *u* *m* *k* *M* with *W* or *V* (*u* or "
+     "*µ* is micro)"},
     {Item, "*Home*, *End*, *Left*, *Right*", "move in the field"},
     {Item, "*Del*, *Backspace*", "delete a character"},
     {Item, "*Ins*", "switch between overtyping and inserting"},
@@ -168,6 +168,21 @@ constexpr ManualBlock kManual[] = {
      {},
      kManOnly},
     {Item,
+     "*LOGARIX_GLYPHS*",
+     "*sextants*, *common* or *text*: the characters that stand for the program's own glyphs "
+     "(the title banner, the arrows, the subscript ten), in the terminal and in what *--keys* "
+     "and *--calc* print. Without it the terminal gets sextants where it draws block "
+     "characters itself, characters that the common monospace fonts all have elsewhere, and "
+     "plain text on the Linux console; *--keys* and *--calc* print sextants.",
+     {},
+     kManOnly},
+    {Item,
+     "*TERM_PROGRAM*, *VTE_VERSION*, *WT_SESSION*, *KITTY_WINDOW_ID*, *WEZTERM_PANE*, "
+     "*ALACRITTY_WINDOW_ID*",
+     "Tell, with *TERM*, the terminals that draw block characters themselves.",
+     {},
+     kManOnly},
+    {Item,
      "*ESCDELAY*",
      "How long, in milliseconds, a lone Esc waits for the rest of a key that starts with it "
      "(default 250, at most 10000), as in curses programs. Under the kitty keyboard protocol "
@@ -219,9 +234,9 @@ constexpr ManualBlock kManual[] = {
 // Every *bold* and _italic_ span is closed.
 constexpr bool MarksPaired(std::string_view text) {
   int bold = 0, italic = 0;
-  for (char c : text) {
-    bold += c == '*';
-    italic += c == '_';
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    bold += IsMark(text, i) && text[i] == '*';
+    italic += IsMark(text, i) && text[i] == '_';
   }
   return bold % 2 == 0 && italic % 2 == 0;
 }

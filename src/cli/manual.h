@@ -4,7 +4,8 @@
 //
 // Texts mark *bold* (what is typed as it stands: the program's name, options,
 // keys) and _italic_ (what the user replaces: BG, SCRIPT, FIELD); --help
-// shows them plain. A no-break space (\u00a0) keeps words on one line.
+// shows them plain. An underscore inside a name (LOGARIX_GLYPHS) is a mark of
+// nothing. A no-break space (\u00a0) keeps words on one line.
 
 #include <span>
 #include <string_view>
@@ -32,5 +33,17 @@ struct ManualBlock {
 };
 
 std::span<const ManualBlock> Manual();
+
+constexpr bool IsNameCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Whether text[i] opens or closes a bold or italic span.
+constexpr bool IsMark(std::string_view text, std::size_t i) {
+  if (text[i] == '*') return true;
+  if (text[i] != '_') return false;
+  return i == 0 || i + 1 == text.size() || !IsNameCharacter(text[i - 1]) ||
+         !IsNameCharacter(text[i + 1]);
+}
 
 }  // namespace logarix::cli

@@ -14,8 +14,8 @@ constexpr std::string_view kNoBreakSpace = "\u00a0";
 // The text without its bold and italic marks.
 std::string Plain(std::string_view text) {
   std::string out;
-  for (char c : text)
-    if (c != '*' && c != '_') out += c;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!IsMark(text, i)) out += text[i];
   return out;
 }
 

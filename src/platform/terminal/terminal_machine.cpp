@@ -382,8 +382,8 @@ void TerminalMachine::writeFinalText() const {
     }
     if (first < 0) continue;
     for (int column = first; column <= last; ++column)
-      AppendUtf8(text,
-                 ShownCharacter(video, video.page[CellOffset(column, row)], options_.standIns));
+      AppendUtf8(text, ShownCharacter(video, video.page[CellOffset(column, row)],
+                                      CellIndex(column, row), options_.standIns));
     text += '\n';
   }
   WriteAll(STDERR_FILENO, text.data(), text.size());
