@@ -7,6 +7,9 @@
 #include "cli/calc.h"
 #include "cli/command_line.h"
 #include "cli/keys_run.h"
+#ifdef LOGARIX_HAVE_WINDOW
+#include "cli/window_run.h"
+#endif
 #include "platform/terminal/terminal_machine.h"
 #include "shell/run.h"
 
@@ -29,6 +32,12 @@ int Main(int argc, const char* const* argv) {
       return RunKeys(line);
     case Mode::Calc:
       return RunCalc(line);
+    case Mode::Window:
+#ifdef LOGARIX_HAVE_WINDOW
+      return RunWindow(line);
+#else
+      break;  // refused by ParseCommandLine
+#endif
     case Mode::Terminal: {
       platform::terminal::TerminalMachine machine(
           platform::terminal::TerminalOptionsFromEnvironment());
