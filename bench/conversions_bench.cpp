@@ -14,7 +14,6 @@
 #include "conversions/recalculate.h"
 #include "platform/headless.h"
 #include "screen/screen.h"
-#include "shell/menu_state.h"
 
 namespace {
 
@@ -78,7 +77,7 @@ BENCHMARK(BM_ParseNumber);
 void BM_Recalculate(benchmark::State& state) {
   const auto conversion = static_cast<std::uint8_t>(state.range(0));
   platform::HeadlessMachine machine{{}, {}};
-  platform::ActiveMachine = &machine;
+  const platform::MachineInUse inUse(machine);
   machine.enterTextMode();
   conversions::ResetCatalogue();
   screen::SetWindow(10, 17, 70, 22);
@@ -88,11 +87,9 @@ void BM_Recalculate(benchmark::State& state) {
                                                conversions::DisplayCode(conversion, row));
     screen::PutText(35, row, text.view().substr(0, 22));
   }
-  shell::Menu.ActiveConversion = shell::Menu.MenuSelection = conversion;
   conversions::Form.CurrentRow = conversions::kFirstFieldRow;
-  for (auto _ : state) conversions::Recalculate();
+  for (auto _ : state) conversions::Recalculate(conversion);
   if (machine.beeps != 0) state.SkipWithError("the entry was refused");
-  platform::ActiveMachine = nullptr;
 }
 BENCHMARK(BM_Recalculate)->DenseRange(1, conversions::kConversionCount);
 

@@ -12,11 +12,12 @@
 #include "conversions/form.h"
 #include "conversions/form_state.h"
 #include "platform/cp437.h"
+#include "platform/float_traps.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "platform/program_end.h"
+#include "screen/glyph_stand_ins.h"
 #include "screen/screen.h"
-#include "shell/menu_state.h"
 #include "shell/start_up.h"
 
 namespace logarix::cli {
@@ -52,12 +53,13 @@ struct CalcRun {
   Calculation calc;
   std::string out;
   bool anyFailed = false;
+  platform::ExitState fault;  // how the form that faulted ended; code 0 while none has
   // Titles and labels in UTF-8, by conversion and row.
   std::array<std::string, conversions::kConversionCount + 1> titles;
   std::array<std::array<std::string, 5>, conversions::kConversionCount + 1> labels;
 };
 
-CalcRun* run = nullptr;  // the batch being run, for the guarded body and the typist
+CalcRun* run = nullptr;  // the batch being run, for the guarded form and the typist
 
 // Cell of the form window, 1-based window column and row.
 std::uint8_t WindowCell(const platform::HeadlessMachine& machine, int column, int row) {
@@ -122,8 +124,16 @@ void TypeNextEntry(platform::HeadlessMachine& machine) {
   c.beepsBeforeEntry = machine.beeps;
 }
 
-// Opens the form as the menu would and lets the typist work it.
-void RunForm(CalcRun& r) {
+// Only the form runs guarded: it is the program's own code, whose frames
+// own nothing that a fault's jump could leak (see RunGuarded); the batch
+// and the reports around it hold strings.
+void OpenForm() {
+  conversions::ConversionForm(run->calc.request.conversion);
+}
+
+// Opens the form as the menu would and lets the typist work it; false when
+// a fault ended it.
+bool RunForm(CalcRun& r) {
   Calculation& c = r.calc;
   c.nextEntry = 0;
   c.row = conversions::kFirstFieldRow;
@@ -133,10 +143,9 @@ void RunForm(CalcRun& r) {
   conversions::Form = {};
   conversions::Form.LastEditableRow = conversions::LastEditableRowOf(c.request.conversion);
   screen::Screen = {};
-  shell::Menu.ActiveConversion = shell::Menu.MenuSelection =
-      static_cast<std::uint8_t>(c.request.conversion);
   r.machine.resetScript({});
-  conversions::ConversionForm();
+  r.fault = platform::RunGuarded(OpenForm);
+  return r.fault.code == 0;
 }
 
 // --- Output -------------------------------------------------------------
@@ -153,7 +162,8 @@ void AppendShown(std::string& out, std::string_view cp437) {
     const auto code = static_cast<std::uint8_t>(cp437[i]);
     if (code >= 0x20 && code < 0x7F) continue;
     out.append(cp437.data() + plain, i - plain);
-    platform::AppendUtf8(out, platform::ShownCharacter(run->machine.video, code));
+    platform::AppendUtf8(out,
+                         platform::ShownCharacter(run->machine.video, code, screen::GlyphStandIn));
     plain = i + 1;
   }
   out.append(cp437.data() + plain, cp437.size() - plain);
@@ -357,7 +367,7 @@ void Calculate(std::size_t lineNumber) {
     if (json) AppendJsonError(run->out, lineNumber, message);
     return;
   }
-  RunForm(*run);
+  if (!RunForm(*run)) return;
   if (json) {
     AppendJson(run->out, c);
   } else {
@@ -395,7 +405,7 @@ void RunBatch() {
   char buffer[4096];
   std::size_t lineNumber = 0;
   bool more = true;
-  while (more) {
+  while (more && run->fault.code == 0) {
     text.clear();
     more = false;
     while (std::fgets(buffer, sizeof buffer, run->input)) {
@@ -438,7 +448,7 @@ int RunCalc(const CommandLine& line, std::FILE* input) {
   calcRun.input = input;
   calcRun.machine.refill = TypeNextEntry;
   run = &calcRun;
-  platform::ActiveMachine = &calcRun.machine;
+  const platform::MachineInUse inUse(calcRun.machine);
   calcRun.machine.enterTextMode();
   shell::LoadProgramGlyphs();
   PrepareTexts(calcRun);
@@ -454,12 +464,16 @@ int RunCalc(const CommandLine& line, std::FILE* input) {
       return 2;
     }
   }
-  const platform::ExitState ended = platform::RunGuarded(RunCalculations);
+  // The traps stay on for the whole batch: turning them on and off around
+  // every form's guarded run would cost more than the form.
+  platform::EnableFloatTraps();
+  RunCalculations();
+  platform::DisableFloatTraps();
   run = nullptr;
-  if (ended.code != 0) {
+  if (calcRun.fault.code != 0) {
     std::fprintf(stderr, "logarix: --calc: the calculation ended with fault %u\n",
-                 static_cast<unsigned>(ended.code));
-    return ended.code;
+                 static_cast<unsigned>(calcRun.fault.code));
+    return calcRun.fault.code;
   }
   return calcRun.anyFailed ? 1 : 0;
 }

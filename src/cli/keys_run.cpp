@@ -8,6 +8,7 @@
 #include "cli/quoted.h"
 #include "platform/dump.h"
 #include "platform/headless.h"
+#include "screen/glyph_stand_ins.h"
 #include "shell/run.h"
 #ifdef LOGARIX_HAVE_PNG
 #include "platform/pixels/png_file.h"
@@ -48,8 +49,8 @@ int RunKeys(const CommandLine& line) {
   // A picture replaces the text dump unless one was asked for as well.
   if (line.png.empty() || line.dumpGiven) {
     const std::string dump = line.dump == DumpFormat::Json
-                                 ? platform::DumpJson(shown, machine.beeps)
-                                 : platform::DumpText(shown);
+                                 ? platform::DumpJson(shown, machine.beeps, screen::GlyphStandIn)
+                                 : platform::DumpText(shown, screen::GlyphStandIn);
     std::fwrite(dump.data(), 1, dump.size(), stdout);
   }
   if (!line.png.empty() && !WritePicture(line.png, shown)) return 2;

@@ -11,6 +11,7 @@
 #include "cli/window_run.h"
 #endif
 #include "platform/terminal/terminal_machine.h"
+#include "screen/glyph_stand_ins.h"
 #include "shell/run.h"
 
 namespace logarix::cli {
@@ -39,8 +40,10 @@ int Main(int argc, const char* const* argv) {
       break;  // refused by ParseCommandLine
 #endif
     case Mode::Terminal: {
-      platform::terminal::TerminalMachine machine(
-          platform::terminal::TerminalOptionsFromEnvironment());
+      platform::terminal::TerminalOptions options =
+          platform::terminal::TerminalOptionsFromEnvironment();
+      options.standIns = screen::GlyphStandIn;
+      platform::terminal::TerminalMachine machine(options);
       const std::vector<std::string_view> parameters(line.positional.begin(),
                                                      line.positional.end());
       const int status = shell::RunProgram(machine, parameters);

@@ -8,7 +8,6 @@
 #include "platform/keys.h"
 #include "screen/frame.h"
 #include "screen/screen.h"
-#include "shell/menu_state.h"
 
 namespace logarix::conversions {
 namespace {
@@ -53,8 +52,7 @@ void DrawFields(int conversion) {
 void HighlightCurrentRow() {
   for (int r = kFirstFieldRow; r <= kLastFieldRow; ++r) {
     const std::uint8_t attribute = r == Form.CurrentRow ? kAttrCurrentField : kAttrForm;
-    const int first = 80 * (r + 15) + 43;
-    screen::SetAttributes(first, kValueCells, attribute);
+    screen::SetAttributes(FormCellIndex(kValueColumn, r), kValueCells, attribute);
   }
 }
 
@@ -87,7 +85,7 @@ bool IsUnitLetterHere(char ch, int conversion, int row) {
 // End: just after the last non-blank character of columns 35 to 57; on a
 // blank field, the field's first column.
 void MoveToEnd() {
-  screen::ReadFieldText(kValueColumn - 1, kLastInsertColumn - kValueColumn + 1);
+  screen::ReadFieldText(kValueColumn - 1, kLastInsertColumn - kValueColumn + 1, Form.CurrentRow);
   const std::string_view text = Screen.FieldText.view();
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) {
@@ -103,11 +101,11 @@ void ToggleEditMode() {
   SetEditCursorShape();
 }
 
-void RecalculateIfEdited() {
-  if (Form.EditedFlag == 1) Recalculate();
+void RecalculateIfEdited(int conversion) {
+  if (Form.EditedFlag == 1) Recalculate(conversion);
 }
 
-void ActOnExtendedKey(std::uint8_t scan) {
+void ActOnExtendedKey(std::uint8_t scan, int conversion) {
   switch (scan) {
     case platform::kScanF1:
       help::ShowHelp();
@@ -131,11 +129,11 @@ void ActOnExtendedKey(std::uint8_t scan) {
       if (Form.CursorColumn < kLastValueColumn) ++Form.CursorColumn;
       break;
     case platform::kScanUp:
-      RecalculateIfEdited();
+      RecalculateIfEdited(conversion);
       --Form.CurrentRow;
       break;
     case platform::kScanDown:
-      RecalculateIfEdited();
+      RecalculateIfEdited(conversion);
       ++Form.CurrentRow;
       break;
     default:
@@ -145,11 +143,11 @@ void ActOnExtendedKey(std::uint8_t scan) {
 
 void ActOnKey(char ch, int conversion) {
   if (platform::IsExtended(static_cast<std::uint8_t>(ch))) {
-    ActOnExtendedKey(Screen.LastScanCode);
+    ActOnExtendedKey(Screen.LastScanCode, conversion);
   } else if (FormAccepts(ch, conversion, Form.CurrentRow)) {
     TypeChar(ch);
   } else if (ch == platform::kCharEnter) {
-    RecalculateIfEdited();
+    RecalculateIfEdited(conversion);
   } else if (ch == platform::kCharBackspace && Form.CursorColumn > kValueColumn) {
     --Form.CursorColumn;
     DeleteChar();
@@ -172,7 +170,7 @@ void TypeChar(char ch) {
   const bool inserting = Form.Mode == EditMode::Insert && column < kLastInsertColumn;
   if (inserting)
     screen::ReadFieldText(static_cast<std::uint8_t>(column - 1),
-                          static_cast<std::uint8_t>(kLastInsertColumn - column));
+                          static_cast<std::uint8_t>(kLastInsertColumn - column), Form.CurrentRow);
   PutText(column, Form.CurrentRow, std::string_view(&ch, 1));
   if (inserting)
     PutText(static_cast<std::uint8_t>(column + 1), Form.CurrentRow, Screen.FieldText.view());
@@ -181,14 +179,14 @@ void TypeChar(char ch) {
 
 void DeleteChar() {
   const std::uint8_t column = Form.CursorColumn;
-  screen::ReadFieldText(column, static_cast<std::uint8_t>(kLastValueColumn - column));
+  screen::ReadFieldText(column, static_cast<std::uint8_t>(kLastValueColumn - column),
+                        Form.CurrentRow);
   Screen.FieldText.append(' ');
   PutText(column, Form.CurrentRow, Screen.FieldText.view());
   Form.EditedFlag = 1;
 }
 
-void ConversionForm() {
-  const int conversion = shell::Menu.ActiveConversion;
+void ConversionForm(int conversion) {
   Form.CurrentRow = kFirstFieldRow;
   Form.CursorColumn = 36;
   OpenFormWindow();
@@ -197,7 +195,7 @@ void ConversionForm() {
   screen::DrawDoubleFrame(2, 1, 60, 6);
   SetEditCursorShape();
   DrawFields(conversion);
-  Recalculate();
+  Recalculate(conversion);
   Screen.TextAttr = kAttrEscHint;
   PutText(47, 5, "Esc for menu");
 

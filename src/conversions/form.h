@@ -4,8 +4,8 @@
 
 namespace logarix::conversions {
 
-// Runs the form of shell::Menu.ActiveConversion until Esc.
-void ConversionForm();
+// Runs the form of a conversion (1..12) until Esc.
+void ConversionForm(int conversion);
 
 // Whether typing ch into the field on form row `row` of a conversion puts
 // it into the field (any other key the form ignores).

@@ -1,8 +1,9 @@
 #pragma once
-// The conversion form's state, kept for the whole run. The screen layer's
-// ReadFieldText reads CurrentRow from it, and the help viewer EditMode.
+// The conversion form's state, kept for the whole run.
 
 #include <cstdint>
+
+#include "screen/screen.h"
 
 namespace logarix::conversions {
 
@@ -15,6 +16,11 @@ inline constexpr std::uint8_t kLastTypingColumn = 56;
 inline constexpr std::uint8_t kLastInsertColumn = 57;
 inline constexpr std::uint8_t kLastValueColumn = 58;
 inline constexpr int kValueCells = kLastValueColumn - kValueColumn + 1;  // 24
+
+// The page cell of a column and row of the form window.
+constexpr int FormCellIndex(int column, int row) {
+  return screen::WindowCellIndex(kFormLeft, kFormTop, column, row);
+}
 
 // The last row the cursor may reach: field 3 of conversions 7, 10, 11 and
 // 12 is a computed result.

@@ -115,10 +115,8 @@ ValueText ScientificText(double value) {
     // No halves can occur at four digits of such large doubles, so the C
     // library's rounding is the display's.
     char buffer[32];
-    {
-      const platform::FloatTrapsHeld held;
-      std::snprintf(buffer, sizeof buffer, "%.3E", value);
-    }
+    platform::WithFloatTrapsHeld(
+        [&buffer, value] { return std::snprintf(buffer, sizeof buffer, "%.3E", value); });
     text.assign(buffer);
   }
   return text;

@@ -136,8 +136,9 @@ ParsedNumber ParseNumber(std::string_view text) {
   if (x >= kExtendedOverflow) return Fail(size);
   if (x == kExtendedEdge) {
     const LibraryText library(digits, first, count, scale);
-    const platform::FloatTrapsHeld held;
-    if (std::isinf(std::strtold(library.chars.data(), nullptr))) return Fail(size);
+    const long double read = platform::WithFloatTrapsHeld(
+        [&library] { return std::strtold(library.chars.data(), nullptr); });
+    if (std::isinf(read)) return Fail(size);
   }
   if (x >= kDoubleOverflow) return {negative ? -kInfinity : kInfinity, 0};
   if (x <= kDoubleUnderflow) return {zero, 0};
@@ -153,8 +154,9 @@ ParsedNumber ParseNumber(std::string_view text) {
     magnitude = scale >= 0 ? exact * kPowersOfTen[scale] : exact / kPowersOfTen[-scale];
   } else {
     const LibraryText library(digits, first, count, scale);
-    const platform::FloatTrapsHeld held;  // strtod flags overflow and underflow
-    magnitude = std::strtod(library.chars.data(), nullptr);
+    // strtod flags overflow and underflow.
+    magnitude = platform::WithFloatTrapsHeld(
+        [&library] { return std::strtod(library.chars.data(), nullptr); });
   }
   return {negative ? -magnitude : magnitude, 0};
 }

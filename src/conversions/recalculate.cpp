@@ -13,7 +13,6 @@
 #include "conversions/power.h"
 #include "platform/machine.h"
 #include "screen/screen.h"
-#include "shell/menu_state.h"
 
 namespace logarix::conversions {
 namespace {
@@ -107,12 +106,11 @@ void Beep() {
   platform::ActiveMachine->tone(kBeepHz, kBeepMicroseconds);
 }
 
-void Recalculate() {
-  const int conversion = shell::Menu.MenuSelection;
+void Recalculate(int conversion) {
   const std::uint8_t row = Form.CurrentRow;
   const Limits limits = ReadLimits(LimitsText(conversion, row));
 
-  screen::ReadFieldText(kReadStart, kReadCount);
+  screen::ReadFieldText(kReadStart, kReadCount, row);
   const int suffix = SuffixIndex(Screen.FieldText.view(), conversion);
   CleanUp(Screen.FieldText);
   const ParsedNumber entry = ParseNumber(Screen.FieldText.view());
@@ -126,8 +124,7 @@ void Recalculate() {
     Form.CursorColumn = static_cast<std::uint8_t>(Screen.TextEndColumn - 2);
   }
 
-  const int active = shell::Menu.ActiveConversion;
-  if (active >= 1 && active <= kConversionCount) kSteps[active - 1]();
+  kSteps[conversion - 1]();
 
   for (std::uint8_t other = kFirstFieldRow; other <= kLastFieldRow; ++other) {
     if (other != row) ShowValue(conversion, other, kShownBlanks, kShownLength);

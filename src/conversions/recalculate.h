@@ -6,7 +6,8 @@
 
 namespace logarix::conversions {
 
-void Recalculate();
+// Confirms the current field of the open form of a conversion (1..12).
+void Recalculate(int conversion);
 
 // The refusal tone: about 877 Hz for 0.4 s, blocking.
 void Beep();

@@ -1,7 +1,6 @@
 #include "help/help_export.h"
 
 #include <array>
-#include <string>
 
 #include "platform/files.h"
 #include "platform/machine.h"
@@ -21,7 +20,7 @@ void ExportHelpDocument() {
   }
   // The viewer shows no message whatever happened: a file that could not be
   // written stays as it was, and the user may press W again.
-  platform::ReplaceFile(std::string(kExportFileName), text);
+  platform::ReplaceFile(kExportFileName, text);
 }
 
 }  // namespace logarix::help

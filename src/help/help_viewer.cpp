@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "conversions/form_state.h"
 #include "help/help_document.h"
 #include "help/help_export.h"
 #include "platform/keys.h"
@@ -100,6 +99,8 @@ void ShowHelp() {
   platform::Machine& machine = *platform::ActiveMachine;
   const auto savedPage = machine.video.page;
   const screen::WindowRect savedWindow = Screen.TextWindow;
+  // The caller's cursor shape (the form's editing shape) comes back as found.
+  const platform::Cursor savedCursor = machine.video.cursor;
 
   screen::SetCursorShape(screen::kCursorHiddenStart, screen::kCursorHiddenEnd);
   Screen.TextAttr = kAttrHelp;
@@ -118,10 +119,7 @@ void ShowHelp() {
   }
 
   machine.video.page = savedPage;
-  if (conversions::Form.Mode == conversions::EditMode::Insert)
-    screen::SetCursorShape(screen::kCursorBlockStart, screen::kCursorBlockEnd);
-  else
-    screen::SetCursorShape(screen::kCursorUnderlineStart, screen::kCursorUnderlineEnd);
+  screen::SetCursorShape(savedCursor.startLine, savedCursor.endLine);
   Screen.TextWindow = savedWindow;
 }
 

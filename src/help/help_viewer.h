@@ -27,8 +27,8 @@ inline constexpr std::uint8_t kAttrHelpTitle = 0x3A;  // line 0
 inline constexpr std::uint8_t kAttrHelpText = 0x3F;   // every other line
 
 // Shows the help until a key other than the paging keys and W; the screen,
-// the window and the cursor shape are then as before, and that key is
-// consumed.
+// the window and the cursor shape are then as they were found, and that
+// key is consumed.
 void ShowHelp();
 
 }  // namespace logarix::help

@@ -58,8 +58,10 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-char32_t ShownCharacter(const VideoState& video, std::uint8_t code) {
-  if (video.userGlyphs[code] && video.standIn[code] != 0) return video.standIn[code];
+char32_t ShownCharacter(const VideoState& video, std::uint8_t code, StandInRule standIns) {
+  if (video.userGlyphs[code] && standIns != nullptr) {
+    if (const char32_t standIn = standIns(code, &video.font[code * kGlyphBytes])) return standIn;
+  }
   return kCp437ToUnicode[code];
 }
 

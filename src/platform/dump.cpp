@@ -7,10 +7,11 @@ namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
-std::string RowText(const VideoState& video, int row) {
+std::string RowText(const VideoState& video, int row, StandInRule standIns) {
   std::string line;
   for (int column = 0; column < kScreenColumns; ++column)
-    AppendUtf8(line, ShownCharacter(video, video.page[2 * (row * kScreenColumns + column)]));
+    AppendUtf8(line,
+               ShownCharacter(video, video.page[2 * (row * kScreenColumns + column)], standIns));
   return line;
 }
 
@@ -47,18 +48,18 @@ void AppendRows(std::string& out, const char* key, Each each) {
 
 }  // namespace
 
-std::string DumpText(const VideoState& video) {
+std::string DumpText(const VideoState& video, StandInRule standIns) {
   std::string out;
   for (int row = 0; row < kScreenRows; ++row) {
-    out += RowText(video, row);
+    out += RowText(video, row, standIns);
     out += '\n';
   }
   return out;
 }
 
-std::string DumpJson(const VideoState& video, unsigned beeps) {
+std::string DumpJson(const VideoState& video, unsigned beeps, StandInRule standIns) {
   std::string out = "{";
-  AppendRows(out, "text", [&](int row) { AppendJsonString(out, RowText(video, row)); });
+  AppendRows(out, "text", [&](int row) { AppendJsonString(out, RowText(video, row, standIns)); });
   out += ",\n ";
   AppendRows(out, "chars", [&](int row) { AppendRowBytes(out, video, row, 0); });
   out += ",\n ";

@@ -3,15 +3,17 @@
 
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/machine.h"
 
 namespace logarix::platform {
 
-// 25 lines of 80 characters in UTF-8, trailing blanks kept.
-std::string DumpText(const VideoState& video);
+// 25 lines of 80 characters in UTF-8, trailing blanks kept; redefined
+// glyphs by the stand-ins of the rule.
+std::string DumpText(const VideoState& video, StandInRule standIns);
 
 // One JSON object: text, chars and attrs per row, cursor (1-based), palette,
 // border and the number of beeps.
-std::string DumpJson(const VideoState& video, unsigned beeps);
+std::string DumpJson(const VideoState& video, unsigned beeps, StandInRule standIns);
 
 }  // namespace logarix::platform

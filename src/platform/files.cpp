@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,19 @@ namespace {
 
 constexpr mode_t kPermissionBits = 0777;
 constexpr mode_t kNewFilePermissions = 0666;
+constexpr std::string_view kTemporarySuffix = ".XXXXXX";
+
+// A path as the system takes it, ended by a NUL.
+struct PathText {
+  char chars[PATH_MAX];
+};
+
+bool MakePath(PathText& out, std::string_view path, std::string_view suffix = {}) {
+  if (path.empty() || path.size() + suffix.size() >= sizeof out.chars) return false;
+  const std::size_t length = path.copy(out.chars, path.size());
+  out.chars[length + suffix.copy(out.chars + length, suffix.size())] = '\0';
+  return true;
+}
 
 bool WriteAll(int fd, std::span<const char> bytes) {
   while (!bytes.empty()) {
@@ -30,16 +44,18 @@ mode_t CurrentUmask() {
   return mask;
 }
 
-std::string DirectoryOf(const std::string& path) {
+std::string_view DirectoryOf(std::string_view path) {
   const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
+  if (slash == std::string_view::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // Makes the rename itself survive a crash; file systems that cannot sync a
 // directory are no reason to report a failure, the file is in place.
-void SyncDirectory(const std::string& path) {
-  const int fd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncDirectory(std::string_view path) {
+  PathText directory;
+  if (!MakePath(directory, DirectoryOf(path))) return;
+  const int fd = ::open(directory.chars, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
@@ -47,9 +63,13 @@ void SyncDirectory(const std::string& path) {
 
 }  // namespace
 
-FileOutcome ReplaceFile(const std::string& path, std::span<const char> contents) {
+FileOutcome ReplaceFile(std::string_view pathText, std::span<const char> contents) {
+  PathText path;
+  PathText temporary;
+  if (!MakePath(path, pathText) || !MakePath(temporary, pathText, kTemporarySuffix))
+    return FileOutcome::Failed;
   struct stat old {};
-  const bool replacing = ::lstat(path.c_str(), &old) == 0;
+  const bool replacing = ::lstat(path.chars, &old) == 0;
   if (!replacing && errno != ENOENT) return FileOutcome::Failed;
   // A link is never followed, nor replaced by a plain file behind the
   // user's back. The owner's write bit is judged so that root too respects
@@ -57,23 +77,22 @@ FileOutcome ReplaceFile(const std::string& path, std::span<const char> contents)
   // rename does not replace a file the user could not have overwritten.
   if (replacing && !S_ISREG(old.st_mode)) return FileOutcome::NotPlainFile;
   if (replacing &&
-      ((old.st_mode & S_IWUSR) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0))
+      ((old.st_mode & S_IWUSR) == 0 || ::faccessat(AT_FDCWD, path.chars, W_OK, AT_EACCESS) != 0))
     return FileOutcome::ReadOnly;
 
   // mkstemp opens with O_EXCL under a name nobody can guess, beside the old
   // file so that the rename stays within one file system.
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
+  const int fd = ::mkstemp(temporary.chars);
   if (fd < 0) return FileOutcome::Failed;
   const mode_t permissions =
       replacing ? (old.st_mode & kPermissionBits) : (kNewFilePermissions & ~CurrentUmask());
   bool written = ::fchmod(fd, permissions) == 0 && WriteAll(fd, contents) && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
-  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
+  if (!written || ::rename(temporary.chars, path.chars) != 0) {
+    ::unlink(temporary.chars);
     return FileOutcome::Failed;
   }
-  SyncDirectory(path);
+  SyncDirectory(pathText);
   return FileOutcome::Written;
 }
 

@@ -3,7 +3,7 @@
 // failed write never leaves a cut-off or empty file where an older one was.
 
 #include <span>
-#include <string>
+#include <string_view>
 
 namespace logarix::platform {
 
@@ -16,7 +16,9 @@ enum class FileOutcome {
 
 // Writes contents to a new file beside path and renames it over path only
 // once it is complete and on disk. A file that is replaced keeps its
-// permissions; a new one gets those that the umask leaves of 0666.
-FileOutcome ReplaceFile(const std::string& path, std::span<const char> contents);
+// permissions; a new one gets those that the umask leaves of 0666. Names
+// are built in fixed buffers, for the help export writes from inside the
+// guarded run; a path too long for them fails.
+FileOutcome ReplaceFile(std::string_view path, std::span<const char> contents);
 
 }  // namespace logarix::platform

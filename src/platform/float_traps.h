@@ -7,8 +7,18 @@
 
 namespace logarix::platform {
 
+// Traps for invalid operation, division by zero and overflow, with the
+// flags cleared; and all of them off again. Turning them on or off costs
+// more than a calculation's parse, so each does nothing when they already
+// are.
 void EnableFloatTraps();
 void DisableFloatTraps();
+bool FloatTrapsEnabled();
+
+// The traps on or off, and the flags cleared, whatever state they seem in:
+// a fault's jump out of a signal handler leaves the floating-point
+// environment the handler started with.
+void ResetFloatTraps(bool on);
 
 // Raises the pending x87 exception of the last store now, so that a trap
 // fires at the store that caused it.
@@ -18,19 +28,17 @@ inline void RaisePendingFloatFault() {
 #endif
 }
 
-// For the lifetime of the guard no trap fires and no flag leaks out.
-class FloatTrapsHeld {
- public:
-  FloatTrapsHeld() { std::feholdexcept(&saved_); }
-  ~FloatTrapsHeld() {
-    std::feclearexcept(FE_ALL_EXCEPT);
-    std::fesetenv(&saved_);
-  }
-  FloatTrapsHeld(const FloatTrapsHeld&) = delete;
-  FloatTrapsHeld& operator=(const FloatTrapsHeld&) = delete;
-
- private:
-  std::fenv_t saved_;
-};
+// Calls held() with no trap firing and no flag leaking out, and returns
+// what it returns. A procedure, not a guard object: a fault's jump out of a
+// guarded run may cross it, and must skip no destructor (see RunGuarded).
+template <typename Held>
+auto WithFloatTrapsHeld(Held held) {
+  std::fenv_t saved;
+  std::feholdexcept(&saved);
+  const auto result = held();
+  std::feclearexcept(FE_ALL_EXCEPT);
+  std::fesetenv(&saved);
+  return result;
+}
 
 }  // namespace logarix::platform

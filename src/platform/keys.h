@@ -14,8 +14,10 @@ inline constexpr std::uint8_t kCharGreyExtended = 0xE0;  // the separate cursor 
 inline constexpr std::uint8_t kCharCtrlC = 0x03;
 inline constexpr std::uint8_t kCharBackspace = 0x08;
 inline constexpr std::uint8_t kCharTab = 0x09;
+inline constexpr std::uint8_t kCharLineFeed = 0x0A;  // Ctrl Enter
 inline constexpr std::uint8_t kCharEnter = 0x0D;
 inline constexpr std::uint8_t kCharEsc = 0x1B;
+inline constexpr std::uint8_t kCharDelete = 0x7F;  // Ctrl Backspace
 
 // Scan codes.
 inline constexpr std::uint8_t kScanEsc = 0x01;
@@ -47,6 +49,48 @@ inline constexpr std::uint8_t kScanRightWindows = 0x5C;
 inline constexpr std::uint8_t kScanMenu = 0x5D;
 inline constexpr std::uint8_t kScanF11 = 0x85;
 inline constexpr std::uint8_t kScanF12 = 0x86;
+
+// The keypad, where its scan codes are not those of the cursor keys it
+// shares them with; / and Enter report E0h.
+inline constexpr std::uint8_t kScanKeypadStar = 0x37;
+inline constexpr std::uint8_t kScanKeypadMinus = 0x4A;
+inline constexpr std::uint8_t kScanKeypad5 = 0x4C;
+inline constexpr std::uint8_t kScanKeypadPlus = 0x4E;
+inline constexpr std::uint8_t kScanKeypadSlashEnter = 0xE0;
+
+// The enhanced keyboard's own codes for keys with Shift, Ctrl or Alt held;
+// F1 to F10 run on from the first.
+inline constexpr std::uint8_t kScanShiftF1 = 0x54;
+inline constexpr std::uint8_t kScanCtrlF1 = 0x5E;
+inline constexpr std::uint8_t kScanAltF1 = 0x68;
+inline constexpr std::uint8_t kScanCtrlLeft = 0x73;
+inline constexpr std::uint8_t kScanCtrlRight = 0x74;
+inline constexpr std::uint8_t kScanCtrlEnd = 0x75;
+inline constexpr std::uint8_t kScanCtrlPageDown = 0x76;
+inline constexpr std::uint8_t kScanCtrlHome = 0x77;
+inline constexpr std::uint8_t kScanCtrlPageUp = 0x84;
+inline constexpr std::uint8_t kScanShiftF11 = 0x87;
+inline constexpr std::uint8_t kScanShiftF12 = 0x88;
+inline constexpr std::uint8_t kScanCtrlF11 = 0x89;
+inline constexpr std::uint8_t kScanCtrlF12 = 0x8A;
+inline constexpr std::uint8_t kScanAltF11 = 0x8B;
+inline constexpr std::uint8_t kScanAltF12 = 0x8C;
+inline constexpr std::uint8_t kScanCtrlUp = 0x8D;
+inline constexpr std::uint8_t kScanCtrlDown = 0x91;
+inline constexpr std::uint8_t kScanCtrlInsert = 0x92;
+inline constexpr std::uint8_t kScanCtrlDelete = 0x93;
+inline constexpr std::uint8_t kScanCtrlTab = 0x94;
+inline constexpr std::uint8_t kScanAltHome = 0x97;
+inline constexpr std::uint8_t kScanAltUp = 0x98;
+inline constexpr std::uint8_t kScanAltPageUp = 0x99;
+inline constexpr std::uint8_t kScanAltLeft = 0x9B;
+inline constexpr std::uint8_t kScanAltRight = 0x9D;
+inline constexpr std::uint8_t kScanAltEnd = 0x9F;
+inline constexpr std::uint8_t kScanAltDown = 0xA0;
+inline constexpr std::uint8_t kScanAltPageDown = 0xA1;
+inline constexpr std::uint8_t kScanAltInsert = 0xA2;
+inline constexpr std::uint8_t kScanAltDelete = 0xA3;
+inline constexpr std::uint8_t kScanAltTab = 0xA5;
 
 // Function key n (1..12) as the BIOS reports it.
 constexpr KeyStroke FunctionKey(int n) {

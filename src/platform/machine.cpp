@@ -12,7 +12,6 @@ void Machine::enterTextMode() {
   video.cursor = Cursor{};
   video.font.fill(0);
   video.userGlyphs.reset();
-  video.standIn.fill(0);
 }
 
 }  // namespace logarix::platform

@@ -13,8 +13,19 @@ namespace logarix::platform {
 
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
-inline constexpr int kPageBytes = 2 * kScreenColumns * kScreenRows;  // 4000
+inline constexpr int kScreenCells = kScreenColumns * kScreenRows;  // 2000
+inline constexpr int kPageBytes = 2 * kScreenCells;                // 4000
 inline constexpr int kGlyphBytes = 16;
+
+// The cell at a 0-based screen column and row: its number among the page's
+// cells, row by row, and the offset of its character byte in the page (its
+// attribute byte follows).
+constexpr int CellIndex(int column, int row) {
+  return row * kScreenColumns + column;
+}
+constexpr int CellOffset(int column, int row) {
+  return 2 * CellIndex(column, row);
+}
 
 // Hardware cursor: 0-based screen position and the scan lines of its shape.
 // A start line with bit 5 set hides it.
@@ -34,7 +45,6 @@ struct VideoState {
   Cursor cursor;
   std::array<std::uint8_t, 256 * kGlyphBytes> font{};  // user glyph bitmaps
   std::bitset<256> userGlyphs;                         // codes redefined by the program
-  std::array<char32_t, 256> standIn{};  // Unicode stand-in of a redefined code, 0 if none
 };
 
 // The palette that a mode switch to mode 3 leaves in the registers.
@@ -60,8 +70,9 @@ struct ShiftState {
                                    // 4 Scroll Lock, 5 Num Lock, 6 Caps Lock, 7 SysRq held
   std::uint8_t lastScanByte = 0;
 };
-inline constexpr std::uint8_t kShiftRightShift = 0x01;
-inline constexpr std::uint8_t kShiftLeftShift = 0x02;
+inline constexpr std::uint8_t kShiftRightShift = 0x01, kShiftLeftShift = 0x02, kShiftCtrl = 0x04,
+                              kShiftAlt = 0x08, kShiftScrollLock = 0x10, kShiftNumLock = 0x20,
+                              kShiftCapsLock = 0x40;
 inline constexpr std::uint8_t kExtLeftCtrl = 0x01, kExtLeftAlt = 0x02, kExtRightCtrl = 0x04,
                               kExtRightAlt = 0x08, kExtScrollLock = 0x10, kExtNumLock = 0x20,
                               kExtCapsLock = 0x40, kExtSysRq = 0x80;
@@ -116,7 +127,21 @@ class Machine {
   virtual std::uint64_t freeClusters() = 0;  // of the current directory's file system
 };
 
-// The machine the program is running on, set by whoever starts a run.
+// The machine the program is running on: set by a MachineInUse for exactly
+// as long as that lives, and null when nothing runs.
 inline Machine* ActiveMachine = nullptr;
+
+// Binds ActiveMachine to a machine for one run of the program on it; the
+// binding found comes back at the end.
+class MachineInUse {
+ public:
+  explicit MachineInUse(Machine& machine) : found_(ActiveMachine) { ActiveMachine = &machine; }
+  ~MachineInUse() { ActiveMachine = found_; }
+  MachineInUse(const MachineInUse&) = delete;
+  MachineInUse& operator=(const MachineInUse&) = delete;
+
+ private:
+  Machine* found_;
+};
 
 }  // namespace logarix::platform

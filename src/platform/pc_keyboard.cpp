@@ -151,9 +151,9 @@ constexpr ShiftKey kShiftKeys[] = {
     {kPcRightCtrl, 0, kExtRightCtrl},
     {kPcLeftAlt, 0, kExtLeftAlt},
     {kPcRightAlt, 0, kExtRightAlt},
-    {kPcScrollLock, 0, kExtScrollLock, kShiftScrollLockOn},
-    {kPcNumLock, 0, kExtNumLock, kShiftNumLockOn},
-    {kPcCapsLock, 0, kExtCapsLock, kShiftCapsLockOn},
+    {kPcScrollLock, 0, kExtScrollLock, kShiftScrollLock},
+    {kPcNumLock, 0, kExtNumLock, kShiftNumLock},
+    {kPcCapsLock, 0, kExtCapsLock, kShiftCapsLock},
     {kPcSysRq, 0, kExtSysRq},
 };
 
@@ -184,8 +184,8 @@ Word WordFor(const PcKeyboard& k, const BiosRow& row) {
   if (Held(k, kShiftAlt)) return row.alt;
   if (Held(k, kShiftCtrl)) return row.ctrl;
   bool shifted = Held(k, kShiftLeftShift | kShiftRightShift);
-  if (row.kind == Kind::Letter && Held(k, kShiftCapsLockOn)) shifted = !shifted;
-  if (row.kind == Kind::Keypad && Held(k, kShiftNumLockOn)) shifted = !shifted;
+  if (row.kind == Kind::Letter && Held(k, kShiftCapsLock)) shifted = !shifted;
+  if (row.kind == Kind::Keypad && Held(k, kShiftNumLock)) shifted = !shifted;
   return shifted ? row.shift : row.plain;
 }
 
@@ -219,7 +219,7 @@ std::optional<KeyStroke> PressPcKey(PcKeyboard& k, PcKey key, bool repeat) {
   if (word == 0) return std::nullopt;
   const KeyStroke stroke = StrokeOf(word);
   if (stroke.scanCode == kScanInsert && IsExtended(stroke.character) && !repeat)
-    k.held.flags ^= kShiftInsertOn;
+    k.held.flags ^= kShiftInsert;
   return stroke;
 }
 
@@ -259,9 +259,9 @@ void ForgetPresses(PcKeyboard& k) {
 
 void ResetPcKeyboard(PcKeyboard& k, bool capsLock, bool numLock, bool scrollLock) {
   k = {};
-  if (capsLock) k.held.flags |= kShiftCapsLockOn;
-  if (numLock) k.held.flags |= kShiftNumLockOn;
-  if (scrollLock) k.held.flags |= kShiftScrollLockOn;
+  if (capsLock) k.held.flags |= kShiftCapsLock;
+  if (numLock) k.held.flags |= kShiftNumLock;
+  if (scrollLock) k.held.flags |= kShiftScrollLock;
 }
 
 namespace {

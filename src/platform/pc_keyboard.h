@@ -27,11 +27,8 @@ inline constexpr PcKey kPcLeftAlt{0x38}, kPcRightAlt{0x38, true};
 inline constexpr PcKey kPcCapsLock{0x3A}, kPcNumLock{0x45}, kPcScrollLock{0x46};
 inline constexpr PcKey kPcSysRq{0x54};
 
-// Shift state bits of the first byte the BIOS keeps beside the extended ones
-// of machine.h: either Ctrl or Alt, the lock toggles and insert.
-inline constexpr std::uint8_t kShiftCtrl = 0x04, kShiftAlt = 0x08, kShiftScrollLockOn = 0x10,
-                              kShiftNumLockOn = 0x20, kShiftCapsLockOn = 0x40,
-                              kShiftInsertOn = 0x80;
+// The first shift byte's insert toggle, beside the bits of machine.h.
+inline constexpr std::uint8_t kShiftInsert = 0x80;
 
 // The keyboard as the BIOS keeps track of it.
 struct PcKeyboard {

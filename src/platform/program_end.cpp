@@ -2,12 +2,8 @@
 
 #include <setjmp.h>
 #include <signal.h>
-#include <unistd.h>
 
-#include <cfenv>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <iterator>
 
 #include "platform/float_traps.h"
@@ -21,14 +17,27 @@ extern "C" char __executable_start;
 namespace logarix::platform {
 namespace {
 
-constexpr int kTrappedExceptions = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 constexpr int kRoutedSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGABRT};
+constexpr int kMostEmergencyRestores = 4;
+
+// The routing of fatal signals, one for the whole process and installed
+// once: a fault inside a guarded run jumps back to it, any other ends the
+// process after the frontends' emergency restores.
+bool routed = false;
+struct sigaction foundActions[std::size(kRoutedSignals)];  // to die as they would have it
+alignas(16) char alternateStack[64 * 1024];                // for a fault of stack overflow
+
+struct RegisteredRestore {
+  EmergencyRestore restore = nullptr;
+  void* context = nullptr;
+};
+RegisteredRestore emergencyRestores[kMostEmergencyRestores];
+volatile sig_atomic_t emergencyRestoreCount = 0;
+volatile sig_atomic_t dying = 0;  // the restores have run: a fault in them ends at once
 
 sigjmp_buf guardedRun;
 volatile sig_atomic_t runIsGuarded = 0;
 ExitState faultState;  // written by the handler before it jumps back
-struct sigaction previousActions[sizeof kRoutedSignals / sizeof kRoutedSignals[0]];
-alignas(16) char alternateStack[64 * 1024];
 
 std::uint16_t FaultCode(int signal, int siCode) {
   if (signal == SIGFPE) {
@@ -60,58 +69,70 @@ const void* FaultingInstruction([[maybe_unused]] const siginfo_t* info, void* co
 #endif
 }
 
-void OnFault(int signal, siginfo_t* info, void* context) {
+// Outside a guarded run: the terminal and the like given back, then the
+// action found for the signal, which for a fault is to end the process.
+void DieOf(int signal) {
+  if (!dying) {
+    dying = 1;
+    for (sig_atomic_t i = emergencyRestoreCount; i-- > 0;)
+      emergencyRestores[i].restore(emergencyRestores[i].context);
+  }
+  for (std::size_t i = 0; i < std::size(kRoutedSignals); ++i)
+    if (kRoutedSignals[i] == signal) sigaction(signal, &foundActions[i], nullptr);
+  raise(signal);
+}
+
+void OnFatalSignal(int signal, siginfo_t* info, void* context) {
+  if (!runIsGuarded) {
+    DieOf(signal);
+    return;
+  }
   ExitState state = FaultAt(FaultCode(signal, info->si_code), FaultingInstruction(info, context));
   if (signal == SIGABRT) state.hasLocation = false;
-  if (runIsGuarded) {
-    faultState = state;
-    siglongjmp(guardedRun, 1);
-  }
-  if (EmergencyRestore) EmergencyRestore();
-  _exit(state.code);
+  faultState = state;
+  // Back to RunGuarded, across the body's frames: they own nothing (the
+  // rule at RunGuarded), so that skipping them loses nothing.
+  siglongjmp(guardedRun, 1);
 }
 
 void RouteFaults() {
+  if (routed) return;
+  routed = true;
   stack_t stack{};
   stack.ss_sp = alternateStack;
   stack.ss_size = sizeof alternateStack;
   sigaltstack(&stack, nullptr);
   struct sigaction action {};
-  action.sa_sigaction = OnFault;
+  action.sa_sigaction = OnFatalSignal;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
   sigemptyset(&action.sa_mask);
   for (std::size_t i = 0; i < std::size(kRoutedSignals); ++i)
-    sigaction(kRoutedSignals[i], &action, &previousActions[i]);
+    sigaction(kRoutedSignals[i], &action, &foundActions[i]);
 }
 
-void UnrouteFaults() {
-  for (std::size_t i = 0; i < std::size(kRoutedSignals); ++i)
-    sigaction(kRoutedSignals[i], &previousActions[i], nullptr);
+// The traps as the run found them.
+void LeaveGuardedRun(bool trapsFound) {
+  runIsGuarded = 0;
+  if (!trapsFound) DisableFloatTraps();
+}
+
+// The body and its normal ends. Kept apart from the function that holds the
+// jump buffer, so that no frame mixes a setjmp with exception handling.
+[[gnu::noinline]] ExitState RunBody(void (*body)(), bool trapsFound) {
+  try {
+    body();
+  } catch (const ProgramEnd& end) {
+    LeaveGuardedRun(trapsFound);
+    return end.state;
+  } catch (...) {
+    LeaveGuardedRun(trapsFound);
+    throw;
+  }
+  LeaveGuardedRun(trapsFound);
+  return {};
 }
 
 }  // namespace
-
-void EnableFloatTraps() {
-  std::feclearexcept(FE_ALL_EXCEPT);
-#if defined(__GLIBC__)
-  feenableexcept(kTrappedExceptions);
-#elif defined(__APPLE__) && defined(__x86_64__)
-  std::fenv_t env;
-  std::fegetenv(&env);
-  env.__control &= ~kTrappedExceptions;
-  env.__mxcsr &= ~(kTrappedExceptions << 7);
-  std::fesetenv(&env);
-#endif
-}
-
-void DisableFloatTraps() {
-  std::feclearexcept(FE_ALL_EXCEPT);
-#if defined(__GLIBC__)
-  fedisableexcept(FE_ALL_EXCEPT);
-#else
-  std::fesetenv(FE_DFL_ENV);
-#endif
-}
 
 ExitState FaultAt(std::uint16_t code, const void* address) {
 #if defined(__linux__)
@@ -126,41 +147,36 @@ ExitState FaultAt(std::uint16_t code, const void* address) {
           static_cast<std::uint16_t>(place & 0xFFFF)};
 }
 
-namespace {
-
-void LeaveGuardedRun() {
-  runIsGuarded = 0;
-  DisableFloatTraps();
-  UnrouteFaults();
+void RegisterEmergencyRestore(EmergencyRestore restore, void* context) {
+  RouteFaults();
+  if (emergencyRestoreCount == kMostEmergencyRestores) return;
+  emergencyRestores[emergencyRestoreCount] = {restore, context};
+  emergencyRestoreCount = emergencyRestoreCount + 1;  // only now may a handler call it
 }
 
-// The body and its normal ends. Kept apart from the function that holds the
-// jump buffer, so that no frame mixes a setjmp with exception handling.
-[[gnu::noinline]] ExitState RunBody(void (*body)()) {
-  try {
-    body();
-  } catch (const ProgramEnd& end) {
-    LeaveGuardedRun();
-    return end.state;
-  } catch (...) {
-    LeaveGuardedRun();
-    throw;
+void UnregisterEmergencyRestore(EmergencyRestore restore, void* context) {
+  sig_atomic_t kept = 0;
+  for (sig_atomic_t i = 0; i < emergencyRestoreCount; ++i) {
+    const RegisteredRestore entry = emergencyRestores[i];
+    if (entry.restore != restore || entry.context != context) emergencyRestores[kept++] = entry;
   }
-  LeaveGuardedRun();
-  return {};
+  emergencyRestoreCount = kept;
 }
-
-}  // namespace
 
 ExitState RunGuarded(void (*body)()) {
   RouteFaults();
-  if (sigsetjmp(guardedRun, 1) != 0) {
-    LeaveGuardedRun();
+  const bool trapsFound = FloatTrapsEnabled();
+  // The signal mask is not saved with the jump buffer, which would cost a
+  // system call a run: the handler blocks nothing, so the jump back leaves
+  // the mask as the fault found it.
+  if (sigsetjmp(guardedRun, 0) != 0) {
+    runIsGuarded = 0;
+    ResetFloatTraps(trapsFound);
     return faultState;
   }
   runIsGuarded = 1;
   EnableFloatTraps();
-  return RunBody(body);
+  return RunBody(body, trapsFound);
 }
 
 }  // namespace logarix::platform

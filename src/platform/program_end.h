@@ -1,7 +1,8 @@
 #pragma once
 // How a run of the program ends: normally, by a fatal check or user break
 // (ProgramEnd thrown through the program's frames), or by a run-time fault
-// (a trapped signal routed back to the runner).
+// (a fatal signal, routed back to the runner by the one routing of faults
+// that the process has).
 
 #include <cstdint>
 
@@ -30,16 +31,32 @@ struct ProgramEnd {
 }
 
 // Runs body with floating-point traps for invalid operation, division by
-// zero and overflow enabled, and fatal signals routed back here. Returns how
-// the body ended; an exception other than ProgramEnd passes through.
+// zero and overflow enabled, and leaves the traps as it found them. Returns
+// how the body ended: normally, by a ProgramEnd, or by a fatal signal (a
+// trap, a bad access, an abort), which comes back with its fault code and
+// place. An exception other than ProgramEnd passes through. Guarded runs do
+// not nest.
+//
+// A fault leaves the body by a jump that runs no destructor. So while a
+// body runs, no frame of it, nor of what it calls, may own a resource: its
+// locals are plain data and fixed buffers, never a std::string, a vector or
+// a guard object (see WithFloatTrapsHeld); what must outlive a call lives
+// in the subsystems' state. The traps are put back here; the signal mask
+// stays as the fault found it, and a frontend that changes the mask sets
+// it again at its next wait.
 ExitState RunGuarded(void (*body)());
 
 // The place of a code address, as two numbers: the offset from the start of
 // the executable's image, split into its high and low 16 bits.
 ExitState FaultAt(std::uint16_t code, const void* address);
 
-// Called from a fault handler when no run is guarded: undoes what a frontend
-// changed, with async-signal-safe calls only.
-inline void (*EmergencyRestore)() = nullptr;
+// A frontend's emergency restore gives back what the frontend changed (a
+// terminal's modes, say) with async-signal-safe calls only. A fatal signal
+// outside a guarded run calls every one registered, newest first; then the
+// process dies of the signal as if nothing had caught it.
+// Up to four may be registered at once.
+using EmergencyRestore = void (*)(void* context);
+void RegisterEmergencyRestore(EmergencyRestore restore, void* context);
+void UnregisterEmergencyRestore(EmergencyRestore restore, void* context);
 
 }  // namespace logarix::platform

@@ -1,6 +1,8 @@
 #pragma once
-// What a text-only display (the terminal) shows for a code whose glyph the
-// program redefines, since it cannot load the bitmap itself.
+// What a text-only display (the terminal, a text dump) shows for a code
+// whose glyph the program redefines, since it cannot load the bitmap
+// itself. The command line hands GlyphStandIn to the displays it makes, as
+// their platform::StandInRule.
 
 #include <cstdint>
 

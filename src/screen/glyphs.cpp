@@ -4,7 +4,6 @@
 
 #include "platform/machine.h"
 #include "screen/banner.h"
-#include "screen/glyph_stand_ins.h"
 
 namespace logarix::screen {
 namespace {
@@ -66,7 +65,6 @@ void LoadGlyphs(std::uint8_t firstCode, std::uint8_t count, const std::uint8_t* 
     for (int line = 0; line < platform::kGlyphBytes; ++line)
       video.font[code * platform::kGlyphBytes + line] = bitmap[line];
     video.userGlyphs.set(code);
-    video.standIn[code] = GlyphStandIn(static_cast<std::uint8_t>(code), bitmap);
   }
 }
 

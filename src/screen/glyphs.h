@@ -25,7 +25,7 @@ extern const std::array<std::uint8_t, kGlyphSet2Count * 16> kGlyphSet2;
 extern const std::array<std::uint8_t, kGlyphSet3Count * 16> kGlyphSet3;
 
 // Writes count bitmaps of 16 scan lines into the font from firstCode on, and
-// gives each code the stand-in that text-only displays show for it.
+// marks those codes as redefined.
 void LoadGlyphs(std::uint8_t firstCode, std::uint8_t count, const std::uint8_t* bitmaps);
 
 // The two 44-cell lines of the title banner.

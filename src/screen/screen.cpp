@@ -6,7 +6,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "conversions/form_state.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
@@ -35,7 +34,7 @@ void ClearWindow() {
   const std::uint64_t blanks = 0x0001000100010001ull * (Screen.TextAttr << 8 | ' ');
   auto& page = Video().page;
   for (int row = w.Top; row <= bottom; ++row) {
-    std::uint8_t* cells = &page[2 * (row * platform::kScreenColumns + w.Left)];
+    std::uint8_t* cells = &page[platform::CellOffset(w.Left, row)];
     int i = 0;
     for (; i + 4 <= width; i += 4) std::memcpy(cells + 2 * i, &blanks, 8);
     for (; i < width; ++i) std::memcpy(cells + 2 * i, &blanks, 2);
@@ -56,8 +55,8 @@ void PutText(std::uint8_t column, std::uint8_t row, std::string_view text) {
   const auto screenRow = static_cast<std::uint8_t>(Screen.TextWindow.Top + row - 1);
   // No clipping at the window or the row: the cell index runs on. Only the
   // end of the page stops it.
-  constexpr std::size_t kCells = platform::kScreenColumns * platform::kScreenRows;
-  const std::size_t first = platform::kScreenColumns * screenRow + firstColumn;
+  constexpr std::size_t kCells = platform::kScreenCells;
+  const std::size_t first = platform::CellIndex(firstColumn, screenRow);
   const std::size_t count =
       first >= kCells ? 0 : (text.size() < kCells - first ? text.size() : kCells - first);
   std::uint8_t* cells = Video().page.data() + 2 * first;
@@ -108,16 +107,15 @@ std::uint8_t ReadKey() {
   return key.character;
 }
 
-void ReadFieldText(std::uint8_t start, std::uint8_t count) {
+void ReadFieldText(std::uint8_t start, std::uint8_t count, std::uint8_t row) {
   if (count > 25) count = 25;
   Screen.FieldText.length = count;
   if (count == 0) return;
   // The cells the BIOS would read one by one; the cursor is left on the last.
-  constexpr int kCells = platform::kScreenColumns * platform::kScreenRows;
-  const auto row =
-      static_cast<std::uint8_t>(Screen.TextWindow.Top + conversions::Form.CurrentRow - 1);
+  constexpr int kCells = platform::kScreenCells;
+  const auto screenRow = static_cast<std::uint8_t>(Screen.TextWindow.Top + row - 1);
   const int firstColumn = Screen.TextWindow.Left + start;
-  const int first = platform::kScreenColumns * row + firstColumn;
+  const int first = platform::CellIndex(firstColumn, screenRow);
   const std::uint8_t* page = Video().page.data();
   char* chars = Screen.FieldText.chars.data();
   if (firstColumn + count <= 256 && first + count <= kCells) {
@@ -125,11 +123,11 @@ void ReadFieldText(std::uint8_t start, std::uint8_t count) {
   } else {
     // Off the page: the column wraps in 8 bits and no cell reads as a blank.
     for (int i = 0; i < count; ++i) {
-      const int cell = platform::kScreenColumns * row + static_cast<std::uint8_t>(firstColumn + i);
+      const int cell = platform::CellIndex(static_cast<std::uint8_t>(firstColumn + i), screenRow);
       chars[i] = cell < kCells ? static_cast<char>(page[2 * cell]) : ' ';
     }
   }
-  MoveCursor(static_cast<std::uint8_t>(start + count), conversions::Form.CurrentRow);
+  MoveCursor(static_cast<std::uint8_t>(start + count), row);
 }
 
 void SetPaletteColour(std::uint8_t paletteRegister, std::uint8_t value, std::uint8_t border) {
@@ -138,7 +136,7 @@ void SetPaletteColour(std::uint8_t paletteRegister, std::uint8_t value, std::uin
 }
 
 void SetAttributes(int firstCell, int count, std::uint8_t attribute) {
-  constexpr int kCells = platform::kScreenColumns * platform::kScreenRows;
+  constexpr int kCells = platform::kScreenCells;
   if (firstCell < 0 || firstCell >= kCells) return;
   if (count > kCells - firstCell) count = kCells - firstCell;
   std::uint8_t* cells = Video().page.data() + 2 * firstCell;

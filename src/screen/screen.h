@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/machine.h"
 #include "screen/short_text.h"
 
 namespace logarix::screen {
@@ -41,11 +42,20 @@ void MoveCursor(std::uint8_t column, std::uint8_t row);
 void PutText(std::uint8_t column, std::uint8_t row, std::string_view text);
 void SetCursorShape(std::uint8_t startLine, std::uint8_t endLine);
 std::uint8_t ReadKey();
-void ReadFieldText(std::uint8_t start, std::uint8_t count);
+// Reads count cells of window row `row` (the form's current field) from
+// window column start + 1 on into FieldText.
+void ReadFieldText(std::uint8_t start, std::uint8_t count, std::uint8_t row);
 void SetPaletteColour(std::uint8_t paletteRegister, std::uint8_t value, std::uint8_t border);
 
 // The attribute bytes of a run of 0-based screen cells, for the highlights
 // that write attributes straight into the page and leave the characters.
 void SetAttributes(int firstCell, int count, std::uint8_t attribute);
+
+// The page cell of a window-relative column and row in a window whose
+// top-left cell is at screen column left and row top, all 1-based as
+// SetWindow and PutText take them.
+constexpr int WindowCellIndex(int left, int top, int column, int row) {
+  return platform::CellIndex(left - 1 + column - 1, top - 1 + row - 1);
+}
 
 }  // namespace logarix::screen

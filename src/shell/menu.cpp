@@ -19,6 +19,11 @@ constexpr std::uint8_t kAttrKeyLine = 0x2E;
 constexpr std::uint8_t kAttrBar = 0x1F;
 constexpr std::uint8_t kBackgroundRegister = 3;
 constexpr std::uint8_t kMenuRegister = 2;
+
+// The menu window in screen columns and rows; conversions 1-6 stand in its
+// left half, 7-12 in its right, from row 2 on, each bar over 32 cells.
+constexpr std::uint8_t kMenuLeft = 5, kMenuTop = 5, kMenuRight = 76, kMenuBottom = 13;
+constexpr std::uint8_t kLeftItemColumn = 4, kRightItemColumn = 38;
 constexpr int kBarCells = 32;
 
 // "Press keys 1 - C  or  ", the long left arrow, up, down, the long right
@@ -27,12 +32,12 @@ constexpr char kKeyLine[] = "Press keys 1 - C  or  \xC1\xC7\x18\x19\xC2\xA4 <Ent
 static_assert(sizeof kKeyLine - 1 == 51);
 
 void DrawMenuBox() {
-  screen::SetWindow(5, 5, 76, 13);
+  screen::SetWindow(kMenuLeft, kMenuTop, kMenuRight, kMenuBottom);
   Screen.TextAttr = kAttrMenu;
   screen::ClearWindow();
   screen::DrawDoubleFrame(2, 1, 71, 9);
   for (std::uint8_t line = 1; line <= 6; ++line)
-    PutText(4, static_cast<std::uint8_t>(line + 1), conversions::MenuLine(line));
+    PutText(kLeftItemColumn, static_cast<std::uint8_t>(line + 1), conversions::MenuLine(line));
   Screen.TextAttr = kAttrKeyLine;
   PutText(12, 8, std::string_view(kKeyLine, sizeof kKeyLine - 1));
 }
@@ -48,8 +53,10 @@ void ProgramColours() {
 void PaintSelectionBar() {
   for (int k = 1; k <= 12; ++k) {
     const std::uint8_t attribute = k == Menu.MenuSelection ? kAttrBar : kAttrMenu;
-    const int first = k <= 6 ? 80 * (k + 4) + 7 : 80 * (k - 2) + 41;
-    screen::SetAttributes(first, kBarCells, attribute);
+    const int column = k <= 6 ? kLeftItemColumn : kRightItemColumn;
+    const int row = (k <= 6 ? k : k - 6) + 1;
+    screen::SetAttributes(screen::WindowCellIndex(kMenuLeft, kMenuTop, column, row), kBarCells,
+                          attribute);
   }
 }
 
@@ -111,7 +118,7 @@ void MainMenu() {
   for (;;) {
     ProgramColours();
     PaintSelectionBar();
-    if (Menu.ActiveConversion != 0) conversions::ConversionForm();
+    if (Menu.ActiveConversion != 0) conversions::ConversionForm(Menu.ActiveConversion);
     screen::SetCursorShape(screen::kCursorHiddenStart, screen::kCursorHiddenEnd);
     Menu.ActiveConversion = 0;
     char ch = static_cast<char>(screen::ReadKey());

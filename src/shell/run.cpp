@@ -36,7 +36,7 @@ platform::ExitState RunUntilEnd() {
 }  // namespace
 
 int RunProgram(platform::Machine& machine, std::span<const std::string_view> parameters) {
-  platform::ActiveMachine = &machine;
+  const platform::MachineInUse inUse(machine);
   ResetProgramState();
   StartUpData.Parameters = parameters;
   return ExitHandler(RunUntilEnd());

@@ -24,7 +24,6 @@ constexpr std::uint8_t kAttrForm = 0x2F;
 class Recalculation : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::ActiveMachine = &machine;
     machine.enterTextMode();
     screen::Screen = {};
     Form = {};
@@ -59,7 +58,7 @@ class Recalculation : public ::testing::Test {
 
   void Recalc() {
     beepsBefore = machine.beeps;
-    ASSERT_EQ(platform::RunGuarded(Recalculate).code, 0);
+    ASSERT_EQ(platform::RunGuarded([] { Recalculate(shell::Menu.MenuSelection); }).code, 0);
   }
   unsigned Beeps() const { return machine.beeps - beepsBefore; }
 
@@ -80,6 +79,7 @@ class Recalculation : public ::testing::Test {
   double Value(int row) const { return FieldValue(shell::Menu.MenuSelection, row); }
 
   platform::HeadlessMachine machine{{}, {}};
+  platform::MachineInUse inUse{machine};
   unsigned beepsBefore = 0;
 };
 

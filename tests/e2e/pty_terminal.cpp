@@ -49,6 +49,11 @@ PtyTerminal::PtyTerminal(PtyOptions options) : options_(std::move(options)) {
     dup2(tty, STDERR_FILENO);
     setenv("TERM", options_.term.c_str(), 1);
     unsetenv("COLORTERM");
+    if (options_.escDelay.empty()) {
+      unsetenv("ESCDELAY");
+    } else {
+      setenv("ESCDELAY", options_.escDelay.c_str(), 1);
+    }
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

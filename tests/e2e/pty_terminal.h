@@ -16,6 +16,7 @@ struct PtyOptions {
   std::string term = "xterm-kitty";
   bool kittyKeyboard = true;  // answers the keyboard protocol query
   bool synchronised = true;   // reports synchronised updates as offered
+  std::string escDelay = {};  // ESCDELAY for the program; unset when empty
 };
 
 class PtyTerminal {

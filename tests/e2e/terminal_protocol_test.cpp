@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "e2e/pty_terminal.h"
 #include "e2e/tmux_session.h"
@@ -80,6 +82,53 @@ TEST_F(TerminalProtocol, TypedAheadKeysAllArrive) {
   terminal.type("\x1b\x1bx");  // Esc, then Alt X
   EXPECT_EQ(terminal.waitForExit(), 0);
 }
+
+struct SplitCase {
+  const char* name;
+  const char* escDelay;
+  int gapMilliseconds;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SplitArrow : public ::testing::TestWithParam<SplitCase> {
+ protected:
+  void SetUp() override { ASSERT_FALSE(ProgramPath().empty()) << "LOGARIX_BINARY is not set"; }
+};
+
+// Down's bytes a packet apart, as over a slow link: the cursor goes to
+// field 2, where 12.34 dBm gives -17.66 dBW. Taken as Esc, [ and B, they
+// would close the form and open conversion B instead.
+TEST_P(SplitArrow, StaysOneKeyWithinTheEscDelay) {
+  PtyTerminal terminal({.term = "xterm-256color",
+                        .kittyKeyboard = false,
+                        .synchronised = false,
+                        .escDelay = GetParam().escDelay});
+  ASSERT_TRUE(terminal.waitForOutput("Decibel calculator"));
+  terminal.type("3");
+  ASSERT_TRUE(terminal.waitForOutput("30.00 dBm"));
+  const std::size_t formShown = terminal.output().size();
+  terminal.type("\x1b");
+  std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().gapMilliseconds));
+  terminal.type("[B");
+  terminal.type("12.34\r");
+  EXPECT_TRUE(terminal.waitForOutput("-17.66", formShown));
+  EXPECT_EQ(terminal.output().find("Frequency MHz", formShown), std::string::npos);
+  terminal.type("\x1b\x1bx");  // Esc, then Alt X
+  EXPECT_EQ(terminal.waitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, SplitArrow,
+                         ::testing::Values(
+                             // Longer than a wait of 50 ms allows, well within the default.
+                             SplitCase{"ByDefault", "", 80},
+                             // Past the default delay, within the one ESCDELAY asks for.
+                             SplitCase{"WithALongerEscDelay", "2000", 500}),
+                         [](const ::testing::TestParamInfo<SplitCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST_F(TerminalProtocol, EveryFrameIsOneSynchronisedUpdate) {
   PtyTerminal terminal({});

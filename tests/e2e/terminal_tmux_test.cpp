@@ -47,6 +47,7 @@ TEST_F(TerminalRun, TheTitleScreenAt80x25InItsColours) {
   EXPECT_EQ(s.at(18, 24).foreground, kWhite);
   EXPECT_NE(s.row(24).find(" in use"), std::string::npos);
   EXPECT_EQ(s.at(5, 5).background, kMenu);
+  EXPECT_EQ(s.text(38, 12, 6), "◀─↑↓─▶");  // the program's long arrows by their stand-ins
   EXPECT_EQ(session->format("#{alternate_on}"), "1");
   EndWithAltX(*session);
 }

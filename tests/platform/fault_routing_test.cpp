@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "platform/float_traps.h"
 #include "platform/program_end.h"
@@ -33,8 +36,7 @@ void ExtendedStoreOverflow() {
   RaisePendingFloatFault();
 }
 void HeldTrapsDoNotFire() {
-  FloatTrapsHeld held;
-  sink = std::log(zero) + 1.0 / zero + huge * 4.0;
+  sink = WithFloatTrapsHeld([] { return std::log(zero) + 1.0 / zero + huge * 4.0; });
 }
 void UserBreak() {
   EndProgram({kExitUserBreak});
@@ -69,6 +71,58 @@ TEST(FaultRouting, TrapsAreOffAgainAfterTheRun) {
   RunGuarded(DivideByZero);
   sink = 1.0 / zero;  // would trap if left enabled
   EXPECT_TRUE(std::isinf(sink));
+}
+
+// The command line's batch keeps the traps on across its guarded runs: a
+// trap leaves them on, and its flag cleared so that it fires no more.
+TEST(FaultRouting, TrapsFoundOnStayOnAndQuietAfterAFault) {
+  EnableFloatTraps();
+  EXPECT_EQ(RunGuarded(ExtendedStoreOverflow).code, kFaultOverflow);
+  EXPECT_TRUE(FloatTrapsEnabled());
+  volatile long double x87 = 2.0L;
+  x87 = x87 * x87;  // would trap again with the overflow's flag left raised
+  EXPECT_EQ(RunGuarded(DivideByZero).code, kFaultDivideByZero);
+  DisableFloatTraps();
+  EXPECT_FALSE(FloatTrapsEnabled());
+}
+
+// Emergency restores that say who they are.
+char first[] = "first restored\n";
+char second[] = "second restored\n";
+char unregistered[] = "unregistered restored\n";
+void Say(void* text) {
+  [[maybe_unused]] const ssize_t n =
+      write(STDERR_FILENO, text, std::strlen(static_cast<char*>(text)));
+}
+void BadAccess() {
+  raise(SIGSEGV);
+}
+
+// Outside a guarded run a fault gives back what the frontends registered,
+// newest first, and the process dies of the signal.
+TEST(FaultRoutingDeathTest, OutsideAGuardedRunTheRestoresRunAndTheSignalEndsTheProcess) {
+  EXPECT_EXIT(
+      {
+        RegisterEmergencyRestore(Say, first);
+        RegisterEmergencyRestore(Say, unregistered);
+        RegisterEmergencyRestore(Say, second);
+        UnregisterEmergencyRestore(Say, unregistered);
+        raise(SIGSEGV);
+      },
+      ::testing::KilledBySignal(SIGSEGV), "second restored\nfirst restored\n");
+}
+
+// One routing for the whole process: inside a guarded run the fault comes
+// back to it and no restore runs; after it, the restores and the signal.
+TEST(FaultRoutingDeathTest, TheSameRouteServesBeforeDuringAndAfterAGuardedRun) {
+  EXPECT_EXIT(
+      {
+        RegisterEmergencyRestore(Say, first);
+        char back[] = "back with 216\n";
+        if (RunGuarded(BadAccess).code == kFaultMemoryAccess) Say(back);
+        raise(SIGSEGV);
+      },
+      ::testing::KilledBySignal(SIGSEGV), "^back with 216\nfirst restored\n$");
 }
 
 }  // namespace

@@ -3,13 +3,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keys.h"
 #include "platform/terminal/key_decoder.h"
 
 namespace logarix::platform::terminal {
 namespace {
 
 constexpr std::int64_t kMillisecond = 1000;
+constexpr std::int64_t kSecond = 1000 * kMillisecond;
+constexpr std::int64_t kDefaultEscDelay = 250 * kMillisecond;
 
 struct Decoded {
   std::vector<KeyStroke> keys;
@@ -17,7 +18,7 @@ struct Decoded {
 };
 
 // Feeds the bytes (all at once, or one byte per millisecond) and then lets
-// the Esc timeout run out.
+// the Esc delay run out.
 Decoded Decode(KeyDecoder& decoder, std::string_view bytes, bool byteByByte = false,
                std::int64_t start = 0) {
   InputQueue queue;
@@ -26,7 +27,7 @@ Decoded Decode(KeyDecoder& decoder, std::string_view bytes, bool byteByByte = fa
     FeedByte(decoder, static_cast<std::uint8_t>(c), now, queue);
     if (byteByByte) now += kMillisecond;
   }
-  Tick(decoder, now + kEscTimeoutMicroseconds, queue);
+  Tick(decoder, now + decoder.escDelay, queue);
   Decoded out;
   while (queue.count > 0) {
     const InputEvent e = queue.pop();
@@ -44,27 +45,35 @@ Decoded Decode(std::string_view bytes, bool byteByByte = false) {
   return Decode(decoder, bytes, byteByByte);
 }
 
-// Keystrokes as character/scan code pairs in hex, for readable failures.
+std::string Hex(std::uint8_t b) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  return {kDigits[b >> 4], kDigits[b & 15]};
+}
+
+// Keystrokes as character/scan code pairs in hex ("00/3B 61/1E"): how the
+// expectations are written, and readable in a failure.
 std::string Describe(const std::vector<KeyStroke>& keys) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (const KeyStroke& k : keys) {
-    out += {kHex[k.character >> 4], kHex[k.character & 15], '/',
-            kHex[k.scanCode >> 4],  kHex[k.scanCode & 15],  ' '};
+    if (!out.empty()) out += ' ';
+    out += Hex(k.character) + '/' + Hex(k.scanCode);
   }
   return out;
+}
+
+// A shift state as its three bytes: flags, extended flags, last scan byte.
+std::string Describe(const ShiftState& s) {
+  return Hex(s.flags) + ' ' + Hex(s.extendedFlags) + ' ' + Hex(s.lastScanByte);
 }
 
 std::string Printable(std::string_view bytes) {
   std::string out;
   for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
+    const auto b = static_cast<std::uint8_t>(c);
     if (b == 0x1B) {
       out += "\\e";
     } else if (b < 0x20 || b >= 0x7F) {
-      out += "\\x";
-      out += "0123456789abcdef"[b >> 4];
-      out += "0123456789abcdef"[b & 15];
+      out += "\\x" + Hex(b);
     } else {
       out += c;
     }
@@ -72,136 +81,255 @@ std::string Printable(std::string_view bytes) {
   return out;
 }
 
-constexpr KeyStroke kKpUp{kCharExtended, kScanUp};
-
 struct Case {
   const char* terminal;
   std::string_view bytes;
-  std::vector<KeyStroke> keys;
+  std::string_view keys;  // as the enhanced-keyboard BIOS reports them
 };
 
-// What each family really sends for the keys the program uses.
+// What each family really sends, and what the PC would have reported.
+// Character E0h marks the grey cursor block, 00h function keys, Alt
+// combinations and the keypad.
 const Case kCases[] = {
-    {"every terminal", "a", {PrintableKey('a')}},
-    {"every terminal",
-     "5 mW",
-     {PrintableKey('5'), PrintableKey(' '), PrintableKey('m'), PrintableKey('W')}},
-    {"every terminal", "\r", {kKeyEnter}},
-    {"every terminal", "\t", {kKeyTab}},
-    {"every terminal", "\x7f", {kKeyBackspace}},
-    {"some terminals", "\x08", {kKeyBackspace}},
-    {"every terminal", "\x03", {kKeyCtrlC}},
-    {"every terminal", "\x1bx", {kKeyAltX}},
-    {"every terminal", "\x1bX", {kKeyAltX}},
-    {"8-bit meta", "\xf8", {kKeyAltX}},
-    {"xterm",
-     "\x1bOP\x1bOQ\x1bOR\x1bOS",
-     {FunctionKey(1), FunctionKey(2), FunctionKey(3), FunctionKey(4)}},
-    {"xterm",
-     "\x1b[15~\x1b[17~\x1b[18~\x1b[19~",
-     {FunctionKey(5), FunctionKey(6), FunctionKey(7), FunctionKey(8)}},
-    {"xterm",
-     "\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
-     {FunctionKey(9), FunctionKey(10), FunctionKey(11), FunctionKey(12)}},
-    {"xterm",
-     "\x1b[A\x1b[B\x1b[C\x1b[D",
-     {GreyKey(kScanUp), GreyKey(kScanDown), GreyKey(kScanRight), GreyKey(kScanLeft)}},
-    {"xterm application mode",
-     "\x1bOA\x1bOB\x1bOC\x1bOD",
-     {GreyKey(kScanUp), GreyKey(kScanDown), GreyKey(kScanRight), GreyKey(kScanLeft)}},
-    {"xterm",
-     "\x1b[H\x1b[F\x1bOH\x1bOF",
-     {GreyKey(kScanHome), GreyKey(kScanEnd), GreyKey(kScanHome), GreyKey(kScanEnd)}},
-    {"xterm",
-     "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
-     {GreyKey(kScanInsert), GreyKey(kScanDelete), GreyKey(kScanPageUp), GreyKey(kScanPageDown)}},
-    {"xterm", "\x1b[1;2P", {{kCharExtended, 0x54}}},   // Shift-F1
-    {"xterm", "\x1b[1;5A", {GreyKey(0x8D)}},           // Ctrl-Up
-    {"xterm", "\x1b[1;2A", {GreyKey(kScanUp)}},        // Shift-Up
-    {"xterm", "\x1b[Z", {{kCharExtended, kScanTab}}},  // Shift-Tab
-    {"xterm", "\x1b[27;5;99~", {kKeyCtrlC}},           // modifyOtherKeys
-    {"VTE", "\x1b[15;2~", {{kCharExtended, 0x58}}},    // Shift-F5
-    {"VTE", "\x1b[1;3D", {{kCharExtended, 0x9B}}},     // Alt-Left
-    {"rxvt",
-     "\x1b[11~\x1b[12~\x1b[13~\x1b[14~",
-     {FunctionKey(1), FunctionKey(2), FunctionKey(3), FunctionKey(4)}},
-    {"rxvt", "\x1b[7~\x1b[8~", {GreyKey(kScanHome), GreyKey(kScanEnd)}},
-    {"rxvt", "\x1b[a\x1bOa", {GreyKey(kScanUp), GreyKey(0x8D)}},        // Shift-Up, Ctrl-Up
-    {"rxvt", "\x1b[3$\x1b[7^", {GreyKey(kScanDelete), GreyKey(0x77)}},  // Shift-Del, Ctrl-Home
-    {"tmux and screen", "\x1b[1~\x1b[4~", {GreyKey(kScanHome), GreyKey(kScanEnd)}},
-    {"Linux console",
-     "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
-     {FunctionKey(1), FunctionKey(2), FunctionKey(3), FunctionKey(4), FunctionKey(5)}},
-    {"Linux console",
-     "\x1b[17~\x1b[1~\x1b[4~\x1b[3~",
-     {FunctionKey(6), GreyKey(kScanHome), GreyKey(kScanEnd), GreyKey(kScanDelete)}},
-    {"kitty", "\x1b[27u", {kKeyEsc}},
-    {"kitty", "\x1b[120;3u", {kKeyAltX}},
-    {"kitty", "\x1b[99;5u", {kKeyCtrlC}},
-    {"kitty", "\x1b[13u\x1b[9u\x1b[127u", {kKeyEnter, kKeyTab, kKeyBackspace}},
-    {"kitty", "\x1b[97;;97u", {PrintableKey('a')}},
-    {"kitty", "\x1b[97:65;2;65u", {PrintableKey('A')}},
-    {"kitty", "\x1b[97:65;2u", {PrintableKey('A')}},
-    {"kitty", "\x1b[109;65u", {PrintableKey('M')}},  // Caps Lock on, no text reported
-    {"kitty", "\x1b[97;1:3u", {}},                   // a release
-    {"kitty", "\x1b[P\x1b[13~\x1b[S", {FunctionKey(1), FunctionKey(3), FunctionKey(4)}},
-    {"kitty", "\x1b[A\x1b[1;1:3A", {GreyKey(kScanUp)}},  // press, release
-    {"kitty", "\x1b[15;1:2~", {FunctionKey(5)}},         // a repeat
-    {"kitty", "\x1b[57400u\x1b[57414u\x1b[57419u", {{'1', 0x4F}, {0x0D, 0xE0}, kKpUp}},
-    {"kitty", "\x1b[181;;181u", {}},  // µ: beyond ASCII, dropped
+    {"every terminal", "a", "61/1E"},
+    {"every terminal", "5 mW", "35/06 20/39 6D/32 57/11"},
+    {"every terminal", "\r", "0D/1C"},
+    {"every terminal", "\t", "09/0F"},
+    {"every terminal", "\x7f", "08/0E"},
+    {"some terminals", "\x08", "08/0E"},
+    {"every terminal", "\x03", "03/2E"},                              // Ctrl-C
+    {"every terminal", "\x1bx\x1bX", "00/2D 00/2D"},                  // Alt X
+    {"every terminal", "\x1b\r\x1b\t\x1b\x7f", "00/1C 00/A5 00/0E"},  // Alt Enter, Tab, Backspace
+    {"8-bit meta", "\xf8\xc1", "00/2D 00/1E"},                        // Alt X, Alt A
+    {"8-bit meta", "\xe1", "00/1E"},                                  // a UTF-8 lead byte alone
+    {"8-bit meta",
+     "\xc3"
+     "a",
+     "00/2E 61/1E"},  // ... or before a byte that does not continue it
+    {"xterm", "\x1bOP\x1bOQ\x1bOR\x1bOS", "00/3B 00/3C 00/3D 00/3E"},  // F1-F4
+    {"xterm", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~", "00/3F 00/40 00/41 00/42"},
+    {"xterm", "\x1b[20~\x1b[21~\x1b[23~\x1b[24~", "00/43 00/44 00/85 00/86"},
+    {"xterm", "\x1b[A\x1b[B\x1b[C\x1b[D", "E0/48 E0/50 E0/4D E0/4B"},  // Up Down Right Left
+    {"xterm application mode", "\x1bOA\x1bOB\x1bOC\x1bOD", "E0/48 E0/50 E0/4D E0/4B"},
+    {"xterm", "\x1b[H\x1b[F\x1bOH\x1bOF", "E0/47 E0/4F E0/47 E0/4F"},      // Home End
+    {"xterm", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", "E0/52 E0/53 E0/49 E0/51"},  // Ins Del PgUp PgDn
+    {"xterm", "\x1b[1;2P\x1b[1;5P\x1b[1;3P", "00/54 00/5E 00/68"},         // Shift, Ctrl, Alt F1
+    {"xterm", "\x1b[21;2~\x1b[21;5~\x1b[21;3~", "00/5D 00/67 00/71"},      // ... F10
+    {"xterm", "\x1b[23;2~\x1b[23;5~\x1b[23;3~", "00/87 00/89 00/8B"},      // ... F11
+    {"xterm", "\x1b[24;2~\x1b[24;5~\x1b[24;3~", "00/88 00/8A 00/8C"},      // ... F12
+    {"xterm", "\x1b[1;2A", "E0/48"},                                       // Shift-Up
+    {"xterm",  // Ctrl with Up Down Left Right Home End PgUp PgDn Ins Del
+     "\x1b[1;5A\x1b[1;5B\x1b[1;5D\x1b[1;5C\x1b[1;5H\x1b[1;5F\x1b[5;5~\x1b[6;5~\x1b[2;5~\x1b[3;5~",
+     "E0/8D E0/91 E0/73 E0/74 E0/77 E0/75 E0/84 E0/76 E0/92 E0/93"},
+    {"xterm",  // the same with Alt
+     "\x1b[1;3A\x1b[1;3B\x1b[1;3D\x1b[1;3C\x1b[1;3H\x1b[1;3F\x1b[5;3~\x1b[6;3~\x1b[2;3~\x1b[3;3~",
+     "00/98 00/A0 00/9B 00/9D 00/97 00/9F 00/99 00/A1 00/A2 00/A3"},
+    {"xterm", "\x1b[1;9A\x1b[1;17A\x1b[1;33A", ""},  // Super, Hyper, Meta: no BIOS key
+    {"xterm", "\x1b[Z", "00/0F"},                    // Shift-Tab
+    {"xterm", "\x1b[27;5;99~", "03/2E"},             // modifyOtherKeys
+    {"old xterm", "\x1bO2P\x1bO5A", "00/54 E0/8D"},  // Shift-F1, Ctrl-Up
+    {"VTE", "\x1b[15;2~", "00/58"},                  // Shift-F5
+    {"VTE", "\x1b[1;3D", "00/9B"},                   // Alt-Left
+    {"rxvt", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~", "00/3B 00/3C 00/3D 00/3E"},
+    {"rxvt", "\x1b[7~\x1b[8~", "E0/47 E0/4F"},
+    {"rxvt", "\x1b[a\x1bOa", "E0/48 E0/8D"},    // Shift-Up, Ctrl-Up
+    {"rxvt", "\x1b[3$\x1b[7^", "E0/53 E0/77"},  // Shift-Del, Ctrl-Home
+    {"rxvt", "\x1b[5@", "E0/84"},               // Ctrl-Shift-PgUp
+    {"tmux and screen", "\x1b[1~\x1b[4~", "E0/47 E0/4F"},
+    {"Linux console", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", "00/3B 00/3C 00/3D 00/3E 00/3F"},
+    {"Linux console", "\x1b[17~\x1b[1~\x1b[4~\x1b[3~", "00/40 E0/47 E0/4F E0/53"},
+    {"kitty", "\x1b[27u\x1b[27;3u", "1B/01 00/01"},  // Esc, Alt-Esc
+    {"kitty", "\x1b[120;3u", "00/2D"},
+    {"kitty", "\x1b[99;5u", "03/2E"},
+    {"kitty", "\x1b[13u\x1b[9u\x1b[127u", "0D/1C 09/0F 08/0E"},
+    {"kitty", "\x1b[13;5u\x1b[9;5u\x1b[127;5u", "0A/1C 00/94 7F/0E"},  // with Ctrl
+    {"kitty", "\x1b[97;;97u", "61/1E"},
+    {"kitty", "\x1b[97:65;2;65u", "41/1E"},
+    {"kitty", "\x1b[97:65;2u", "41/1E"},
+    {"kitty", "\x1b[109;65u", "4D/32"},  // Caps Lock on, no text reported
+    {"kitty", "\x1b[97;1:3u", ""},       // a release
+    {"kitty", "\x1b[P\x1b[13~\x1b[S", "00/3B 00/3D 00/3E"},
+    {"kitty", "\x1b[A\x1b[1;1:3A", "E0/48"},  // press, release
+    {"kitty", "\x1b[15;1:2~", "00/3F"},       // a repeat
+    {"kitty keypad",                          // 0-9
+     "\x1b[57399u\x1b[57400u\x1b[57401u\x1b[57402u\x1b[57403u"
+     "\x1b[57404u\x1b[57405u\x1b[57406u\x1b[57407u\x1b[57408u",
+     "30/52 31/4F 32/50 33/51 34/4B 35/4C 36/4D 37/47 38/48 39/49"},
+    {"kitty keypad",  // . / * - + Enter
+     "\x1b[57409u\x1b[57410u\x1b[57411u\x1b[57412u\x1b[57413u\x1b[57414u",
+     "2E/53 2F/E0 2A/37 2D/4A 2B/4E 0D/E0"},
+    {"kitty keypad",  // Left Right Up Down PgUp PgDn Home End Ins Del
+     "\x1b[57417u\x1b[57418u\x1b[57419u\x1b[57420u\x1b[57421u"
+     "\x1b[57422u\x1b[57423u\x1b[57424u\x1b[57425u\x1b[57426u",
+     "00/4B 00/4D 00/48 00/50 00/49 00/51 00/47 00/4F 00/52 00/53"},
+    {"kitty", "\x1b[181;;181u", ""},  // µ: beyond ASCII, dropped
     {"UTF-8",
      "a\xc2\xb5"
      "b",
-     {PrintableKey('a'), PrintableKey('b')}},
-    {"garbage", "\x1b[99~\x1b[?25$p\x1b[>1;2c\x1b[1;2;3;4;5;6;7;8q", {}},
-    {"garbage", "\x1b[12\x01z", {PrintableKey('z')}},  // a control byte breaks it off
+     "61/1E 62/30"},
+    {"garbage", "\x1b[99~\x1b[?25$p\x1b[>1;2c\x1b[1;2;3;4;5;6;7;8q", ""},
+    {"garbage", "\x1b[12\x01z", "7A/2C"},  // a control byte breaks it off
+    {"garbage", "\x1b[[1\x1b[1[A", "31/02 41/1E"},
+    {"garbage", "\x1bO", "00/18"},  // Alt O, as nothing follows
+    {"garbage", "\x1b\x03\x1b\xc2\xb5", "1B/01 03/2E 1B/01"},
     {"garbage",
      "\x1bOZ\x1b[[Z"
      "q",
-     {PrintableKey('q')}},
+     "71/10"},
 };
 
 TEST(TerminalKeyDecoder, TheFamiliesSequencesGiveTheBiosKeystrokes) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.terminal) + ": " + Printable(c.bytes));
-    EXPECT_EQ(Describe(Decode(c.bytes).keys), Describe(c.keys));
-    EXPECT_EQ(Describe(Decode(c.bytes, true).keys), Describe(c.keys)) << "one byte at a time";
+    EXPECT_EQ(Describe(Decode(c.bytes).keys), c.keys);
+    EXPECT_EQ(Describe(Decode(c.bytes, true).keys), c.keys) << "one byte at a time";
   }
 }
 
-TEST(TerminalKeyDecoder, ALoneEscComesOnlyWhenTheTimeoutRunsOut) {
+std::string Keys(InputQueue& queue) {
+  std::vector<KeyStroke> keys;
+  while (queue.count > 0) keys.push_back(queue.pop().key);
+  return Describe(keys);
+}
+
+TEST(TerminalKeyDecoder, ALoneEscComesOnlyWhenTheDelayRunsOut) {
   KeyDecoder decoder;
   InputQueue queue;
   FeedByte(decoder, 0x1B, 0, queue);
-  Tick(decoder, kEscTimeoutMicroseconds - 1, queue);
+  Tick(decoder, kDefaultEscDelay - 1, queue);
   EXPECT_EQ(queue.count, 0);
-  EXPECT_EQ(PendingDeadline(decoder), kEscTimeoutMicroseconds);
-  Tick(decoder, kEscTimeoutMicroseconds, queue);
-  ASSERT_EQ(queue.count, 1);
-  EXPECT_EQ(queue.pop().key.scanCode, kScanEsc);
+  EXPECT_EQ(PendingDeadline(decoder), kDefaultEscDelay);
+  Tick(decoder, kDefaultEscDelay, queue);
+  EXPECT_EQ(Keys(queue), "1B/01");
   EXPECT_EQ(PendingDeadline(decoder), -1);
 }
 
-TEST(TerminalKeyDecoder, EscThenAKeyAfterTheTimeoutAreTwoKeys) {
+TEST(TerminalKeyDecoder, EscThenAKeyAfterTheDelayAreTwoKeys) {
   KeyDecoder decoder;
   InputQueue queue;
   FeedByte(decoder, 0x1B, 0, queue);
-  FeedByte(decoder, 'x', 60 * kMillisecond, queue);
-  ASSERT_EQ(queue.count, 2);
-  EXPECT_EQ(queue.pop().key.character, kCharEsc);
-  EXPECT_EQ(queue.pop().key.character, 'x');
+  FeedByte(decoder, 'x', kDefaultEscDelay + kMillisecond, queue);
+  EXPECT_EQ(Keys(queue), "1B/01 78/2D");
+}
+
+// Alt with a key comes in one write; a key typed soon after Esc (Esc to
+// close a form, then x) is still two keys, not Alt X.
+TEST(TerminalKeyDecoder, EscThenAKeyTypedSoonAfterAreTwoKeys) {
+  struct GapCase {
+    std::int64_t gap;
+    const char* keys;
+  };
+  const GapCase cases[] = {
+      {0, "00/2D"},                        // Alt X
+      {50 * kMillisecond, "00/2D"},        // still within a write's spread
+      {51 * kMillisecond, "1B/01 78/2D"},  // typed: Esc, then x
+      {120 * kMillisecond, "1B/01 78/2D"},
+  };
+  for (const GapCase& c : cases) {
+    SCOPED_TRACE(c.gap);
+    KeyDecoder decoder;
+    InputQueue queue;
+    FeedByte(decoder, 0x1B, 0, queue);
+    FeedByte(decoder, 'x', c.gap, queue);
+    EXPECT_EQ(Keys(queue), c.keys);
+    FeedByte(decoder, 0x1B, kSecond, queue);
+    FeedByte(decoder, '\r', kSecond + c.gap, queue);
+    Tick(decoder, 2 * kSecond, queue);
+    EXPECT_EQ(Keys(queue), c.gap <= 50 * kMillisecond ? "00/1C" : "1B/01 0D/1C");
+  }
+}
+
+// Over a slow link the rest of a sequence can come tens of milliseconds
+// after its ESC; a wait of 50 ms made such an Up arrow Esc, [ and A.
+TEST(TerminalKeyDecoder, ASequenceSplitByTheNetworkIsStillOneKey) {
+  for (std::int64_t gap :
+       {51 * kMillisecond, 60 * kMillisecond, 200 * kMillisecond, kDefaultEscDelay - 1}) {
+    SCOPED_TRACE(gap);
+    KeyDecoder decoder;
+    InputQueue queue;
+    FeedByte(decoder, 0x1B, 0, queue);
+    FeedByte(decoder, '[', gap, queue);
+    FeedByte(decoder, 'A', gap, queue);
+    EXPECT_EQ(Keys(queue), "E0/48");
+  }
+}
+
+TEST(TerminalKeyDecoder, EscDelayReadsMillisecondsAndIgnoresNonsense) {
+  struct DelayCase {
+    std::string_view text;
+    std::int64_t microseconds;
+  };
+  const DelayCase cases[] = {
+      {"", 250'000},
+      {"100", 100'000},
+      {"25", 25'000},
+      {"0", 0},
+      {"0100", 100'000},
+      {"10000", 10'000'000},
+      {"10001", 250'000},
+      {"-5", 250'000},
+      {"+5", 250'000},
+      {" 5", 250'000},
+      {"5 ", 250'000},
+      {"5ms", 250'000},
+      {"1e3", 250'000},
+      {"0x10", 250'000},
+      {"1.5", 250'000},
+      {"5\n", 250'000},
+      {"99999999999999999999", 250'000},
+  };
+  for (const DelayCase& c : cases) {
+    SCOPED_TRACE(Printable(c.text));
+    EXPECT_EQ(EscDelayMicroseconds(c.text), c.microseconds);
+  }
+}
+
+TEST(TerminalKeyDecoder, AShortEscDelayPartsASplitSequence) {
+  KeyDecoder decoder;
+  decoder.escDelay = 20 * kMillisecond;
+  InputQueue queue;
+  FeedByte(decoder, 0x1B, 0, queue);
+  Tick(decoder, 19 * kMillisecond, queue);
+  EXPECT_EQ(queue.count, 0);
+  FeedByte(decoder, '[', 30 * kMillisecond, queue);
+  FeedByte(decoder, 'A', 30 * kMillisecond, queue);
+  EXPECT_EQ(Keys(queue), "1B/01 5B/1A 41/1E");
+}
+
+// ESCDELAY=0: only what arrives with the ESC belongs to it.
+TEST(TerminalKeyDecoder, WithNoEscDelayBytesReadTogetherStillBelongTogether) {
+  KeyDecoder decoder;
+  decoder.escDelay = 0;
+  InputQueue queue;
+  for (char c : std::string_view("\x1b[A\x1b")) FeedByte(decoder, c, 0, queue);
+  EXPECT_EQ(Keys(queue), "E0/48");
+  Tick(decoder, 0, queue);
+  EXPECT_EQ(queue.count, 0);
+  Tick(decoder, 1, queue);
+  EXPECT_EQ(Keys(queue), "1B/01");
+}
+
+// The kitty protocol sends Esc as a sequence of its own: it needs no wait.
+TEST(TerminalKeyDecoder, KittysEscComesAtOnce) {
+  KeyDecoder decoder;
+  InputQueue queue;
+  for (char c : std::string_view("\x1b[27u")) FeedByte(decoder, c, 0, queue);
+  EXPECT_EQ(Keys(queue), "1B/01");
+  EXPECT_EQ(PendingDeadline(decoder), -1);
 }
 
 TEST(TerminalKeyDecoder, EscEscIsEscThenAWaitingEsc) {
-  EXPECT_EQ(Describe(Decode("\x1b\x1b").keys), Describe({kKeyEsc, kKeyEsc}));
-  EXPECT_EQ(Describe(Decode("\x1b\x1b[A").keys), Describe({kKeyEsc, GreyKey(kScanUp)}));
+  EXPECT_EQ(Describe(Decode("\x1b\x1b").keys), "1B/01 1B/01");
+  EXPECT_EQ(Describe(Decode("\x1b\x1b[A").keys), "1B/01 E0/48");
 }
 
 TEST(TerminalKeyDecoder, AnOverlongSequenceIsDroppedWhole) {
-  std::string bytes = "\x1b[";
-  bytes.append(200, '1');
-  bytes += "~z";
-  EXPECT_EQ(Describe(Decode(bytes).keys), Describe({PrintableKey('z')}));
+  const std::string overlong = "\x1b[" + std::string(200, '1');
+  EXPECT_EQ(Describe(Decode(overlong + "~z").keys), "7A/2C");
+  EXPECT_EQ(Describe(Decode(overlong + "\rz").keys), "0D/1C 7A/2C");  // broken off
+  KeyDecoder decoder;
+  Decode(decoder, overlong);  // ... or given up at the timeout
+  EXPECT_EQ(Describe(Decode(decoder, "1~").keys), "31/02 7E/29");
 }
 
 TEST(TerminalKeyDecoder, AHalfSequenceAtTheTimeoutIsDroppedNotTyped) {
@@ -231,45 +359,42 @@ TEST(TerminalKeyDecoder, RepliesToTheQueriesAreNotKeys) {
 
 TEST(TerminalKeyDecoder, KittyModifierAndLockKeysShowInTheShiftStateWhileHeld) {
   struct HeldCase {
+    const char* key;
     std::string_view code;
-    ShiftState state;
+    std::string_view state;
   };
   const HeldCase cases[] = {
-      {"57447", {kShiftRightShift, 0, 0}},  {"57448", {0x04, kExtRightCtrl, 0}},
-      {"57449", {0x08, kExtRightAlt, 0}},   {"57358", {0x40, kExtCapsLock, 0}},
-      {"57359", {0x10, kExtScrollLock, 0}}, {"57360", {0x20, kExtNumLock, 0}},
-      {"57444", {0, 0, kScanLeftWindows}},  {"57450", {0, 0, kScanRightWindows}},
-      {"57363", {0, 0, kScanMenu}},
+      {"left Shift", "57441", "02 00 00"},   {"right Shift", "57447", "01 00 00"},
+      {"left Ctrl", "57442", "04 01 00"},    {"right Ctrl", "57448", "04 04 00"},
+      {"left Alt", "57443", "08 02 00"},     {"right Alt", "57449", "08 08 00"},
+      {"AltGr", "57453", "08 08 00"},        {"Caps Lock", "57358", "40 40 00"},
+      {"Scroll Lock", "57359", "10 10 00"},  {"Num Lock", "57360", "20 20 00"},
+      {"left Windows", "57444", "00 00 5B"}, {"right Windows", "57450", "00 00 5C"},
+      {"Menu", "57363", "00 00 5D"},
   };
   for (const HeldCase& c : cases) {
-    SCOPED_TRACE(std::string(c.code));
+    SCOPED_TRACE(c.key);
     KeyDecoder decoder;
     const std::string press = "\x1b[" + std::string(c.code) + ";1u";
     const std::string release = "\x1b[" + std::string(c.code) + ";1:3u";
     EXPECT_TRUE(Decode(decoder, press).keys.empty());
-    ShiftState s = TakeShiftState(decoder);
-    EXPECT_EQ(s.flags, c.state.flags);
-    EXPECT_EQ(s.extendedFlags, c.state.extendedFlags);
-    EXPECT_EQ(s.lastScanByte, c.state.lastScanByte);
+    EXPECT_EQ(Describe(TakeShiftState(decoder)), c.state);
     Decode(decoder, release);
-    s = TakeShiftState(decoder);
-    EXPECT_EQ(s.flags | s.extendedFlags | s.lastScanByte, 0);
+    EXPECT_EQ(Describe(TakeShiftState(decoder)), "00 00 00");
   }
 }
 
 TEST(TerminalKeyDecoder, AKeyPressedAndLetGoBetweenTwoPollsIsStillSeenOnce) {
   KeyDecoder decoder;
   Decode(decoder, "\x1b[57447;2u\x1b[57447;1:3u");
-  EXPECT_EQ(TakeShiftState(decoder).flags, kShiftRightShift);
-  EXPECT_EQ(TakeShiftState(decoder).flags, 0);
+  EXPECT_EQ(Describe(TakeShiftState(decoder)), "01 00 00");
+  EXPECT_EQ(Describe(TakeShiftState(decoder)), "00 00 00");
 }
 
 TEST(TerminalKeyDecoder, LeftShiftAloneIsNotRightShift) {
   KeyDecoder decoder;
   Decode(decoder, "\x1b[57441;2u");
-  const ShiftState s = TakeShiftState(decoder);
-  EXPECT_EQ(s.flags, kShiftLeftShift);
-  EXPECT_EQ(s.extendedFlags, 0);
+  EXPECT_EQ(Describe(TakeShiftState(decoder)), "02 00 00");
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(TerminalScreenWriter, NothingChangedWritesNothing) {
 
 TEST(TerminalScreenWriter, OneChangedCellIsOneMoveAndOneCharacter) {
   Fixture f;
-  f.put(80 * 2 + 10, 'x', kAttrDefault);
+  f.put(CellIndex(10, 2), 'x', kAttrDefault);
   EXPECT_EQ(f.frame(), "\x1b[3;11Hx");
 }
 
@@ -93,13 +93,20 @@ TEST(TerminalScreenWriter, TheCursorsShapesAndHiding) {
   EXPECT_EQ(f.frame(), "\x1b[?25l");
 }
 
+// The stand-in of a redefined code comes from the rule given, which is
+// shown the code's bitmap in the font: a new bitmap, a new character.
 TEST(TerminalScreenWriter, CodePage437AndStandInsAreShownAsUnicode) {
   Fixture f;
+  f.writer.standIns = [](std::uint8_t code, const std::uint8_t* bitmap) -> char32_t {
+    return code == 0x82 && bitmap[9] == 0x46 ? U'\u23E8' : 0;
+  };
   f.put(0, '\xCD', kAttrDefault);
   f.put(1, '\x82', kAttrDefault);
   f.video.userGlyphs[0x82] = true;
-  f.video.standIn[0x82] = U'\u23E8';
+  f.video.font[0x82 * kGlyphBytes + 9] = 0x46;
   EXPECT_EQ(f.frame(), "\x1b[1;1H\u2550\u23E8");
+  f.video.font[0x82 * kGlyphBytes + 9] = 0;
+  EXPECT_EQ(f.frame(), "\x1b[1;2H\u00E9");
 }
 
 TEST(TerminalScreenWriter, SynchronisedTerminalsGetEachFrameAsOneUpdate) {

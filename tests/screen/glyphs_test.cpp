@@ -130,7 +130,8 @@ TEST(Glyphs, FiftySevenGlyphsAreLoadedAtTheirCodesInThreeSets) {
     for (int g = 0; g < set.count; ++g) {
       const int code = set.first + g;
       EXPECT_TRUE(video.userGlyphs[code]) << std::hex << code;
-      EXPECT_NE(video.standIn[code], 0u) << std::hex << code;
+      EXPECT_NE(GlyphStandIn(static_cast<std::uint8_t>(code), &video.font[code * kScanLines]), 0u)
+          << std::hex << code;
       for (int line = 0; line < kScanLines; ++line)
         ASSERT_EQ(video.font[code * kScanLines + line], set.bitmaps[g * kScanLines + line])
             << "code " << std::hex << code << " scan line " << std::dec << line;
@@ -341,8 +342,8 @@ TEST(Banner, TerminalSextantsSpellTheTitle) {
   std::string shown;
   for (int band = 0; band < 6; ++band) {
     for (int cell = 0; cell < cells; ++cell) {
-      const char32_t c =
-          platform::ShownCharacter(run->screen(), run->charAt(first + cell, 1 + band / 3));
+      const char32_t c = platform::ShownCharacter(
+          run->screen(), run->charAt(first + cell, 1 + band / 3), GlyphStandIn);
       unsigned pattern = 0;
       if (c == U'\u2588') {
         pattern = 0b111111;
@@ -362,14 +363,14 @@ TEST(Banner, TerminalSextantsSpellTheTitle) {
     }
     shown += '\n';
   }
-  const std::string dump = platform::DumpText(run->screen());
+  const std::string dump = platform::DumpText(run->screen(), GlyphStandIn);
   EXPECT_EQ(shown, expected) << "Rows 1 and 2 of the dump:\n"
                              << dump.substr(0, dump.find('\n', dump.find('\n') + 1));
 }
 
 // Row 1-based of the text dump, as the terminal would show it.
 std::string DumpRow(const platform::VideoState& video, int row) {
-  const std::string dump = platform::DumpText(video);
+  const std::string dump = platform::DumpText(video, GlyphStandIn);
   std::size_t start = 0;
   for (int r = 1; r < row; ++r) start = dump.find('\n', start) + 1;
   return dump.substr(start, dump.find('\n', start) - start);

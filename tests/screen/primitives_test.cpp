@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "conversions/form_state.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "screen/screen.h"
@@ -11,13 +10,13 @@ namespace {
 class Primitives : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::ActiveMachine = &machine;
     machine.enterTextMode();
     Screen = {};
     SetWindow(1, 1, 80, 25);
   }
   std::uint8_t ch(int offset) const { return machine.video.page[offset]; }
   platform::HeadlessMachine machine{{}, {}};
+  platform::MachineInUse inUse{machine};
 };
 
 TEST_F(Primitives, PutTextIsWindowRelativeAndLeavesTheCursorAfterTheText) {
@@ -41,17 +40,17 @@ TEST_F(Primitives, EmptyTextWritesNothingAndMovesTheCursorToItsStart) {
   EXPECT_EQ(Screen.TextEndColumn, 10);
   EXPECT_EQ(machine.video.cursor.column, 9);
   EXPECT_EQ(machine.video.cursor.row, 2);
-  EXPECT_EQ(ch(2 * (2 * 80 + 9) + 1), platform::kAttrDefault);
+  EXPECT_EQ(ch(platform::CellOffset(9, 2) + 1), platform::kAttrDefault);
 }
 
 TEST_F(Primitives, PutTextDoesNotClipAtTheWindowOrTheRow) {
   SetWindow(10, 17, 70, 22);
   Screen.TextAttr = 0x2F;
   PutText(60, 1, "XYZ");  // screen columns 69..71, past the window's right edge
-  EXPECT_EQ(ch(2 * (16 * 80 + 70)), 'Z');
+  EXPECT_EQ(ch(platform::CellOffset(70, 16)), 'Z');
   SetWindow(1, 1, 80, 25);
   PutText(79, 1, "abc");  // runs on into the next row
-  EXPECT_EQ(ch(2 * 80), 'c');
+  EXPECT_EQ(ch(platform::CellOffset(0, 1)), 'c');
   PutText(80, 25, "pq");  // the page's end stops it
   EXPECT_EQ(ch(3998), 'p');
 }
@@ -88,17 +87,16 @@ TEST_F(Primitives, ClearWindowBlanksOnlyTheWindowAndLeavesTheCursor) {
   EXPECT_EQ(machine.video.cursor.row, 2);
 }
 
-TEST_F(Primitives, ReadFieldTextReadsCharactersOfTheCurrentRowOnly) {
+TEST_F(Primitives, ReadFieldTextReadsCharactersOfTheGivenRowOnly) {
   SetWindow(10, 17, 70, 22);
-  conversions::Form.CurrentRow = 3;
   Screen.TextAttr = 0x2F;
   PutText(35, 3, "1.5");
   Screen.TextAttr = 0x1F;
   PutText(38, 3, " mW");
-  ReadFieldText(34, 6);
+  ReadFieldText(34, 6, 3);
   EXPECT_EQ(Screen.FieldText.view(), "1.5 mW");
   EXPECT_EQ(machine.video.cursor.column, 9 + 40 - 1);
-  ReadFieldText(34, 0);
+  ReadFieldText(34, 0, 3);
   EXPECT_EQ(Screen.FieldText.view(), "");
 }
 

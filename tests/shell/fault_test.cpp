@@ -8,8 +8,8 @@
 #include "platform/dump.h"
 #include "platform/headless.h"
 #include "platform/program_end.h"
+#include "screen/glyph_stand_ins.h"
 #include "shell/exit_handler.h"
-#include "shell/menu_state.h"
 #include "shell/run.h"
 
 namespace logarix::shell {
@@ -20,14 +20,13 @@ namespace {
 // the exit handler. Runs in a child process and prints the final screen.
 void OpenTheVswrFormWithAVswrOfOne() {
   platform::HeadlessMachine machine({}, {});
-  platform::ActiveMachine = &machine;
+  const platform::MachineInUse inUse(machine);
   ResetProgramState();
   machine.enterTextMode();
   conversions::FieldValue(6, 2) = 1.0;
-  Menu.ActiveConversion = Menu.MenuSelection = 6;
-  const platform::ExitState ended = platform::RunGuarded(conversions::ConversionForm);
+  const platform::ExitState ended = platform::RunGuarded([] { conversions::ConversionForm(6); });
   const int status = ExitHandler(ended);
-  const std::string screen = platform::DumpText(machine.snapshot);
+  const std::string screen = platform::DumpText(machine.snapshot, screen::GlyphStandIn);
   std::fputs(screen.c_str(), stderr);
   std::fflush(stderr);
   _exit(status);

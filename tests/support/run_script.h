@@ -25,10 +25,10 @@ struct ScriptRun {
   }
   // 1-based screen column and row, as the program's texts place them.
   std::uint8_t charAt(int column, int row) const {
-    return screen().page[2 * ((row - 1) * 80 + column - 1)];
+    return screen().page[platform::CellOffset(column - 1, row - 1)];
   }
   std::uint8_t attrAt(int column, int row) const {
-    return screen().page[2 * ((row - 1) * 80 + column - 1) + 1];
+    return screen().page[platform::CellOffset(column - 1, row - 1) + 1];
   }
   // The code page bytes of columns first..first+count-1 of a row.
   std::string bytes(int column, int row, int count) const {

@@ -7,39 +7,57 @@
 namespace logarix::platform::terminal {
 namespace {
 
-constexpr std::uint8_t kEsc = 0x1B;
-constexpr std::uint8_t kCtrlC = 0x03;
-constexpr std::uint8_t kCtrlZ = 0x1A;
+// Bytes from the terminal that mean something by themselves.
+constexpr std::uint8_t kByteCtrlC = 0x03;
+constexpr std::uint8_t kByteBackspace = 0x08;
+constexpr std::uint8_t kByteTab = 0x09;
+constexpr std::uint8_t kByteLineFeed = 0x0A;
+constexpr std::uint8_t kByteReturn = 0x0D;
+constexpr std::uint8_t kByteCtrlZ = 0x1A;
+constexpr std::uint8_t kByteEsc = 0x1B;
+constexpr std::uint8_t kByteDelete = 0x7F;
+
+// The bytes that introduce a sequence after ESC.
+constexpr std::uint8_t kCsiOpen = '[';
+constexpr std::uint8_t kSs3Open = 'O';
+
+// The classes of bytes that the decoder's transitions tell apart: ECMA-48's
+// columns of a control sequence, and UTF-8's kinds of byte.
+enum class ByteClass : std::uint8_t {
+  Esc,           // 1Bh
+  Control,       // the other C0 controls, and DEL
+  Intermediate,  // 20h-2Fh
+  Parameter,     // 30h-3Fh: digits and : ; < = > ?
+  CsiOpen,       // [
+  Ss3Open,       // O
+  Final,         // the other bytes from 40h to 7Eh
+  Continuation,  // 80h-BFh: inside a UTF-8 character
+  Utf8Lead,      // C2h-F4h: the first byte of a UTF-8 character
+  Invalid,       // C0h, C1h, F5h-FFh: never in UTF-8
+};
+constexpr int kByteClasses = static_cast<int>(ByteClass::Invalid) + 1;
+
+constexpr ByteClass Classify(std::uint8_t b) {
+  if (b == kByteEsc) return ByteClass::Esc;
+  if (b < 0x20 || b == kByteDelete) return ByteClass::Control;
+  if (b < 0x30) return ByteClass::Intermediate;
+  if (b < 0x40) return ByteClass::Parameter;
+  if (b == kCsiOpen) return ByteClass::CsiOpen;
+  if (b == kSs3Open) return ByteClass::Ss3Open;
+  if (b < 0x80) return ByteClass::Final;
+  if (b < 0xC0) return ByteClass::Continuation;
+  if (b >= 0xC2 && b <= 0xF4) return ByteClass::Utf8Lead;
+  return ByteClass::Invalid;
+}
 
 // The keys that arrive as sequences or control bytes.
+// clang-format off
 enum class Key : std::uint8_t {
-  Up,
-  Down,
-  Left,
-  Right,
-  Home,
-  End,
-  PageUp,
-  PageDown,
-  Insert,
-  Delete,
-  F1,
-  F2,
-  F3,
-  F4,
-  F5,
-  F6,
-  F7,
-  F8,
-  F9,
-  F10,
-  F11,
-  F12,
-  Esc,
-  Enter,
-  Tab,
-  Backspace,
+  Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Esc, Enter, Tab, Backspace,
 };
+// clang-format on
 
 // What the enhanced-keyboard BIOS reports for each, alone and with Shift,
 // Ctrl or Alt (Alt wins over Ctrl, Ctrl over Shift).
@@ -54,52 +72,36 @@ constexpr KeyStroke Ext(std::uint8_t scan) {
 }
 constexpr BiosKey FKey(int n) {  // F1..F10
   const auto i = static_cast<std::uint8_t>(n - 1);
-  return {Ext(kScanF1 + i), Ext(0x54 + i), Ext(0x5E + i), Ext(0x68 + i)};
+  return {Ext(kScanF1 + i), Ext(kScanShiftF1 + i), Ext(kScanCtrlF1 + i), Ext(kScanAltF1 + i)};
 }
+// clang-format off
 constexpr BiosKey kBiosKeys[] = {
-    {Grey(kScanUp), Grey(kScanUp), Grey(0x8D), Ext(0x98)},
-    {Grey(kScanDown), Grey(kScanDown), Grey(0x91), Ext(0xA0)},
-    {Grey(kScanLeft), Grey(kScanLeft), Grey(0x73), Ext(0x9B)},
-    {Grey(kScanRight), Grey(kScanRight), Grey(0x74), Ext(0x9D)},
-    {Grey(kScanHome), Grey(kScanHome), Grey(0x77), Ext(0x97)},
-    {Grey(kScanEnd), Grey(kScanEnd), Grey(0x75), Ext(0x9F)},
-    {Grey(kScanPageUp), Grey(kScanPageUp), Grey(0x84), Ext(0x99)},
-    {Grey(kScanPageDown), Grey(kScanPageDown), Grey(0x76), Ext(0xA1)},
-    {Grey(kScanInsert), Grey(kScanInsert), Grey(0x92), Ext(0xA2)},
-    {Grey(kScanDelete), Grey(kScanDelete), Grey(0x93), Ext(0xA3)},
-    FKey(1),
-    FKey(2),
-    FKey(3),
-    FKey(4),
-    FKey(5),
-    FKey(6),
-    FKey(7),
-    FKey(8),
-    FKey(9),
-    FKey(10),
-    {Ext(kScanF11), Ext(0x87), Ext(0x89), Ext(0x8B)},
-    {Ext(kScanF12), Ext(0x88), Ext(0x8A), Ext(0x8C)},
-    {kKeyEsc, kKeyEsc, kKeyEsc, Ext(kScanEsc)},
-    {kKeyEnter, kKeyEnter, {0x0A, kScanEnter}, Ext(kScanEnter)},
-    {kKeyTab, Ext(kScanTab), Ext(0x94), Ext(0xA5)},
-    {kKeyBackspace, kKeyBackspace, {0x7F, kScanBackspace}, Ext(kScanBackspace)},
+    {Grey(kScanUp),       Grey(kScanUp),       Grey(kScanCtrlUp),            Ext(kScanAltUp)},
+    {Grey(kScanDown),     Grey(kScanDown),     Grey(kScanCtrlDown),          Ext(kScanAltDown)},
+    {Grey(kScanLeft),     Grey(kScanLeft),     Grey(kScanCtrlLeft),          Ext(kScanAltLeft)},
+    {Grey(kScanRight),    Grey(kScanRight),    Grey(kScanCtrlRight),         Ext(kScanAltRight)},
+    {Grey(kScanHome),     Grey(kScanHome),     Grey(kScanCtrlHome),          Ext(kScanAltHome)},
+    {Grey(kScanEnd),      Grey(kScanEnd),      Grey(kScanCtrlEnd),           Ext(kScanAltEnd)},
+    {Grey(kScanPageUp),   Grey(kScanPageUp),   Grey(kScanCtrlPageUp),        Ext(kScanAltPageUp)},
+    {Grey(kScanPageDown), Grey(kScanPageDown), Grey(kScanCtrlPageDown),      Ext(kScanAltPageDown)},
+    {Grey(kScanInsert),   Grey(kScanInsert),   Grey(kScanCtrlInsert),        Ext(kScanAltInsert)},
+    {Grey(kScanDelete),   Grey(kScanDelete),   Grey(kScanCtrlDelete),        Ext(kScanAltDelete)},
+    FKey(1), FKey(2), FKey(3), FKey(4), FKey(5), FKey(6), FKey(7), FKey(8), FKey(9), FKey(10),
+    {Ext(kScanF11),       Ext(kScanShiftF11),  Ext(kScanCtrlF11),            Ext(kScanAltF11)},
+    {Ext(kScanF12),       Ext(kScanShiftF12),  Ext(kScanCtrlF12),            Ext(kScanAltF12)},
+    {kKeyEsc,             kKeyEsc,             kKeyEsc,                      Ext(kScanEsc)},
+    {kKeyEnter,           kKeyEnter,           {kCharLineFeed, kScanEnter},  Ext(kScanEnter)},
+    {kKeyTab,             Ext(kScanTab),       Ext(kScanCtrlTab),            Ext(kScanAltTab)},
+    {kKeyBackspace,       kKeyBackspace,       {kCharDelete, kScanBackspace}, Ext(kScanBackspace)},
 };
+// clang-format on
+static_assert(std::size(kBiosKeys) == static_cast<std::size_t>(Key::Backspace) + 1,
+              "one row per key, in the order of Key");
 
 // Modifier bits as xterm and kitty send them (the parameter minus one).
 constexpr int kModShift = 1, kModAlt = 2, kModCtrl = 4, kModSuper = 8, kModHyper = 16,
               kModMeta = 32, kModCapsLock = 64;
 constexpr int kModPressed = kModShift | kModAlt | kModCtrl | kModSuper | kModHyper | kModMeta;
-
-// The terminals that send a sequence.
-enum Family : std::uint8_t {
-  kXterm = 1 << 0,
-  kVte = 1 << 1,  // GNOME Terminal and the other VTE terminals
-  kKitty = 1 << 2,
-  kRxvt = 1 << 3,
-  kTmux = 1 << 4,  // and screen
-  kLinux = 1 << 5,
-};
-constexpr std::uint8_t kEvery = kXterm | kVte | kKitty | kRxvt | kTmux | kLinux;
 
 enum class Intro : std::uint8_t {
   Csi,           // ESC [
@@ -107,75 +109,76 @@ enum class Intro : std::uint8_t {
   LinuxConsole,  // ESC [ [
 };
 
-// The canonical table: every unmodified form each family sends. Modified
-// forms (xterm's ;m parameter, rxvt's $ ^ @ finals) are decoded onto these
-// rows. number 0 stands for no number, or 1.
+// The canonical table: every unmodified form a terminal sends, and which
+// terminals send it. Modified forms (xterm's ;m parameter, rxvt's $ ^ @
+// finals) are decoded onto these rows. number 0 stands for no number, or 1.
 struct SequenceRow {
   Intro intro;
   std::uint16_t number;
   char final;
   Key key;
   std::uint8_t modifiers;
-  std::uint8_t families;
 };
+// clang-format off
 constexpr SequenceRow kSequences[] = {
-    {Intro::Csi, 0, 'A', Key::Up, 0, kEvery},
-    {Intro::Csi, 0, 'B', Key::Down, 0, kEvery},
-    {Intro::Csi, 0, 'C', Key::Right, 0, kEvery},
-    {Intro::Csi, 0, 'D', Key::Left, 0, kEvery},
-    {Intro::Csi, 0, 'H', Key::Home, 0, kXterm | kVte | kKitty},
-    {Intro::Csi, 0, 'F', Key::End, 0, kXterm | kVte | kKitty},
-    {Intro::Csi, 0, 'P', Key::F1, 0, kKitty},  // and xterm's modified F1-F4
-    {Intro::Csi, 0, 'Q', Key::F2, 0, kKitty},
-    {Intro::Csi, 0, 'R', Key::F3, 0, kXterm},  // modified only: plain is a position report
-    {Intro::Csi, 0, 'S', Key::F4, 0, kKitty},
-    {Intro::Csi, 0, 'Z', Key::Tab, kModShift, kXterm | kVte | kKitty | kRxvt | kTmux},
-    {Intro::Csi, 0, 'a', Key::Up, kModShift, kRxvt},
-    {Intro::Csi, 0, 'b', Key::Down, kModShift, kRxvt},
-    {Intro::Csi, 0, 'c', Key::Right, kModShift, kRxvt},
-    {Intro::Csi, 0, 'd', Key::Left, kModShift, kRxvt},
-    {Intro::Csi, 1, '~', Key::Home, 0, kTmux | kLinux},
-    {Intro::Csi, 2, '~', Key::Insert, 0, kEvery},
-    {Intro::Csi, 3, '~', Key::Delete, 0, kEvery},
-    {Intro::Csi, 4, '~', Key::End, 0, kTmux | kLinux},
-    {Intro::Csi, 5, '~', Key::PageUp, 0, kEvery},
-    {Intro::Csi, 6, '~', Key::PageDown, 0, kEvery},
-    {Intro::Csi, 7, '~', Key::Home, 0, kRxvt},
-    {Intro::Csi, 8, '~', Key::End, 0, kRxvt},
-    {Intro::Csi, 11, '~', Key::F1, 0, kRxvt},  // and older xterm
-    {Intro::Csi, 12, '~', Key::F2, 0, kRxvt},
-    {Intro::Csi, 13, '~', Key::F3, 0, kRxvt | kKitty},
-    {Intro::Csi, 14, '~', Key::F4, 0, kRxvt},
-    {Intro::Csi, 15, '~', Key::F5, 0, kXterm | kVte | kKitty | kRxvt | kTmux},
-    {Intro::Csi, 17, '~', Key::F6, 0, kEvery},
-    {Intro::Csi, 18, '~', Key::F7, 0, kEvery},
-    {Intro::Csi, 19, '~', Key::F8, 0, kEvery},
-    {Intro::Csi, 20, '~', Key::F9, 0, kEvery},
-    {Intro::Csi, 21, '~', Key::F10, 0, kEvery},
-    {Intro::Csi, 23, '~', Key::F11, 0, kEvery},
-    {Intro::Csi, 24, '~', Key::F12, 0, kEvery},
+    {Intro::Csi,  0, 'A', Key::Up,       0},          // every terminal
+    {Intro::Csi,  0, 'B', Key::Down,     0},
+    {Intro::Csi,  0, 'C', Key::Right,    0},
+    {Intro::Csi,  0, 'D', Key::Left,     0},
+    {Intro::Csi,  0, 'H', Key::Home,     0},          // xterm, VTE, kitty
+    {Intro::Csi,  0, 'F', Key::End,      0},          // xterm, VTE, kitty
+    {Intro::Csi,  0, 'P', Key::F1,       0},          // kitty, and xterm's modified F1-F4
+    {Intro::Csi,  0, 'Q', Key::F2,       0},          // kitty, xterm modified
+    {Intro::Csi,  0, 'R', Key::F3,       0},          // xterm modified; plain is a position report
+    {Intro::Csi,  0, 'S', Key::F4,       0},          // kitty, xterm modified
+    {Intro::Csi,  0, 'Z', Key::Tab,      kModShift},  // all but the Linux console
+    {Intro::Csi,  0, 'a', Key::Up,       kModShift},  // rxvt
+    {Intro::Csi,  0, 'b', Key::Down,     kModShift},  // rxvt
+    {Intro::Csi,  0, 'c', Key::Right,    kModShift},  // rxvt
+    {Intro::Csi,  0, 'd', Key::Left,     kModShift},  // rxvt
+    {Intro::Csi,  1, '~', Key::Home,     0},          // tmux, screen, the Linux console
+    {Intro::Csi,  2, '~', Key::Insert,   0},          // every terminal
+    {Intro::Csi,  3, '~', Key::Delete,   0},          // every terminal
+    {Intro::Csi,  4, '~', Key::End,      0},          // tmux, screen, the Linux console
+    {Intro::Csi,  5, '~', Key::PageUp,   0},          // every terminal
+    {Intro::Csi,  6, '~', Key::PageDown, 0},          // every terminal
+    {Intro::Csi,  7, '~', Key::Home,     0},          // rxvt
+    {Intro::Csi,  8, '~', Key::End,      0},          // rxvt
+    {Intro::Csi, 11, '~', Key::F1,       0},          // rxvt and older xterm
+    {Intro::Csi, 12, '~', Key::F2,       0},          // rxvt and older xterm
+    {Intro::Csi, 13, '~', Key::F3,       0},          // rxvt, older xterm, kitty
+    {Intro::Csi, 14, '~', Key::F4,       0},          // rxvt and older xterm
+    {Intro::Csi, 15, '~', Key::F5,       0},          // all but the Linux console
+    {Intro::Csi, 17, '~', Key::F6,       0},          // every terminal, F6-F12
+    {Intro::Csi, 18, '~', Key::F7,       0},
+    {Intro::Csi, 19, '~', Key::F8,       0},
+    {Intro::Csi, 20, '~', Key::F9,       0},
+    {Intro::Csi, 21, '~', Key::F10,      0},
+    {Intro::Csi, 23, '~', Key::F11,      0},
+    {Intro::Csi, 24, '~', Key::F12,      0},
     // Application cursor and keypad modes.
-    {Intro::Ss3, 0, 'A', Key::Up, 0, kXterm | kVte | kKitty | kTmux},
-    {Intro::Ss3, 0, 'B', Key::Down, 0, kXterm | kVte | kKitty | kTmux},
-    {Intro::Ss3, 0, 'C', Key::Right, 0, kXterm | kVte | kKitty | kTmux},
-    {Intro::Ss3, 0, 'D', Key::Left, 0, kXterm | kVte | kKitty | kTmux},
-    {Intro::Ss3, 0, 'H', Key::Home, 0, kXterm | kVte | kKitty},
-    {Intro::Ss3, 0, 'F', Key::End, 0, kXterm | kVte | kKitty},
-    {Intro::Ss3, 0, 'M', Key::Enter, 0, kXterm | kVte | kRxvt},
-    {Intro::Ss3, 0, 'P', Key::F1, 0, kXterm | kVte | kKitty | kTmux},
-    {Intro::Ss3, 0, 'Q', Key::F2, 0, kXterm | kVte | kKitty | kTmux},
-    {Intro::Ss3, 0, 'R', Key::F3, 0, kXterm | kVte | kKitty | kTmux},
-    {Intro::Ss3, 0, 'S', Key::F4, 0, kXterm | kVte | kKitty | kTmux},
-    {Intro::Ss3, 0, 'a', Key::Up, kModCtrl, kRxvt},
-    {Intro::Ss3, 0, 'b', Key::Down, kModCtrl, kRxvt},
-    {Intro::Ss3, 0, 'c', Key::Right, kModCtrl, kRxvt},
-    {Intro::Ss3, 0, 'd', Key::Left, kModCtrl, kRxvt},
-    {Intro::LinuxConsole, 0, 'A', Key::F1, 0, kLinux},
-    {Intro::LinuxConsole, 0, 'B', Key::F2, 0, kLinux},
-    {Intro::LinuxConsole, 0, 'C', Key::F3, 0, kLinux},
-    {Intro::LinuxConsole, 0, 'D', Key::F4, 0, kLinux},
-    {Intro::LinuxConsole, 0, 'E', Key::F5, 0, kLinux},
+    {Intro::Ss3,  0, 'A', Key::Up,       0},          // xterm, VTE, kitty, tmux, screen
+    {Intro::Ss3,  0, 'B', Key::Down,     0},
+    {Intro::Ss3,  0, 'C', Key::Right,    0},
+    {Intro::Ss3,  0, 'D', Key::Left,     0},
+    {Intro::Ss3,  0, 'H', Key::Home,     0},          // xterm, VTE, kitty
+    {Intro::Ss3,  0, 'F', Key::End,      0},          // xterm, VTE, kitty
+    {Intro::Ss3,  0, 'M', Key::Enter,    0},          // xterm, VTE, rxvt: keypad Enter
+    {Intro::Ss3,  0, 'P', Key::F1,       0},          // xterm, VTE, kitty, tmux, screen
+    {Intro::Ss3,  0, 'Q', Key::F2,       0},
+    {Intro::Ss3,  0, 'R', Key::F3,       0},
+    {Intro::Ss3,  0, 'S', Key::F4,       0},
+    {Intro::Ss3,  0, 'a', Key::Up,       kModCtrl},   // rxvt
+    {Intro::Ss3,  0, 'b', Key::Down,     kModCtrl},   // rxvt
+    {Intro::Ss3,  0, 'c', Key::Right,    kModCtrl},   // rxvt
+    {Intro::Ss3,  0, 'd', Key::Left,     kModCtrl},   // rxvt
+    {Intro::LinuxConsole, 0, 'A', Key::F1, 0},        // the Linux console, F1-F5
+    {Intro::LinuxConsole, 0, 'B', Key::F2, 0},
+    {Intro::LinuxConsole, 0, 'C', Key::F3, 0},
+    {Intro::LinuxConsole, 0, 'D', Key::F4, 0},
+    {Intro::LinuxConsole, 0, 'E', Key::F5, 0},
 };
+// clang-format on
 
 // Control bytes that are keys by themselves (Ctrl-C and Ctrl-Z aside).
 struct ControlByte {
@@ -183,11 +186,26 @@ struct ControlByte {
   Key key;
 };
 constexpr ControlByte kControlBytes[] = {
-    {0x7F, Key::Backspace},  // most terminals
-    {0x08, Key::Backspace},  // some terminals, and Ctrl-H
-    {0x09, Key::Tab},       {0x0D, Key::Enter},
-    {0x0A, Key::Enter},  // Ctrl-J, and lines from a pipe
+    {kByteDelete, Key::Backspace},     // most terminals
+    {kByteBackspace, Key::Backspace},  // some terminals, and Ctrl-H
+    {kByteTab, Key::Tab},
+    {kByteReturn, Key::Enter},
+    {kByteLineFeed, Key::Enter},  // Ctrl-J, and lines from a pipe
 };
+
+// Kitty protocol key codes of the keys that give no text.
+constexpr int kKittyCapsLock = 57358, kKittyScrollLock = 57359, kKittyNumLock = 57360,
+              kKittyMenu = 57363, kKittyLeftShift = 57441, kKittyLeftCtrl = 57442,
+              kKittyLeftAlt = 57443, kKittyLeftSuper = 57444, kKittyRightShift = 57447,
+              kKittyRightCtrl = 57448, kKittyRightAlt = 57449, kKittyRightSuper = 57450,
+              kKittyIsoLevel3Shift = 57453;
+// ... and of the keypad's keys, in the protocol's order.
+constexpr int kKittyKeypad0 = 57399, kKittyKeypadDecimal = 57409, kKittyKeypadDivide = 57410,
+              kKittyKeypadMultiply = 57411, kKittyKeypadSubtract = 57412, kKittyKeypadAdd = 57413,
+              kKittyKeypadEnter = 57414, kKittyKeypadLeft = 57417, kKittyKeypadRight = 57418,
+              kKittyKeypadUp = 57419, kKittyKeypadDown = 57420, kKittyKeypadPageUp = 57421,
+              kKittyKeypadPageDown = 57422, kKittyKeypadHome = 57423, kKittyKeypadEnd = 57424,
+              kKittyKeypadInsert = 57425, kKittyKeypadDelete = 57426;
 
 // Kitty protocol: keys that give no text, and their place in the shift
 // state while held.
@@ -195,42 +213,85 @@ struct HeldKey {
   int code;
   ShiftState state;
 };
+// clang-format off
 constexpr HeldKey kHeldKeys[] = {
-    {57441, {kShiftLeftShift, 0, 0}},  {57442, {0x04, kExtLeftCtrl, 0}},
-    {57443, {0x08, kExtLeftAlt, 0}},   {57444, {0, 0, kScanLeftWindows}},
-    {57447, {kShiftRightShift, 0, 0}}, {57448, {0x04, kExtRightCtrl, 0}},
-    {57449, {0x08, kExtRightAlt, 0}},  {57450, {0, 0, kScanRightWindows}},
-    {57453, {0x08, kExtRightAlt, 0}},  // ISO level 3 shift: AltGr, the right Alt key
-    {57358, {0x40, kExtCapsLock, 0}},  {57359, {0x10, kExtScrollLock, 0}},
-    {57360, {0x20, kExtNumLock, 0}},   {57363, {0, 0, kScanMenu}},
+    {kKittyLeftShift,      {kShiftLeftShift,  0,                0}},
+    {kKittyLeftCtrl,       {kShiftCtrl,       kExtLeftCtrl,     0}},
+    {kKittyLeftAlt,        {kShiftAlt,        kExtLeftAlt,      0}},
+    {kKittyLeftSuper,      {0,                0,                kScanLeftWindows}},
+    {kKittyRightShift,     {kShiftRightShift, 0,                0}},
+    {kKittyRightCtrl,      {kShiftCtrl,       kExtRightCtrl,    0}},
+    {kKittyRightAlt,       {kShiftAlt,        kExtRightAlt,     0}},
+    {kKittyRightSuper,     {0,                0,                kScanRightWindows}},
+    {kKittyIsoLevel3Shift, {kShiftAlt,        kExtRightAlt,     0}},  // AltGr, the right Alt key
+    {kKittyCapsLock,       {kShiftCapsLock,   kExtCapsLock,     0}},
+    {kKittyScrollLock,     {kShiftScrollLock, kExtScrollLock,   0}},
+    {kKittyNumLock,        {kShiftNumLock,    kExtNumLock,      0}},
+    {kKittyMenu,           {0,                0,                kScanMenu}},
 };
+// clang-format on
 
-// Kitty protocol: the keypad, as the BIOS reports its keys.
+// Kitty protocol: the keypad, as the BIOS reports its keys. Its digits are
+// the cursor keys, and report their scan codes.
 struct KeypadKey {
   int code;
   KeyStroke key;
 };
+// clang-format off
 constexpr KeypadKey kKeypadKeys[] = {
-    {57399, {'0', 0x52}},        {57400, {'1', 0x4F}},      {57401, {'2', 0x50}},
-    {57402, {'3', 0x51}},        {57403, {'4', 0x4B}},      {57404, {'5', 0x4C}},
-    {57405, {'6', 0x4D}},        {57406, {'7', 0x47}},      {57407, {'8', 0x48}},
-    {57408, {'9', 0x49}},        {57409, {'.', 0x53}},      {57410, {'/', 0xE0}},
-    {57411, {'*', 0x37}},        {57412, {'-', 0x4A}},      {57413, {'+', 0x4E}},
-    {57414, {0x0D, 0xE0}},       {57417, Ext(kScanLeft)},   {57418, Ext(kScanRight)},
-    {57419, Ext(kScanUp)},       {57420, Ext(kScanDown)},   {57421, Ext(kScanPageUp)},
-    {57422, Ext(kScanPageDown)}, {57423, Ext(kScanHome)},   {57424, Ext(kScanEnd)},
-    {57425, Ext(kScanInsert)},   {57426, Ext(kScanDelete)},
+    {kKittyKeypad0 + 0,    {'0', kScanInsert}},
+    {kKittyKeypad0 + 1,    {'1', kScanEnd}},
+    {kKittyKeypad0 + 2,    {'2', kScanDown}},
+    {kKittyKeypad0 + 3,    {'3', kScanPageDown}},
+    {kKittyKeypad0 + 4,    {'4', kScanLeft}},
+    {kKittyKeypad0 + 5,    {'5', kScanKeypad5}},
+    {kKittyKeypad0 + 6,    {'6', kScanRight}},
+    {kKittyKeypad0 + 7,    {'7', kScanHome}},
+    {kKittyKeypad0 + 8,    {'8', kScanUp}},
+    {kKittyKeypad0 + 9,    {'9', kScanPageUp}},
+    {kKittyKeypadDecimal,  {'.', kScanDelete}},
+    {kKittyKeypadDivide,   {'/', kScanKeypadSlashEnter}},
+    {kKittyKeypadMultiply, {'*', kScanKeypadStar}},
+    {kKittyKeypadSubtract, {'-', kScanKeypadMinus}},
+    {kKittyKeypadAdd,      {'+', kScanKeypadPlus}},
+    {kKittyKeypadEnter,    {kCharEnter, kScanKeypadSlashEnter}},
+    {kKittyKeypadLeft,     Ext(kScanLeft)},
+    {kKittyKeypadRight,    Ext(kScanRight)},
+    {kKittyKeypadUp,       Ext(kScanUp)},
+    {kKittyKeypadDown,     Ext(kScanDown)},
+    {kKittyKeypadPageUp,   Ext(kScanPageUp)},
+    {kKittyKeypadPageDown, Ext(kScanPageDown)},
+    {kKittyKeypadHome,     Ext(kScanHome)},
+    {kKittyKeypadEnd,      Ext(kScanEnd)},
+    {kKittyKeypadInsert,   Ext(kScanInsert)},
+    {kKittyKeypadDelete,   Ext(kScanDelete)},
 };
+// clang-format on
 
-// Kitty protocol: functional keys sent as CSI code u.
+// Kitty protocol: functional keys sent as CSI code u; the codes are the
+// keys' ASCII bytes.
 struct CodedKey {
   int code;
   Key key;
 };
-constexpr CodedKey kCodedKeys[] = {
-    {27, Key::Esc}, {13, Key::Enter}, {9, Key::Tab}, {127, Key::Backspace}};
+constexpr CodedKey kCodedKeys[] = {{kByteEsc, Key::Esc},
+                                   {kByteReturn, Key::Enter},
+                                   {kByteTab, Key::Tab},
+                                   {kByteDelete, Key::Backspace}};
 
-constexpr int kEventRelease = 3;
+// Kitty protocol event types, and xterm's code for a key sent as
+// CSI 27 ; modifiers ; code ~ (modifyOtherKeys).
+constexpr int kEventPress = 1, kEventRelease = 3;
+constexpr int kModifyOtherKeys = 27;
+
+constexpr bool IsDigit(int c) {
+  return c >= '0' && c <= '9';
+}
+constexpr bool IsPrintable(int c) {
+  return c >= 0x20 && c < 0x7F;
+}
+// ASCII letters differ in case by this bit.
+constexpr int kCaseBit = 0x20;
 
 // The parameters of a CSI or SS3 sequence: up to four ;-separated fields of
 // up to four :-separated numbers; -1 where a number is left out.
@@ -244,7 +305,7 @@ struct Parameters {
     return field < fields && values[field][part] >= 0 ? values[field][part] : absent;
   }
   int modifiers() const { return at(1, 0, 1) - 1; }
-  int event() const { return at(1, 1, 1); }
+  int event() const { return at(1, 1, kEventPress); }
 };
 
 Parameters ParseParameters(const std::uint8_t* bytes, int length) {
@@ -258,7 +319,7 @@ Parameters ParseParameters(const std::uint8_t* bytes, int length) {
   if (i < length) p.fields = 1;
   for (; i < length; ++i) {
     const std::uint8_t b = bytes[i];
-    if (b >= '0' && b <= '9') {
+    if (IsDigit(b)) {
       if (field < 4 && part < 4) {
         int& v = p.values[field][part];
         v = v < 0 ? b - '0' : (v < 10'000'000 ? v * 10 + (b - '0') : v);
@@ -269,7 +330,7 @@ Parameters ParseParameters(const std::uint8_t* bytes, int length) {
       if (field < 4) p.fields = field + 1;
     } else if (b == ':') {
       ++part;
-    } else if (b >= 0x20 && b <= 0x2F) {
+    } else if (Classify(b) == ByteClass::Intermediate) {
       p.intermediate = static_cast<char>(b);
     }
   }
@@ -347,7 +408,7 @@ void DecodeCodedKey(KeyDecoder& d, int code, int shifted, int modifiers, int eve
     Emit(out, pad->key);
     return;
   }
-  if (code < 0x20 || code >= 0x7F) return;  // other keys, and text beyond ASCII
+  if (!IsPrintable(code)) return;  // other keys, and text beyond ASCII
   const int pressed = modifiers & kModPressed;
   if (pressed & (kModSuper | kModHyper | kModMeta)) return;
   if (pressed & kModCtrl) {
@@ -363,10 +424,10 @@ void DecodeCodedKey(KeyDecoder& d, int code, int shifted, int modifiers, int eve
   int c = text;
   if (c < 0) {
     c = code;
-    if (pressed & kModShift) c = shifted > 0 ? shifted : (c >= 'a' && c <= 'z' ? c - 32 : c);
-    if ((modifiers & kModCapsLock) && IsLetter(c)) c ^= 0x20;
+    if (pressed & kModShift) c = shifted > 0 ? shifted : (c >= 'a' && c <= 'z' ? c ^ kCaseBit : c);
+    if ((modifiers & kModCapsLock) && IsLetter(c)) c ^= kCaseBit;
   }
-  if (c >= 0x20 && c < 0x7F) Emit(out, PrintableKey(static_cast<char>(c)));
+  if (IsPrintable(c)) Emit(out, PrintableKey(static_cast<char>(c)));
 }
 
 void EmitRow(Intro intro, int number, char final, int modifiers, InputQueue& out) {
@@ -393,8 +454,8 @@ void DecodeCsi(KeyDecoder& d, InputQueue& out) {
     DecodeCodedKey(d, p.at(0), p.at(0, 1), p.modifiers(), p.event(), p.at(2), out);
     return;
   }
-  if (final == '~' && p.at(0) == 27 && p.fields >= 3) {
-    DecodeCodedKey(d, p.at(2), -1, p.modifiers(), 1, -1, out);
+  if (final == '~' && p.at(0) == kModifyOtherKeys && p.fields >= 3) {
+    DecodeCodedKey(d, p.at(2), -1, p.modifiers(), kEventPress, -1, out);
     return;
   }
   if (p.event() == kEventRelease) return;
@@ -426,162 +487,294 @@ void DecodeSs3(KeyDecoder& d, InputQueue& out) {
   EmitRow(Intro::Ss3, 0, final, modifier, out);
 }
 
-void Clear(KeyDecoder& d) {
-  d.length = 0;
-}
+// A byte with the eighth bit set that is no UTF-8 is a key with Meta, as
+// some terminals send Alt.
+constexpr std::uint8_t kMetaBit = 0x80;
 
-// A UTF-8 lead byte not followed by its continuation is a key with the
-// eighth bit set for Meta, as some terminals send Alt.
 void EmitMeta(InputQueue& out, std::uint8_t byte) {
-  EmitAlt(out, byte & 0x7F);
+  EmitAlt(out, byte & ~kMetaBit);
 }
 
 int Utf8Length(std::uint8_t lead) {
   return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
 }
 
-void StartSequence(KeyDecoder& d, std::uint8_t b, std::int64_t now, InputQueue& out) {
-  if (b == kEsc || (b >= 0xC2 && b <= 0xF4)) {
-    d.pending[0] = b;
-    d.length = 1;
-    d.since = now;
-  } else if (b >= 0x20 && b < 0x7F) {
-    Emit(out, PrintableKey(static_cast<char>(b)));
-  } else if (b == kCtrlC) {
+// A control byte by itself.
+void Execute(std::uint8_t b, InputQueue& out) {
+  if (b == kByteCtrlC) {
     Emit(out, kKeyCtrlC);
-  } else if (b == kCtrlZ) {
+  } else if (b == kByteCtrlZ) {
     out.push({InputKind::Suspend, {}, 0});
   } else if (const ControlByte* c = FindControl(b)) {
     EmitBios(out, c->key, 0);
-  } else if (b >= 0x80) {
-    EmitMeta(out, b);  // never valid UTF-8 as a first byte
   }
 }
 
-void Append(KeyDecoder& d, std::uint8_t b) {
+// What a byte does in the state it meets. The table gives the state that
+// follows; Collect, CsiOpenOrFinal, CollectOrRxvtFinal and Utf8More choose
+// another where the bytes so far say so.
+enum class Action : std::uint8_t {
+  Print,               // a printable key
+  Execute,             // a control byte: a key, Ctrl-C, Ctrl-Z, or nothing
+  Meta,                // Alt with the low seven bits
+  Begin,               // ESC or a UTF-8 lead byte: more is to come
+  Collect,             // part of the sequence; an overlong one is discarded
+  AltPrint,            // after ESC: Alt with a printable key
+  AltControl,          // after ESC: Alt with a control key, else as Settle
+  CsiOpenOrFinal,      // ESC [ [ begins a Linux console key; a later [ is a final
+  CollectOrRxvtFinal,  // rxvt ends its Shift forms with $ after the number
+  DispatchCsi,         // the final byte of ESC [ ...
+  DispatchSs3,         // the final byte of ESC O ...
+  DispatchLinux,       // the final byte of ESC [ [
+  Utf8More,            // a continuation; a whole character beyond ASCII is dropped
+  Settle,              // the pending bytes as at the timeout, then the byte afresh
+  Abandon,             // the sequence dropped whole, then the byte afresh
+  Ignore,              // dropped
+};
+
+struct Transition {
+  Action action = Action::Ignore;
+  DecoderState next = DecoderState::Ground;
+};
+
+using ByteClasses = std::uint16_t;  // a set of byte classes, one bit each
+template <typename... Class>
+constexpr ByteClasses Classes(Class... c) {
+  return ((ByteClasses{1} << static_cast<int>(c)) | ...);
+}
+
+// One rule: in this state, bytes of these classes do this.
+struct Rule {
+  DecoderState state;
+  ByteClasses classes;
+  Transition transition;
+};
+
+// The decoder's state machine, in the manner of ECMA-48 parsers: for each
+// state, what each class of byte does and where it leads.
+constexpr auto kRules = [] {
+  using enum ByteClass;
+  using enum Action;
+  using enum DecoderState;
+  constexpr ByteClasses kEvery = (ByteClasses{1} << kByteClasses) - 1;
+  constexpr ByteClasses kInSequence = Classes(Intermediate, Parameter);
+  constexpr ByteClasses kFinals = Classes(CsiOpen, Ss3Open, Final);
+  constexpr ByteClasses kPrintable = kInSequence | kFinals;
+  constexpr ByteClasses kBreaking = kEvery & ~kPrintable;  // no sequence holds them
+  // clang-format off
+  return std::to_array<Rule>({
+      // Between keys: a key by itself, or the start of more.
+      {Ground,        Classes(Esc),                      {Begin,              Escape}},
+      {Ground,        Classes(Utf8Lead),                 {Begin,              Utf8}},
+      {Ground,        Classes(Control),                  {Execute,            Ground}},
+      {Ground,        kPrintable,                        {Print,              Ground}},
+      {Ground,        Classes(Continuation, Invalid),    {Meta,               Ground}},
+      // After ESC: a sequence, Alt with a key, or the Esc key itself.
+      {Escape,        Classes(CsiOpen),                  {Collect,            Csi}},
+      {Escape,        Classes(Ss3Open),                  {Collect,            Ss3}},
+      {Escape,        kInSequence | Classes(Final),      {AltPrint,           Ground}},
+      {Escape,        Classes(Control),                  {AltControl,         Ground}},
+      {Escape,        kBreaking & ~Classes(Control),     {Settle,             Ground}},
+      // ESC [: parameters and intermediates, then a final byte.
+      {Csi,           Classes(Parameter),                {Collect,            Csi}},
+      {Csi,           Classes(Intermediate),             {CollectOrRxvtFinal, Csi}},
+      {Csi,           Classes(CsiOpen),                  {CsiOpenOrFinal,     Ground}},
+      {Csi,           Classes(Ss3Open, Final),           {DispatchCsi,        Ground}},
+      {Csi,           kBreaking,                         {Abandon,            Ground}},
+      // ESC O: an old xterm's modifier digit, then a final byte.
+      {Ss3,           Classes(Parameter),                {Collect,            Ss3}},
+      {Ss3,           kFinals,                           {DispatchSs3,        Ground}},
+      {Ss3,           Classes(Intermediate) | kBreaking, {Abandon,            Ground}},
+      // ESC [ [: one letter.
+      {LinuxFunction, kFinals,                           {DispatchLinux,      Ground}},
+      {LinuxFunction, kInSequence | kBreaking,           {Abandon,            Ground}},
+      // Inside a UTF-8 character.
+      {Utf8,          Classes(Continuation),             {Utf8More,           Utf8}},
+      {Utf8,          kEvery & ~Classes(Continuation),   {Settle,             Ground}},
+      // An overlong sequence, up to its final byte.
+      {Discard,       kInSequence,                       {Ignore,             Discard}},
+      {Discard,       kFinals,                           {Ignore,             Ground}},
+      {Discard,       kBreaking,                         {Settle,             Ground}},
+  });
+  // clang-format on
+}();
+
+constexpr bool EveryStateTakesEveryByteOnce() {
+  for (int state = 0; state < kDecoderStates; ++state) {
+    for (int c = 0; c < kByteClasses; ++c) {
+      int rules = 0;
+      for (const Rule& rule : kRules)
+        if (static_cast<int>(rule.state) == state && (rule.classes >> c & 1)) ++rules;
+      if (rules != 1) return false;
+    }
+  }
+  return true;
+}
+static_assert(EveryStateTakesEveryByteOnce(), "one rule for each state and byte class");
+
+// The rules as a table, state by byte class.
+constexpr auto kTransitions = [] {
+  std::array<std::array<Transition, kByteClasses>, kDecoderStates> table{};
+  for (const Rule& rule : kRules)
+    for (int c = 0; c < kByteClasses; ++c)
+      if (rule.classes >> c & 1) table[static_cast<int>(rule.state)][c] = rule.transition;
+  return table;
+}();
+
+void Clear(KeyDecoder& d) {
+  d.length = 0;
+}
+
+void Collect(KeyDecoder& d, std::uint8_t b) {
   if (d.length == kSequenceCapacity) {
-    d.discarding = true;
+    d.state = DecoderState::Discard;
     Clear(d);
     return;
   }
   d.pending[d.length++] = b;
 }
 
-void ContinueAfterEsc(KeyDecoder& d, std::uint8_t b, std::int64_t now, InputQueue& out) {
-  if (b == '[' || b == 'O') {
-    Append(d, b);
-    return;
+// The final byte joins the sequence, which is then decoded; one that no
+// longer fits ends it unread.
+void Dispatch(KeyDecoder& d, std::uint8_t b, void (*decode)(KeyDecoder&, InputQueue&),
+              InputQueue& out) {
+  if (d.length < kSequenceCapacity) {
+    d.pending[d.length++] = b;
+    decode(d, out);
   }
   Clear(d);
-  if (b >= 0x20 && b < 0x7F) {
-    EmitAlt(out, b);
-  } else if (const ControlByte* c = FindControl(b)) {
-    EmitBios(out, c->key, kModAlt);
-  } else {
-    EmitBios(out, Key::Esc, 0);
-    StartSequence(d, b, now, out);
-  }
 }
 
-void ContinueSs3(KeyDecoder& d, std::uint8_t b, std::int64_t now, InputQueue& out) {
-  if (b >= 0x30 && b <= 0x3F) {
-    Append(d, b);
-  } else if (b >= 0x40 && b <= 0x7E) {
-    if (d.length < kSequenceCapacity) {
-      d.pending[d.length++] = b;
-      DecodeSs3(d, out);
-    }
-    Clear(d);
-  } else {
-    Clear(d);  // broken: dropped whole
-    StartSequence(d, b, now, out);
-  }
+bool BeginsWithDigit(const KeyDecoder& d) {
+  return d.length > 2 && IsDigit(d.pending[2]);
 }
 
-void ContinueCsi(KeyDecoder& d, std::uint8_t b, std::int64_t now, InputQueue& out) {
-  if (d.length == 2 && b == '[') {
-    Append(d, b);
-    return;
-  }
-  if (d.length == 3 && d.pending[2] == '[') {
-    Clear(d);
-    if (b >= 0x40 && b <= 0x7E) {
+void Step(KeyDecoder& d, std::uint8_t b, std::int64_t now, InputQueue& out) {
+  const DecoderState from = d.state;
+  const Transition t = kTransitions[static_cast<int>(from)][static_cast<int>(Classify(b))];
+  d.state = t.next;
+  switch (t.action) {
+    case Action::Print:
+      Emit(out, PrintableKey(static_cast<char>(b)));
+      return;
+    case Action::Execute:
+      Execute(b, out);
+      return;
+    case Action::Meta:
+      EmitMeta(out, b);
+      return;
+    case Action::Begin:
+      d.pending[0] = b;
+      d.length = 1;
+      d.since = now;
+      return;
+    case Action::Collect:
+      Collect(d, b);
+      return;
+    case Action::AltPrint:
+      if (now - d.since > kAltKeyWindowMicroseconds) break;  // Esc, then the key
+      Clear(d);
+      EmitAlt(out, b);
+      return;
+    case Action::AltControl:
+      if (now - d.since > kAltKeyWindowMicroseconds) break;
+      if (const ControlByte* c = FindControl(b)) {
+        Clear(d);
+        EmitBios(out, c->key, kModAlt);
+        return;
+      }
+      break;  // the Esc key, and the byte afresh
+    case Action::CsiOpenOrFinal:
+      if (d.length == 2) {
+        d.state = DecoderState::LinuxFunction;
+      } else {
+        Dispatch(d, b, DecodeCsi, out);
+      }
+      return;
+    case Action::CollectOrRxvtFinal:
+      if (b == '$' && BeginsWithDigit(d)) {
+        d.state = DecoderState::Ground;
+        Dispatch(d, b, DecodeCsi, out);
+      } else {
+        Collect(d, b);
+      }
+      return;
+    case Action::DispatchCsi:
+      Dispatch(d, b, DecodeCsi, out);
+      return;
+    case Action::DispatchSs3:
+      Dispatch(d, b, DecodeSs3, out);
+      return;
+    case Action::DispatchLinux:
+      Clear(d);
       EmitRow(Intro::LinuxConsole, 0, static_cast<char>(b), 0, out);
-    } else {
-      StartSequence(d, b, now, out);
-    }
-    return;
-  }
-  const bool rxvtFinal = b == '$' && d.length > 2 && d.pending[2] >= '0' && d.pending[2] <= '9';
-  if (b >= 0x20 && b <= 0x3F && !rxvtFinal) {
-    Append(d, b);
-  } else if ((b >= 0x40 && b <= 0x7E) || rxvtFinal) {
-    if (d.length < kSequenceCapacity) {
+      return;
+    case Action::Utf8More:
       d.pending[d.length++] = b;
-      DecodeCsi(d, out);
-    }
-    Clear(d);
-  } else {
-    Clear(d);
-    StartSequence(d, b, now, out);
+      if (d.length == Utf8Length(d.pending[0])) {
+        d.state = DecoderState::Ground;
+        Clear(d);
+      }
+      return;
+    case Action::Settle:
+      break;
+    case Action::Abandon:
+      Clear(d);
+      Step(d, b, now, out);
+      return;
+    case Action::Ignore:
+      return;
   }
-}
-
-void ContinueUtf8(KeyDecoder& d, std::uint8_t b, std::int64_t now, InputQueue& out) {
-  if (b >= 0x80 && b <= 0xBF) {
-    Append(d, b);
-    // A whole character beyond ASCII: the program takes none of them.
-    if (d.length == Utf8Length(d.pending[0])) Clear(d);
-    return;
-  }
-  if (d.length == 1) EmitMeta(out, d.pending[0]);
-  Clear(d);
-  StartSequence(d, b, now, out);
+  // Settled as at the timeout from where the bytes were; from ground the
+  // byte then never comes back here.
+  d.state = from;
+  FlushPending(d, out);
+  Step(d, b, now, out);
 }
 
 }  // namespace
 
 void FeedByte(KeyDecoder& d, std::uint8_t b, std::int64_t now, InputQueue& out) {
   Tick(d, now, out);
-  if (d.discarding) {
-    if (b >= 0x20 && b <= 0x3F) return;
-    d.discarding = false;
-    if (b >= 0x40 && b <= 0x7E) return;
+  Step(d, b, now, out);
+  if (d.state == DecoderState::Discard) d.since = now;
+}
+
+std::int64_t EscDelayMicroseconds(std::string_view escDelay) {
+  if (escDelay.empty()) return kEscDelayDefaultMicroseconds;
+  std::int64_t delay = 0;
+  for (char c : escDelay) {
+    if (!IsDigit(c)) return kEscDelayDefaultMicroseconds;
+    delay = delay * 10 + (c - '0') * 1000;
+    if (delay > kEscDelayMostMicroseconds) return kEscDelayDefaultMicroseconds;
   }
-  if (d.length == 0) {
-    StartSequence(d, b, now, out);
-  } else if (d.pending[0] != kEsc) {
-    ContinueUtf8(d, b, now, out);
-  } else if (d.length == 1) {
-    ContinueAfterEsc(d, b, now, out);
-  } else if (d.pending[1] == 'O') {
-    ContinueSs3(d, b, now, out);
-  } else {
-    ContinueCsi(d, b, now, out);
-  }
-  if (d.discarding) d.since = now;
+  return delay;
 }
 
 std::int64_t PendingDeadline(const KeyDecoder& d) {
-  return d.length > 0 || d.discarding ? d.since + kEscTimeoutMicroseconds : -1;
+  return d.state != DecoderState::Ground ? d.since + d.escDelay : -1;
 }
 
 void Tick(KeyDecoder& d, std::int64_t now, InputQueue& out) {
   const std::int64_t deadline = PendingDeadline(d);
-  if (deadline >= 0 && now >= deadline) FlushPending(d, out);
+  if (deadline >= 0 && now >= deadline && now > d.since) FlushPending(d, out);
 }
 
 void FlushPending(KeyDecoder& d, InputQueue& out) {
-  d.discarding = false;
-  if (d.length == 1) {
-    if (d.pending[0] == kEsc) {
+  switch (d.state) {
+    case DecoderState::Escape:
       EmitBios(out, Key::Esc, 0);
-    } else {
-      EmitMeta(out, d.pending[0]);
-    }
-  } else if (d.length == 2 && d.pending[0] == kEsc && d.pending[1] == 'O') {
-    EmitAlt(out, 'O');
+      break;
+    case DecoderState::Utf8:
+      if (d.length == 1) EmitMeta(out, d.pending[0]);
+      break;
+    case DecoderState::Ss3:
+      if (d.length == 2) EmitAlt(out, kSs3Open);
+      break;
+    default:
+      break;
   }
+  d.state = DecoderState::Ground;
   Clear(d);
 }
 

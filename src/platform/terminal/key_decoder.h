@@ -7,13 +7,31 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/machine.h"
 
 namespace logarix::platform::terminal {
 
-// A lone Esc can only be told from the start of a sequence by time.
-inline constexpr std::int64_t kEscTimeoutMicroseconds = 50'000;
+// A lone Esc can only be told from the start of a sequence by time. Over a
+// slow SSH link the bytes of one key can arrive tens of milliseconds
+// apart. A quarter of a second outlasts such gaps with room to spare,
+// while Esc, which closes a form, still feels prompt: vim's usual 100 ms
+// leaves little margin, and curses' 1000 ms makes Esc sluggish and turns
+// a key typed soon after it into an Alt combination. ESCDELAY overrides
+// it, in milliseconds, as it does for curses programs. Under the kitty
+// keyboard protocol Esc is a sequence of its own and never waits.
+inline constexpr std::int64_t kEscDelayDefaultMicroseconds = 250'000;
+// A terminal sends Alt with a key as ESC and the key in one write, so they
+// arrive together; a key typed after Esc is a key of its own once this much
+// time lies between them, however long a sequence may still take.
+inline constexpr std::int64_t kAltKeyWindowMicroseconds = 50'000;
+// Longer than this, Esc would seem not to work at all.
+inline constexpr std::int64_t kEscDelayMostMicroseconds = 10'000'000;
+
+// The delay that ESCDELAY's text asks for: a decimal number of milliseconds
+// up to 10 s; the default for anything else (empty, signs, blanks, units).
+std::int64_t EscDelayMicroseconds(std::string_view escDelay);
 
 // The DEC private mode of synchronised updates, asked about at start.
 inline constexpr int kModeSynchronisedUpdate = 2026;
@@ -52,15 +70,28 @@ struct InputQueue {
   }
 };
 
+// Where the decoder stands within a key's bytes.
+enum class DecoderState : std::uint8_t {
+  Ground,         // between keys
+  Escape,         // after ESC: a sequence, Alt with a key, or the Esc key itself
+  Csi,            // after ESC [
+  Ss3,            // after ESC O
+  LinuxFunction,  // after ESC [ [: the Linux console's F1 to F5
+  Utf8,           // inside a character beyond ASCII
+  Discard,        // an overlong sequence, dropped up to its final byte
+};
+inline constexpr int kDecoderStates = static_cast<int>(DecoderState::Discard) + 1;
+
 inline constexpr int kSequenceCapacity = 48;
 
 struct KeyDecoder {
-  std::array<std::uint8_t, kSequenceCapacity> pending{};  // an unfinished sequence
+  DecoderState state = DecoderState::Ground;
+  std::array<std::uint8_t, kSequenceCapacity> pending{};  // from its ESC or UTF-8 lead byte
   int length = 0;
-  bool discarding = false;  // an overlong sequence: its bytes are dropped up to its end
-  std::int64_t since = 0;   // when the pending sequence began
-  ShiftState held;          // modifier and lock keys down now (kitty protocol only)
-  ShiftState latched;       // pressed since the shift state was last taken
+  std::int64_t since = 0;  // when the pending sequence began, or the last discarded byte came
+  std::int64_t escDelay = kEscDelayDefaultMicroseconds;  // how long pending bytes wait
+  ShiftState held;     // modifier and lock keys down now (kitty protocol only)
+  ShiftState latched;  // pressed since the shift state was last taken
 };
 
 // One byte from the terminal, arriving at nowMicroseconds.
@@ -72,7 +103,8 @@ void FeedByte(KeyDecoder& decoder, std::uint8_t byte, std::int64_t nowMicrosecon
 std::int64_t PendingDeadline(const KeyDecoder& decoder);
 
 // Settles the pending bytes once their deadline has passed: a lone Esc
-// becomes the Esc key, a broken sequence is dropped.
+// becomes the Esc key, a broken sequence is dropped. Bytes that arrived
+// together are never parted, even with no delay at all.
 void Tick(KeyDecoder& decoder, std::int64_t nowMicroseconds, InputQueue& out);
 
 // Settles the pending bytes at once, as at the end of the input.

@@ -5,7 +5,6 @@
 #include <dlfcn.h>
 
 #include <cstdarg>
-#include <vector>
 
 #include "platform/float_traps.h"
 #endif
@@ -18,6 +17,9 @@ namespace {
 constexpr unsigned kSampleRate = 44100;
 constexpr unsigned kLatencyMicroseconds = 50'000;
 constexpr std::int16_t kAmplitude = 6000;
+// The wave is written a chunk at a time from a buffer on the stack: the beep
+// sounds inside the guarded run, whose frames may own nothing.
+constexpr std::size_t kChunkFrames = 2048;
 
 // The library is loaded at the first beep, so that a machine without it
 // still runs (with the bell) and nobody pays for loading it otherwise.
@@ -74,11 +76,7 @@ snd_pcm_t* Open() {
   return pcm;
 }
 
-}  // namespace
-
-bool PlayTone(Sound& sound, unsigned frequencyHz, std::uint32_t microseconds) {
-  // The library's rate conversion and mixing may compute in floating point.
-  FloatTrapsHeld held;
+bool Play(Sound& sound, unsigned frequencyHz, std::uint32_t microseconds) {
   if (!sound.tried) {
     sound.tried = true;
     sound.device = Open();
@@ -88,28 +86,37 @@ bool PlayTone(Sound& sound, unsigned frequencyHz, std::uint32_t microseconds) {
   const auto frames =
       static_cast<std::size_t>(std::uint64_t{kSampleRate} * microseconds / 1'000'000);
   const unsigned period = kSampleRate / frequencyHz;
-  std::vector<std::int16_t> wave(frames);
-  for (std::size_t i = 0; i < frames; ++i)
-    wave[i] = (i % period) * 2 < period ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
-  std::size_t done = 0;
-  while (done < frames) {
-    const snd_pcm_sframes_t n = alsa.writei(pcm, wave.data() + done, frames - done);
-    if (n < 0) {
-      if (alsa.recover(pcm, static_cast<int>(n), 1) < 0) return false;
-      continue;
+  std::int16_t chunk[kChunkFrames];
+  for (std::size_t done = 0; done < frames;) {
+    const std::size_t count = frames - done < kChunkFrames ? frames - done : kChunkFrames;
+    for (std::size_t i = 0; i < count; ++i)
+      chunk[i] =
+          (done + i) % period * 2 < period ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
+    for (std::size_t written = 0; written < count;) {
+      const snd_pcm_sframes_t n = alsa.writei(pcm, chunk + written, count - written);
+      if (n < 0) {
+        if (alsa.recover(pcm, static_cast<int>(n), 1) < 0) return false;
+        continue;
+      }
+      written += static_cast<std::size_t>(n);
     }
-    done += static_cast<std::size_t>(n);
+    done += count;
   }
   alsa.drain(pcm);
   alsa.prepare(pcm);
   return true;
 }
 
+}  // namespace
+
+bool PlayTone(Sound& sound, unsigned frequencyHz, std::uint32_t microseconds) {
+  // The library's rate conversion and mixing may compute in floating point.
+  return WithFloatTrapsHeld([&] { return Play(sound, frequencyHz, microseconds); });
+}
+
 void CloseSound(Sound& sound) {
-  if (sound.device != nullptr) {
-    FloatTrapsHeld held;
-    alsa.close(static_cast<snd_pcm_t*>(sound.device));
-  }
+  if (sound.device != nullptr)
+    WithFloatTrapsHeld([&sound] { return alsa.close(static_cast<snd_pcm_t*>(sound.device)); });
   sound = {};
 }
 

@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -29,6 +30,7 @@ constexpr char kKittyKeyboardPop[] = "\x1b[<u";
 constexpr char kKittyKeyboardQuery[] = "\x1b[?u";
 constexpr char kSynchronisedQuery[] = "\x1b[?2026$p";
 constexpr char kDeviceAttributesQuery[] = "\x1b[c";
+constexpr char kResizeRequest[] = "\x1b[8;%d;%dt";  // window op 8: rows, columns
 constexpr char kBell[] = "\a";
 
 constexpr std::int64_t kQueryTimeoutMicroseconds = 500'000;
@@ -39,35 +41,10 @@ constexpr int kReadChunk = 64;
 constexpr std::string_view kMonoTerms[] = {"dumb",  "unknown", "vt52",  "vt100",
                                            "vt102", "vt220",   "vt320", "vt420"};
 
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
-struct sigaction previousFatal[std::size(kFatalSignals)];
-
-// The modes to undo when a fault ends the process outside a guarded run.
-TerminalModes* emergencyModes = nullptr;
-
-void RestoreInEmergency() {
-  if (emergencyModes != nullptr) UndoAll(*emergencyModes);
-}
-
-// A fault after the guarded run (the exit handler's key wait, say): give
-// the terminal back, then die of the signal as if nothing had caught it.
-void OnFatalSignal(int signal) {
-  RestoreInEmergency();
-  raise(signal);
-}
-
-void RouteFatalSignals() {
-  struct sigaction action {};
-  action.sa_handler = OnFatalSignal;
-  action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
-  sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
-    sigaction(kFatalSignals[i], &action, &previousFatal[i]);
-}
-
-void UnrouteFatalSignals() {
-  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
-    sigaction(kFatalSignals[i], &previousFatal[i], nullptr);
+// A fault outside the guarded run (the exit handler's key wait, say): the
+// terminal as found, before the process dies of it.
+void RestoreInEmergency(void* modes) {
+  UndoAll(*static_cast<TerminalModes*>(modes));
 }
 
 std::int64_t NowMicroseconds() {
@@ -85,7 +62,7 @@ bool SameVideo(const VideoState& a, const VideoState& b) {
   return a.page == b.page && a.palette == b.palette && a.border == b.border &&
          a.cursor.column == b.cursor.column && a.cursor.row == b.cursor.row &&
          a.cursor.startLine == b.cursor.startLine && a.cursor.endLine == b.cursor.endLine &&
-         a.userGlyphs == b.userGlyphs && a.standIn == b.standIn;
+         a.userGlyphs == b.userGlyphs && a.font == b.font;
 }
 
 bool IsUserBreak(const InputEvent& e) {
@@ -95,7 +72,13 @@ bool IsUserBreak(const InputEvent& e) {
 }  // namespace
 
 TerminalOptions TerminalOptionsFromEnvironment() {
-  return {STDIN_FILENO, STDOUT_FILENO, Environment("TERM"), Environment("COLORTERM")};
+  TerminalOptions options;
+  options.inFd = STDIN_FILENO;
+  options.outFd = STDOUT_FILENO;
+  options.term = Environment("TERM");
+  options.colorTerm = Environment("COLORTERM");
+  options.escDelay = Environment("ESCDELAY");
+  return options;
 }
 
 bool TermHasColour(std::string_view term) {
@@ -110,17 +93,15 @@ TerminalMachine::TerminalMachine(TerminalOptions options) : options_(options) {
   modes_.outFd = options.outFd;
   modes_.ttyFd = isatty(options.inFd) ? options.inFd : isatty(options.outFd) ? options.outFd : -1;
   SetColourDepth(writer_, ChooseColourDepth(options.term, options.colorTerm));
-  emergencyModes = &modes_;
-  EmergencyRestore = RestoreInEmergency;
-  RouteFatalSignals();
+  writer_.standIns = options.standIns;
+  decoder_.escDelay = EscDelayMicroseconds(options.escDelay);
+  RegisterEmergencyRestore(RestoreInEmergency, &modes_);
 }
 
 TerminalMachine::~TerminalMachine() {
   UndoAll(modes_);
   CloseSound(sound_);
-  UnrouteFatalSignals();
-  EmergencyRestore = nullptr;
-  emergencyModes = nullptr;
+  UnregisterEmergencyRestore(RestoreInEmergency, &modes_);
 }
 
 VideoFound TerminalMachine::videoFound() {
@@ -151,18 +132,13 @@ void TerminalMachine::enterTerminal() {
   active_ = true;
   readTerminalSize();
   if (!PageFits(writer_)) {
-    // A request: xterm and a few others honour it; TIOCGWINSZ tells.
-    std::string ask = "\x1b[8;", undo = "\x1b[8;";
-    AppendDecimal(ask,
-                  static_cast<unsigned>(writer_.rows > kScreenRows ? writer_.rows : kScreenRows));
-    ask += ';';
-    AppendDecimal(ask, static_cast<unsigned>(writer_.columns > kScreenColumns ? writer_.columns
-                                                                              : kScreenColumns));
-    ask += 't';
-    AppendDecimal(undo, static_cast<unsigned>(writer_.rows));
-    undo += ';';
-    AppendDecimal(undo, static_cast<unsigned>(writer_.columns));
-    undo += 't';
+    // A request: xterm and a few others honour it; TIOCGWINSZ tells. Fixed
+    // buffers, as everywhere in the guarded run.
+    char ask[32], undo[32];
+    std::snprintf(ask, sizeof ask, kResizeRequest,
+                  writer_.rows > kScreenRows ? writer_.rows : kScreenRows,
+                  writer_.columns > kScreenColumns ? writer_.columns : kScreenColumns);
+    std::snprintf(undo, sizeof undo, kResizeRequest, writer_.rows, writer_.columns);
     SendWithUndo(modes_, ask, undo);
   }
   if (!asked_) askTerminal();
@@ -177,10 +153,13 @@ void TerminalMachine::enterTerminal() {
 void TerminalMachine::askTerminal() {
   asked_ = true;
   if (modes_.ttyFd != options_.inFd) return;  // the replies would not reach the input
-  std::string ask = kKittyKeyboardQuery;
-  if (!options_.term.starts_with("linux")) ask += kSynchronisedQuery;
-  ask += kDeviceAttributesQuery;
-  WriteAll(options_.outFd, ask.data(), ask.size());
+  char ask[sizeof kKittyKeyboardQuery + sizeof kSynchronisedQuery + sizeof kDeviceAttributesQuery];
+  std::size_t length = 0;
+  const auto add = [&](std::string_view part) { length += part.copy(ask + length, part.size()); };
+  add(kKittyKeyboardQuery);
+  if (!options_.term.starts_with("linux")) add(kSynchronisedQuery);
+  add(kDeviceAttributesQuery);
+  WriteAll(options_.outFd, ask, length);
   querying_ = true;
   const std::int64_t deadline = NowMicroseconds() + kQueryTimeoutMicroseconds;
   for (std::int64_t now = NowMicroseconds(); !answered_ && !inputEnded_ && now < deadline;
@@ -386,7 +365,7 @@ void TerminalMachine::writeFinalText() const {
   for (int row = 0; row < kScreenRows; ++row) {
     int first = -1, last = -1;
     for (int column = 0; column < kScreenColumns; ++column) {
-      const std::uint8_t code = video.page[2 * (row * kScreenColumns + column)];
+      const std::uint8_t code = video.page[CellOffset(column, row)];
       if (code != ' ' && code != 0) {
         if (first < 0) first = column;
         last = column;
@@ -394,7 +373,8 @@ void TerminalMachine::writeFinalText() const {
     }
     if (first < 0) continue;
     for (int column = first; column <= last; ++column)
-      AppendUtf8(text, ShownCharacter(video, video.page[2 * (row * kScreenColumns + column)]));
+      AppendUtf8(text,
+                 ShownCharacter(video, video.page[CellOffset(column, row)], options_.standIns));
     text += '\n';
   }
   WriteAll(STDERR_FILENO, text.data(), text.size());

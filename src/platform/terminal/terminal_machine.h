@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/screen_writer.h"
@@ -17,10 +18,14 @@ namespace logarix::platform::terminal {
 struct TerminalOptions {
   int inFd = 0;
   int outFd = 1;
-  std::string_view term;       // TERM
-  std::string_view colorTerm;  // COLORTERM
+  std::string_view term;           // TERM
+  std::string_view colorTerm;      // COLORTERM
+  std::string_view escDelay;       // ESCDELAY
+  StandInRule standIns = nullptr;  // how the program's own glyphs are shown
 };
 
+// The standard input and output, TERM, COLORTERM and ESCDELAY; no
+// stand-ins.
 TerminalOptions TerminalOptionsFromEnvironment();
 
 // False for an empty TERM, dumb and the terminals known to have no colour.

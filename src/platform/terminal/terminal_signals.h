@@ -33,8 +33,8 @@ void InstallSignalHandlers();
 // Gives back the handlers and the mask found; async-signal-safe.
 void RestoreSignalHandlers();
 
-// Blocks the recorded signals again: a fault's jump back restores the mask
-// of its start, which had them open.
+// Blocks the recorded signals again: a fault's jump back keeps the mask the
+// fault found, which is the open one of the wait when it came then.
 void HoldSignals();
 
 }  // namespace logarix::platform::terminal
