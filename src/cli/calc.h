@@ -10,7 +10,9 @@
 namespace logarix::cli {
 
 // --calc N [FIELD=TEXT ...] or --calc - (one calculation per input line).
-// Returns the exit status: 0, 1 when an entry was rejected or refused.
+// Returns the exit status: 0, 1 when an entry was rejected or refused or
+// the results could not be written. Standard output is closed at the end,
+// so that a failure to write is found out here.
 int RunCalc(const CommandLine& line, std::FILE* input = stdin);
 
 }  // namespace logarix::cli

@@ -1,7 +1,5 @@
 #include "cli/calc_request.h"
 
-#include <cstdio>
-
 #include "cli/quoted.h"
 #include "conversions/form.h"
 #include "conversions/form_state.h"
@@ -68,6 +66,13 @@ void AddEntry(std::string_view word, std::string_view text, CalcRequest& request
   request.entries.push_back(std::move(entry));
 }
 
+// Tabs and carriage returns are blanks between words; no other control
+// character belongs in a request.
+bool IsControlCharacter(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return (code < 0x20 && c != '\t' && c != '\r') || code == 0x7F;
+}
+
 void SetConversion(std::string_view text, CalcRequest& request) {
   request.conversionText = text;
   request.conversion = ConversionNumber(text);
@@ -106,13 +111,21 @@ void ReadCalcWords(const std::vector<std::string_view>& words, CalcRequest& requ
   }
 }
 
-void ReadCalcLine(std::string_view line, CalcRequest& request) {
+bool ReadCalcLine(std::string_view line, CalcRequest& request) {
   request = {};
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if (IsControlCharacter(line[at])) {
+      request.error = "control character " + Quoted(line.substr(at, 1)) + " at column " +
+                      std::to_string(at + 1);
+      return true;
+    }
+  }
   std::size_t i = 0;
   auto skipBlanks = [&] {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
   };
   skipBlanks();
+  if (i == line.size() || line[i] == '#') return false;
   const std::size_t start = i;
   while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
   SetConversion(line.substr(start, i - start), request);
@@ -121,7 +134,7 @@ void ReadCalcLine(std::string_view line, CalcRequest& request) {
     while (i < line.size() && line[i] != '=' && line[i] != ' ' && line[i] != '\t') ++i;
     if (i == line.size() || line[i] != '=') {
       request.error = Quoted(line.substr(wordStart, i - wordStart)) + " is not FIELD=TEXT";
-      return;
+      return true;
     }
     const std::string_view word = line.substr(wordStart, i - wordStart + 1);
     ++i;
@@ -131,7 +144,7 @@ void ReadCalcLine(std::string_view line, CalcRequest& request) {
       const std::size_t close = line.find(quote, i + 1);
       if (close == std::string_view::npos) {
         request.error = "unclosed quote after " + Quoted(word);
-        return;
+        return true;
       }
       text = line.substr(i + 1, close - i - 1);
       i = close + 1;
@@ -142,6 +155,7 @@ void ReadCalcLine(std::string_view line, CalcRequest& request) {
     }
     AddEntry(word, text, request);
   }
+  return true;
 }
 
 }  // namespace logarix::cli

@@ -1,6 +1,6 @@
 #pragma once
-// Raw input shown in a message: bytes that do not print as \xNN, so that a
-// control byte never reaches the user's terminal.
+// Raw input shown in a message: every byte that is not printable ASCII as
+// \xNN, so that no control sequence reaches the user's terminal.
 
 #include <string>
 #include <string_view>

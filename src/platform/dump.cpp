@@ -1,6 +1,7 @@
 #include "platform/dump.h"
 
 #include "platform/cp437.h"
+#include "platform/json.h"
 
 namespace logarix::platform {
 namespace {
@@ -13,15 +14,6 @@ std::string RowText(const VideoState& video, int row, StandInRule standIns) {
     AppendUtf8(line,
                ShownCharacter(video, video.page[2 * (row * kScreenColumns + column)], standIns));
   return line;
-}
-
-void AppendJsonString(std::string& out, const std::string& text) {
-  out += '"';
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  out += '"';
 }
 
 void AppendRowBytes(std::string& out, const VideoState& video, int row, int byteOffset) {
