@@ -16,52 +16,39 @@
 namespace logarix::platform::window {
 namespace {
 
-TEST(WindowLayout, WholeMultiplesOfThePageWithTheBorderAround) {
+TEST(WindowLayout, TheWindowIsThePageAndItsBorderAtAWholeScale) {
   EXPECT_EQ(WindowSize(1, false).width, 736);
   EXPECT_EQ(WindowSize(1, false).height, 416);
   EXPECT_EQ(WindowSize(2, false).width, 1472);
   EXPECT_EQ(WindowSize(2, false).height, 832);
+  EXPECT_EQ(WindowSize(1, true).width, 736);
+  EXPECT_EQ(WindowSize(1, true).height, 556);
   EXPECT_EQ(FittingScale({1024, 768}, false), 1);
   EXPECT_EQ(FittingScale({1920, 1016}, false), 2);
   EXPECT_EQ(FittingScale({3840, 2096}, false), 5);
   EXPECT_EQ(FittingScale({400, 300}, false), 1);
-
-  struct Case {
-    Size drawable;
-    Placement page;
-  };
-  const Case cases[] = {
-      {{736, 416}, {8, 8, 720, 400}},
-      {{1472, 832}, {16, 16, 1440, 800}},
-      {{1471, 832}, {375, 216, 720, 400}},  // not yet room for two
-      {{2000, 900}, {280, 50, 1440, 800}},
-  };
-  for (const Case& c : cases) {
-    const Placement page = PlacePage(c.drawable, false);
-    EXPECT_EQ(page.x, c.page.x) << c.drawable.width;
-    EXPECT_EQ(page.y, c.page.y) << c.drawable.width;
-    EXPECT_EQ(page.width, c.page.width) << c.drawable.width;
-    EXPECT_EQ(page.height, c.page.height) << c.drawable.width;
-  }
-}
-
-TEST(WindowLayout, TheCrtShapeStretchesThePageToFourByThree) {
-  EXPECT_EQ(WindowSize(1, true).width, 736);
-  EXPECT_EQ(WindowSize(1, true).height, 556);
   EXPECT_EQ(FittingScale({1024, 768}, true), 1);
   EXPECT_EQ(FittingScale({1600, 1200}, true), 2);
+}
+
+TEST(WindowLayout, ThePageTakesWholeMultiplesOrTheCrtShapeCentred) {
   struct Case {
     Size drawable;
+    bool crt;
     Placement page;
   };
   const Case cases[] = {
-      {{736, 556}, {8, 8, 720, 540}},
-      {{1472, 1112}, {16, 16, 1440, 1080}},
-      {{1920, 1080}, {261, 16, 1398, 1048}},  // height decides: 1080 x 720 / 556
-      {{800, 2000}, {9, 707, 782, 586}},      // width decides: 800 x 720 / 736
+      {{736, 416}, false, {8, 8, 720, 400}},
+      {{1472, 832}, false, {16, 16, 1440, 800}},
+      {{1471, 832}, false, {375, 216, 720, 400}},  // not yet room for two
+      {{2000, 900}, false, {280, 50, 1440, 800}},
+      {{736, 556}, true, {8, 8, 720, 540}},
+      {{1472, 1112}, true, {16, 16, 1440, 1080}},
+      {{1920, 1080}, true, {261, 16, 1398, 1048}},  // height decides: 1080 x 720 / 556
+      {{800, 2000}, true, {9, 707, 782, 586}},      // width decides: 800 x 720 / 736
   };
   for (const Case& c : cases) {
-    const Placement page = PlacePage(c.drawable, true);
+    const Placement page = PlacePage(c.drawable, c.crt);
     EXPECT_EQ(page.x, c.page.x) << c.drawable.width;
     EXPECT_EQ(page.y, c.page.y) << c.drawable.width;
     EXPECT_EQ(page.width, c.page.width) << c.drawable.width;
