@@ -35,6 +35,7 @@ inline constexpr std::uint8_t kAttrBlink = 0x80;
 struct BlinkPhase {
   bool cursorOn = true;
   bool charactersOn = true;
+  friend bool operator==(BlinkPhase, BlinkPhase) = default;
 };
 
 // The VGA blinks from its frame counter: the cursor every 16 frames (8 on,

@@ -74,6 +74,7 @@ bool WindowMachine::open() {
     failure_ = SDL_GetError();
     return false;
   }
+  videoStarted_ = true;
   int scale = options_.scale;
   if (scale == 0) {
     SDL_Rect usable{};
@@ -111,8 +112,9 @@ void WindowMachine::close() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   texture_ = nullptr;
   renderer_ = nullptr;
-  if (window_ != nullptr || !failure_.empty()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   window_ = nullptr;
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  videoStarted_ = false;
 }
 
 std::uint8_t WindowMachine::displayCode() {
@@ -134,14 +136,18 @@ void WindowMachine::takeLocksFromHost() {
                   (mod & KMOD_SCROLL) != 0);
 }
 
-// The page is drawn afresh, and shown only when a pixel changed: the
-// program's writes, the palette, the cursor's blinking.
+// Drawn again when what the page is made from changed, the blinking
+// included, and shown when that changed a pixel.
 void WindowMachine::present() {
   if (window_ == nullptr) return;
-  pixels::RasterisePage(video, pixels::kRomFont, pixels::BlinkPhaseAt(elapsedMicroseconds()), 0,
-                        picture_);
-  if (!exposed_ && picture_ == shown_) return;
+  const pixels::BlinkPhase phase = pixels::BlinkPhaseAt(elapsedMicroseconds());
+  if (!exposed_ && phase == shownPhase_ && video == shownVideo_) return;
+  const bool show = exposed_ || video.border != shownVideo_.border;
+  shownVideo_ = video;
+  shownPhase_ = phase;
   exposed_ = false;
+  pixels::RasterisePage(video, pixels::kRomFont, phase, 0, picture_);
+  if (!show && picture_ == shown_) return;
   std::swap(picture_, shown_);
   SDL_UpdateTexture(texture_, nullptr, shown_.rgb.data(), shown_.width * 3);
   const Rgb border = RegisterRgb(video.border);

@@ -72,6 +72,9 @@ class WindowMachine final : public Machine {
   bool exposed_ = true;       // the window needs drawing whatever changed
   bool altGrLayout_ = false;  // the right Alt key is AltGr on the host's layout
   Clock::time_point start_;
+  bool videoStarted_ = false;  // SDL's video subsystem is ours to quit
+  VideoState shownVideo_;      // what the window shows was drawn from this
+  pixels::BlinkPhase shownPhase_;
   pixels::Picture picture_;
   pixels::Picture shown_;
   PcKeyboard keyboard_;
