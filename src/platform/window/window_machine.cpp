@@ -66,8 +66,8 @@ WindowMachine::~WindowMachine() {
 bool WindowMachine::open() {
   if (window_ != nullptr) return true;
   SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
-  // A DOS program owns the keyboard; the desktop's compositor is no reason
-  // to stay off, and the screen saver may run.
+  // A calculator, not a game: the desktop's compositor stays on and the
+  // screen saver may run.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -243,8 +243,9 @@ void WindowMachine::pump(std::uint64_t timeout) {
   if (window_ == nullptr) return;
   if (pending_) timeout = std::min(timeout, kTextWaitMicroseconds);
   SDL_Event event;
-  const int timeoutMs = static_cast<int>(
-      std::min<std::uint64_t>(timeout / kMicrosecondsPerMillisecond, SDL_MAX_SINT32));
+  // Rounded up, so that a wait never spins through its last millisecond.
+  const int timeoutMs = static_cast<int>(std::min<std::uint64_t>(
+      (timeout + kMicrosecondsPerMillisecond - 1) / kMicrosecondsPerMillisecond, SDL_MAX_SINT32));
   if (timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) : SDL_PollEvent(&event)) {
     handle(event);
     while (SDL_PollEvent(&event)) handle(event);
