@@ -90,5 +90,15 @@ TEST(WindowSound, TheToneGoesThroughSdlAudioAndBlocksForItsLength) {
   EXPECT_NEAR(beep.frequencyHz, 877.0, 0.2);
 }
 
+TEST(WindowMachine, WithoutADisplayThereIsNoWindowAndItSaysSo) {
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  WindowMachine machine({});
+  EXPECT_FALSE(machine.open());
+  EXPECT_NE(machine.failure(), "");
+  EXPECT_EQ(machine.displayCode(), 0);
+}
+
 }  // namespace
 }  // namespace logarix::platform::window

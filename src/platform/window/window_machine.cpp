@@ -1,6 +1,8 @@
 #include "platform/window/window_machine.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "platform/host.h"
@@ -70,11 +72,23 @@ bool WindowMachine::open() {
   // screen saver may run.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // SIGINT and SIGTERM end the process as they end any other; SDL would
+  // turn them into a close of the window and an exit status of 0.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     failure_ = SDL_GetError();
     return false;
   }
   videoStarted_ = true;
+  // Without a display SDL falls back on a driver that shows nothing, where
+  // nobody could see the program or type to it; unless asked for by name,
+  // that is no window.
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr && (driver == "offscreen" || driver == "dummy")) {
+    failure_ = "no display to show it on";
+    close();
+    return false;
+  }
   int scale = options_.scale;
   if (scale == 0) {
     SDL_Rect usable{};
