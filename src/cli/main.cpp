@@ -9,6 +9,9 @@
 #include "cli/calc.h"
 #include "cli/command_line.h"
 #include "cli/keys_run.h"
+#ifdef LOGARIX_HAVE_WINDOW
+#include "cli/window_run.h"
+#endif
 #include "platform/terminal/terminal_machine.h"
 #include "screen/glyph_stand_ins.h"
 #include "shell/run.h"
@@ -66,6 +69,12 @@ int Main(int argc, const char* const* argv) {
     case Mode::Calc:
       return RunCalc(line,
                      screen::StandInRuleOf(ForcedGlyphSet().value_or(screen::GlyphSet::Sextants)));
+    case Mode::Window:
+#ifdef LOGARIX_HAVE_WINDOW
+      return RunWindow(line);
+#else
+      break;  // refused by ParseCommandLine
+#endif
     case Mode::Terminal: {
       platform::terminal::TerminalOptions options =
           platform::terminal::TerminalOptionsFromEnvironment();
