@@ -7,6 +7,8 @@ _logarix_values() {
             compgen -W '1 2 3 4 5 6 7 8 9 10 11 12 A B C -' -- "$2" ;;
         --dump) compgen -W 'text json' -- "$2" ;;
         --display) compgen -W 'colour mono' -- "$2" ;;
+        --scale) compgen -W '1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16' -- "$2" ;;
+        --png) compgen -f -- "$2" ;;
     esac
 }
 
@@ -25,7 +27,7 @@ _logarix() {
     fi
 
     case $prev in
-        --calc | --dump | --display)
+        --calc | --dump | --display | --scale | --png)
             COMPREPLY=($(_logarix_values "$prev" "$cur"))
             return ;;
         --keys | --os-version | --free-clusters)
@@ -33,8 +35,8 @@ _logarix() {
     esac
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--calc --json --keys --dump --os-version --display
-            --free-clusters --help -h --version -V' -- "$cur"))
+        COMPREPLY=($(compgen -W '--window --scale --crt --calc --json --keys --dump --png
+            --os-version --display --free-clusters --help -h --version -V' -- "$cur"))
         return
     fi
 

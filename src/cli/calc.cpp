@@ -12,6 +12,7 @@
 
 #include "cli/calc_report.h"
 #include "cli/calc_request.h"
+#include "cli/quoted.h"
 #include "conversions/catalogue.h"
 #include "conversions/form.h"
 #include "conversions/form_state.h"

@@ -1,7 +1,6 @@
 #include "cli/calc_request.h"
 
-#include <cstdio>
-
+#include "cli/quoted.h"
 #include "conversions/form.h"
 #include "conversions/form_state.h"
 
@@ -83,21 +82,6 @@ void SetConversion(std::string_view text, CalcRequest& request) {
 }
 
 }  // namespace
-
-std::string Quoted(std::string_view text) {
-  std::string out = "'";
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    }
-  }
-  out += '\'';
-  return out;
-}
 
 int ConversionNumber(std::string_view text) {
   if (text.size() == 1) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "cli/quoted.h"
+
 namespace logarix::cli {
 namespace {
 
@@ -21,7 +23,18 @@ bool ParseOsVersion(std::string_view text, platform::OsVersion& os) {
   return ParseByte(text.substr(0, dot), os.major) && ParseByte(text.substr(dot + 1), os.minor);
 }
 
+constexpr int kLargestScale = 16;
+
 }  // namespace
+
+const Frontends kBuiltFrontends = {
+#ifdef LOGARIX_HAVE_PNG
+    .png = true,
+#endif
+#ifdef LOGARIX_HAVE_WINDOW
+    .window = true,
+#endif
+};
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
@@ -65,6 +78,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       }
     } else if (name == "--dump") {
       if (!takeValue()) continue;
+      line.dumpGiven = true;
       if (value == "text") {
         line.dump = DumpFormat::Text;
       } else if (value == "json") {
@@ -72,6 +86,21 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       } else {
         fail("--dump takes text or json, not '" + std::string(value) + "'");
       }
+    } else if (name == "--png") {
+      if (!takeValue()) continue;
+      if (value.empty()) fail("--png needs a file name");
+      line.png = value;
+    } else if (name == "--window") {
+      line.mode = Mode::Window;
+    } else if (name == "--scale") {
+      if (!takeValue()) continue;
+      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), line.scale);
+      if (ec != std::errc() || end != value.data() + value.size() || line.scale < 1 ||
+          line.scale > kLargestScale)
+        fail("--scale takes a whole number from 1 to " + std::to_string(kLargestScale) + ", not " +
+             Quoted(value));
+    } else if (name == "--crt") {
+      line.crt = true;
     } else if (name == "--calc") {
       if (takeValue()) {
         line.mode = Mode::Calc;
@@ -106,8 +135,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       fail("unknown option '" + std::string(arg) + "'");
     }
   }
-  if (line.simulated && line.mode == Mode::Terminal)
+  if (line.simulated && (line.mode == Mode::Terminal || line.mode == Mode::Window))
     fail("--os-version, --display and --free-clusters work only with --keys");
+  if (!line.png.empty() && line.mode != Mode::Keys) fail("--png works only with --keys");
+  if ((line.scale != 0 || line.crt) && line.mode != Mode::Window)
+    fail("--scale and --crt work only with --window");
+  if (!line.png.empty() && !kBuiltFrontends.png)
+    fail("--png: this build has no PNG pictures (libpng or unifont was missing when it was built)");
+  if (line.mode == Mode::Window && !kBuiltFrontends.window)
+    fail("--window: this build has no window (SDL2 or unifont was missing when it was built)");
   return line;
 }
 

@@ -11,6 +11,9 @@
 #include "cli/keys_run.h"
 #include "cli/manual.h"
 #include "cli/usage.h"
+#ifdef LOGARIX_HAVE_WINDOW
+#include "cli/window_run.h"
+#endif
 #include "platform/terminal/terminal_machine.h"
 #include "screen/glyph_stand_ins.h"
 #include "shell/exit_handler.h"
@@ -63,7 +66,8 @@ bool ExecutableChecked() {
 int Main(int argc, const char* const* argv) {
   const CommandLine line = ParseCommandLine(argc, argv);
   const bool startsUp =
-      line.error.empty() && (line.mode == Mode::Terminal || line.mode == Mode::Keys);
+      line.error.empty() &&
+      (line.mode == Mode::Terminal || line.mode == Mode::Window || line.mode == Mode::Keys);
   if (!startsUp && !ExecutableChecked()) return shell::kExitIntegrity;
   if (!line.error.empty()) {
     std::fprintf(stderr, "logarix: %s\n%s", line.error.c_str(), UsageSummary().c_str());
@@ -85,6 +89,12 @@ int Main(int argc, const char* const* argv) {
     case Mode::Calc:
       return RunCalc(line,
                      screen::StandInRuleOf(ForcedGlyphSet().value_or(screen::GlyphSet::Sextants)));
+    case Mode::Window:
+#ifdef LOGARIX_HAVE_WINDOW
+      return RunWindow(line);
+#else
+      break;  // refused by ParseCommandLine
+#endif
     case Mode::Terminal: {
       platform::terminal::TerminalOptions options =
           platform::terminal::TerminalOptionsFromEnvironment();

@@ -14,7 +14,9 @@ constexpr ManualBlock kManual[] = {
 
     {Section, "SYNOPSIS", "Usage"},
     {Synopsis, "", "*logarix* [_BG_ [_MENU_]]"},
-    {Synopsis, "", "*logarix --keys* _SCRIPT_ [*--dump text*|*json*] [_BG_ [_MENU_]]"},
+    {Synopsis, "", "*logarix --window* [*--scale* _N_] [*--crt*] [_BG_ [_MENU_]]"},
+    {Synopsis, "",
+     "*logarix --keys* _SCRIPT_ [*--dump text*|*json*] [*--png* _FILE_] [_BG_ [_MENU_]]"},
     {Synopsis, "", "*logarix --calc* _N_ [_FIELD_=_TEXT_ ...] [*--json*]"},
     {Synopsis, "", "*logarix --calc -* [*--json*]"},
     {Synopsis, "", "*logarix --help* | *-h* | *--version* | *-V*"},
@@ -85,6 +87,14 @@ constexpr ManualBlock kManual[] = {
     {Item, "*Ctrl-C*", "end the program at once: the user-break screen, then status 255"},
 
     {Section, "OPTIONS", "Options"},
+    {Item, "*--window*",
+     "Run in a window of its own that shows the screen as a VGA shows text mode 3, with the "
+     "PC's keys and an 877 Hz beep; closing the window ends the program as *Alt X* does. "
+     "Where the build has SDL2 and unifont."},
+    {Item, "*--scale* _N_",
+     "With *--window*: _N_ times the VGA's 720\u00a0x\u00a0400 dots, 1 to 16 (default: as "
+     "large as whole multiples fit on the display)."},
+    {Item, "*--crt*", "With *--window*: the page stretched to a monitor's 4:3 shape."},
     {Item, "*--calc* _N_ [_FIELD_=_TEXT_ ...]",
      "Open the form of conversion _N_ (1-12, or its menu key 1-9, A-C) as the program does, "
      "type each _TEXT_ into field _FIELD_ (1, 2 or 3) and confirm it with Enter, in order, and "
@@ -99,6 +109,10 @@ constexpr ManualBlock kManual[] = {
      "How *--keys* prints the screen: 25 lines of 80 characters (the default), or one JSON "
      "object with the text, the character and attribute bytes, the cursor, the palette, the "
      "border and the number of beeps."},
+    {Item, "*--png* _FILE_",
+     "With *--keys*: write the screen instead to _FILE_ as the VGA shows it, the border around "
+     "the page, as a PNG picture (both when *--dump* is given too). Where the build has libpng "
+     "and unifont."},
     {Item, "*--os-version* _X.Y_",
      "With *--keys*: the DOS version the simulated PC reports (default 6.22)."},
     {Item, "*--display colour*|*mono*", "With *--keys*: its display (default colour)."},
@@ -145,11 +159,11 @@ constexpr ManualBlock kManual[] = {
     {Item, "1",
      "the executable is damaged; with *--calc*, an entry was rejected or refused, a line was "
      "bad, or the input could not be read or the results written"},
-    {Item, "2", "a malformed command line"},
+    {Item, "2", "a malformed command line, or a *--png* file that could not be written"},
     {Item, "3", "the simulated system is too old"},
     {Item, "4",
      "no colour display: in the terminal, standard output is no terminal or it has no "
-     "colour"},
+     "colour; *--window* found no display to open a window on"},
     {Item, "129, 143", "ended by SIGHUP or SIGTERM"},
     {Item, "200, 205, 207", "a floating-point fault: division by zero, overflow, invalid"},
     {Item, "216, 217", "another fault"},

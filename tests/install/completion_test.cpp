@@ -54,6 +54,7 @@ TEST(BashCompletion, OffersOptionsConversionsFieldsAndFormats) {
       {"logarix --dump = j", {"json"}},
       {"logarix --dump=j", {"--dump=json"}},
       {"logarix --display ''", {"colour", "mono"}},
+      {"logarix --window --scale 1", {"1", "10", "11", "12", "13", "14", "15", "16"}},
       {"logarix --calc ''",
        {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "A", "B", "C", "-"}},
       {"logarix --calc 1", {"1", "10", "11", "12"}},
@@ -117,6 +118,9 @@ std::string ZshListing(const std::string& typed) {
 }
 
 TEST(ZshCompletion, OffersOptionsConversionsFieldsAndFormats) {
+  const std::string scale = ZshListing("logarix --window --scale ");
+  EXPECT_NE(scale.find("16"), std::string::npos) << scale;
+
   const std::string dump = ZshListing("logarix --dump ");
   EXPECT_NE(dump.find("<format>"), std::string::npos) << dump;
   EXPECT_NE(dump.find("json"), std::string::npos) << dump;
@@ -131,8 +135,9 @@ TEST(ZshCompletion, OffersOptionsConversionsFieldsAndFormats) {
   EXPECT_EQ(fields.find("field 3"), std::string::npos) << fields;
 
   const std::string options = ZshListing("logarix --");
-  for (const char* option : {"--calc", "--json", "--keys", "--dump", "--os-version", "--display",
-                             "--free-clusters", "--help", "--version"})
+  for (const char* option :
+       {"--window", "--scale", "--crt", "--calc", "--json", "--keys", "--dump", "--png",
+        "--os-version", "--display", "--free-clusters", "--help", "--version"})
     EXPECT_NE(options.find(option), std::string::npos) << option << "\n" << options;
 }
 
