@@ -1,6 +1,6 @@
 # What `cmake --install` puts under the prefix: the program, its man page
 # (made from the same manual as --help), shell completions, and the README
-# and licence.
+# with its pictures and the licence.
 include(GNUInstallDirs)
 
 add_custom_command(OUTPUT logarix.1
@@ -15,3 +15,4 @@ install(FILES completions/logarix.bash
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME logarix)
 install(FILES completions/_logarix DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY docs/pictures DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
