@@ -32,14 +32,11 @@ std::set<std::string> Words(const std::string& text) {
 // The candidates bash's completion offers for the words typed, the last one
 // being completed, as bash splits them (where '=' is a word of its own).
 std::set<std::string> BashCandidates(const std::string& words) {
-  const std::string script = ScriptFile("bash", "source '" LOGARIX_SOURCE_DIR
-                                                "/completions/logarix.bash'\n"
-                                                "COMP_WORDS=(" +
-                                                    words +
-                                                    ")\n"
-                                                    "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
-                                                    "_logarix\n"
-                                                    "printf '%s\\n' \"${COMPREPLY[@]}\"\n");
+  const std::string completion = LOGARIX_SOURCE_DIR "/completions/logarix.bash";
+  const std::string script =
+      ScriptFile("bash", "source '" + completion + "'\n" + "COMP_WORDS=(" + words + ")\n" +
+                             "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n" + "_logarix\n" +
+                             "printf '%s\\n' \"${COMPREPLY[@]}\"\n");
   const ProcessResult run = RunProgram("bash", script);
   std::remove(script.c_str());
   EXPECT_EQ(run.status, 0) << words << "\n" << run.err;
