@@ -1,7 +1,6 @@
 #include "cli/calc_request.h"
 
-#include <cstdio>
-
+#include "cli/quoted.h"
 #include "conversions/form.h"
 #include "conversions/form_state.h"
 
@@ -15,11 +14,14 @@ bool IsResultOnly(int conversion, int field) {
   return field + 1 > conversions::LastEditableRowOf(conversion);
 }
 
-// The form's keys stand for single bytes; µ (UTF-8 C2 B5) is the key u.
+// The form's keys stand for single bytes; µ in UTF-8, the micro sign or a
+// Greek mu, is the key u.
 std::string KeysOf(std::string_view text) {
+  constexpr std::string_view kMicroSign = "\xC2\xB5", kGreekSmallMu = "\xCE\xBC";
   std::string keys;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xB5') {
+    const std::string_view rest = text.substr(i);
+    if (rest.starts_with(kMicroSign) || rest.starts_with(kGreekSmallMu)) {
       keys += 'u';
       ++i;
     } else {
@@ -27,28 +29,6 @@ std::string KeysOf(std::string_view text) {
     }
   }
   return keys;
-}
-
-std::string Printable(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    }
-  }
-  return out;
-}
-
-// The input in quotes, with bytes that do not print shown as \xNN.
-std::string Quoted(std::string_view text) {
-  std::string out = "'";
-  out += Printable(text);
-  out += '\'';
-  return out;
 }
 
 void Judge(const CalcRequest& request, CalcEntry& entry) {
@@ -89,6 +69,13 @@ void AddEntry(std::string_view word, std::string_view text, CalcRequest& request
   request.entries.push_back(std::move(entry));
 }
 
+// Tabs and carriage returns are blanks between words; no other control
+// character belongs in a request.
+bool IsControlCharacter(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return (code < 0x20 && c != '\t' && c != '\r') || code == 0x7F;
+}
+
 void SetConversion(std::string_view text, CalcRequest& request) {
   request.conversionText = text;
   request.conversion = ConversionNumber(text);
@@ -127,13 +114,21 @@ void ReadCalcWords(const std::vector<std::string_view>& words, CalcRequest& requ
   }
 }
 
-void ReadCalcLine(std::string_view line, CalcRequest& request) {
+bool ReadCalcLine(std::string_view line, CalcRequest& request) {
   request = {};
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if (IsControlCharacter(line[at])) {
+      request.error = "control character " + Quoted(line.substr(at, 1)) + " at column " +
+                      std::to_string(at + 1);
+      return true;
+    }
+  }
   std::size_t i = 0;
   auto skipBlanks = [&] {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
   };
   skipBlanks();
+  if (i == line.size() || line[i] == '#') return false;
   const std::size_t start = i;
   while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
   SetConversion(line.substr(start, i - start), request);
@@ -142,7 +137,7 @@ void ReadCalcLine(std::string_view line, CalcRequest& request) {
     while (i < line.size() && line[i] != '=' && line[i] != ' ' && line[i] != '\t') ++i;
     if (i == line.size() || line[i] != '=') {
       request.error = Quoted(line.substr(wordStart, i - wordStart)) + " is not FIELD=TEXT";
-      return;
+      return true;
     }
     const std::string_view word = line.substr(wordStart, i - wordStart + 1);
     ++i;
@@ -152,7 +147,7 @@ void ReadCalcLine(std::string_view line, CalcRequest& request) {
       const std::size_t close = line.find(quote, i + 1);
       if (close == std::string_view::npos) {
         request.error = "unclosed quote after " + Quoted(word);
-        return;
+        return true;
       }
       text = line.substr(i + 1, close - i - 1);
       i = close + 1;
@@ -163,6 +158,7 @@ void ReadCalcLine(std::string_view line, CalcRequest& request) {
     }
     AddEntry(word, text, request);
   }
+  return true;
 }
 
 }  // namespace logarix::cli

@@ -27,7 +27,9 @@ int ConversionNumber(std::string_view text);
 // From the words after --calc: N then FIELD=TEXT words.
 void ReadCalcWords(const std::vector<std::string_view>& words, CalcRequest& request);
 
-// From one input line: N FIELD=TEXT ..., where TEXT may be quoted with ' or ".
-void ReadCalcLine(std::string_view line, CalcRequest& request);
+// From one input line, its bytes as they came: N FIELD=TEXT ..., where TEXT
+// may be quoted with ' or ". False for a line that asks for nothing (blank,
+// or a comment from #).
+bool ReadCalcLine(std::string_view line, CalcRequest& request);
 
 }  // namespace logarix::cli

@@ -1,6 +1,7 @@
 #include "platform/dump.h"
 
 #include "platform/cp437.h"
+#include "platform/json.h"
 
 namespace logarix::platform {
 namespace {
@@ -10,18 +11,9 @@ constexpr char kHex[] = "0123456789ABCDEF";
 std::string RowText(const VideoState& video, int row, StandInRule standIns) {
   std::string line;
   for (int column = 0; column < kScreenColumns; ++column)
-    AppendUtf8(line,
-               ShownCharacter(video, video.page[2 * (row * kScreenColumns + column)], standIns));
+    AppendUtf8(line, ShownCharacter(video, video.page[CellOffset(column, row)],
+                                    CellIndex(column, row), standIns));
   return line;
-}
-
-void AppendJsonString(std::string& out, const std::string& text) {
-  out += '"';
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  out += '"';
 }
 
 void AppendRowBytes(std::string& out, const VideoState& video, int row, int byteOffset) {

@@ -64,8 +64,8 @@ bool Agrees(double value, const std::string& quoted) {
 
 struct Example {
   const char* arguments;
-  int field;           // 1..3, or 0 for the extra result's shown text
-  const char* quoted;  // a value as quoted, or the exact text shown
+  int field;           // 1..3
+  const char* quoted;  // the value as quoted
 };
 
 // The worked examples of the level, ratio, loss, noise and antenna
@@ -89,7 +89,6 @@ const Example kExamples[] = {
     {"3 3=10", 2, "40"},
     {"3 3=10", 1, "10"},
     {"4 1=1 2=50", 3, "13.0103"},
-    {"4 1=1 2=50", 0, "-16.99 dBW"},
     {"4 2=50 3=0", 1, "0.223607"},
     {"4 1=1 2=600", 3, "2.21849"},
     {"5 3=0", 1, "0.273861"},
@@ -100,22 +99,17 @@ const Example kExamples[] = {
     {"5", 2, "48.751228"},
     {"6 1=1.1", 2, "0.047619"},
     {"6 1=1.1", 3, "26.4444"},
-    {"6 1=1.1", 0, "0.0099 dB"},
     {"6 1=2", 2, "0.333333"},
     {"6 1=2", 3, "9.5424"},
-    {"6 1=2", 0, "0.5115 dB"},
     {"6 2=0.5", 1, "3"},
     {"6 2=0.5", 3, "6.0206"},
-    {"6 2=0.5", 0, "1.249 dB"},
     {"6 3=20", 1, "1.222222"},
     {"6 3=20", 2, "0.1"},
-    {"6 3=20", 0, "0.0436 dB"},
     {"6 3=0.001", 1, "17371.8"},
     {"6 3=0.001", 2, "0.999885"},
     {"1 3=35", 1, "1.586E15"},
     {"4 2=1E5 3=200", 1, "1E11"},
     {"7", 3, "1.00364"},
-    {"7", 0, "1.079:1"},
     {"7 2=1", 3, "1.00364"},
     {"7 1=2 2=2", 3, "2.3150"},
     {"7 1=2 2=10", 3, "10.5067"},
@@ -123,34 +117,72 @@ const Example kExamples[] = {
     {"8 1=1", 3, "75.0884"},
     {"8 3=75.0884", 1, "1.0000"},
     {"8 3=75.0884", 2, "1.258925"},
-    {"9 1=1 2=20 3=10", 0, "1.300 dB"},
     {"A 1=100 2=10", 3, "92.442"},
     {"B 1=1296 2=10", 3, "40.1116"},
-    {"B 1=1296 2=10", 0, "1.620\xC2\xB0"},
     {"B 1=1296 2=0.69", 2, "0.69444"},
     {"C 1=144 2=2", 3, "11.4581"},
     {"C 2=300 1=300 2=0.25", 3, "7.68"},
     {"C 1=300 2=25", 3, "23.00"},
     {"C 1=144 2=52.1", 2, "52.083"},
+    {"8 3=75.0884", 2, "1.2589255"},
+    {"A 2=0.006 1=1", 2, "0.600000"},
+    {"A 2=0.006 1=1", 3, "28.005"},
+    {"C 1=144 2=0.52", 2, "0.520833"},
+    {"C 1=144 2=0.52", 3, "7.68"},
+};
+
+struct ShownExample {
+  const char* arguments;
+  int field;          // 1..3, or 0 for the extra result
+  const char* shown;  // the exact text the form shows
+};
+
+// What the form shows after the worked examples: the other fields
+// formatted afresh, the entered field as typed, and the extra result.
+const ShownExample kShownExamples[] = {
+    {"4 1=1 2=50", 0, "-16.99 dBW"},
+    {"6 1=1.1", 0, "0.0099 dB"},
+    {"6 1=2", 0, "0.5115 dB"},
+    {"6 2=0.5", 0, "1.249 dB"},
+    {"6 3=20", 0, "0.0436 dB"},
+    {"7", 0, "1.079:1"},
+    {"9 1=1 2=20 3=10", 0, "1.300 dB"},
+    {"B 1=1296 2=10", 0, "1.620\xC2\xB0"},
+    {"1 1=10", 2, "20.00 dB"},
+    {"3", 2, "30.00 dBm"},
+    {"3", 3, "0.000 dBW"},
+    {"3 3=10", 1, "10.00 W"},
+    {"4 2=50 3=0", 0, "-30.00 dBW"},
+    {"8 3=75.0884", 2, "1.259"},
+    {"9 1=1", 2, "20.00 dB"},
+    {"9 1=1", 3, "10.00 dB"},
+    {"A 2=0.006 1=1", 2, "0.600"},
+    {"B 1=1296 2=0.69", 2, "0.69"},
+    {"B 1=1296 2=0.69", 3, "16.94 dBi"},
+    {"C 1=144 2=0.52", 2, "0.52"},
 };
 
 TEST(Calc, TheWorkedExamplesHold) {
   for (const Example& e : kExamples) {
     const Calculation c = Calc(e.arguments);
     ASSERT_TRUE(c.printed) << e.arguments << "\n" << c.json << c.err;
-    if (e.field == 0) {
-      EXPECT_EQ(c.extra, e.quoted) << e.arguments;
-    } else {
-      EXPECT_TRUE(Agrees(c.fields[e.field - 1].value, e.quoted))
-          << e.arguments << ": field " << e.field << " is " << c.fields[e.field - 1].value
-          << ", the example says " << e.quoted;
-    }
+    EXPECT_TRUE(Agrees(c.fields[e.field - 1].value, e.quoted))
+        << e.arguments << ": field " << e.field << " is " << c.fields[e.field - 1].value
+        << ", the example says " << e.quoted;
+  }
+  for (const ShownExample& e : kShownExamples) {
+    const Calculation c = Calc(e.arguments);
+    ASSERT_TRUE(c.printed) << e.arguments << "\n" << c.json << c.err;
+    EXPECT_EQ(e.field == 0 ? c.extra : c.fields[e.field - 1].shown, e.shown)
+        << e.arguments << ": field " << e.field;
   }
 }
 
 TEST(Calc, ThePathLossAndAntennaLimitsFollowTheFrequency) {
   EXPECT_EQ(Calc("A").fields[1].limits, "0.0060 to 1E6");
   EXPECT_EQ(Calc("A 1=6000").fields[1].limits, "0.0001 to 1E6");
+  EXPECT_EQ(Calc("A 1=6000 1=60000").fields[1].limits, "0.0001 to 1E6");  // 60000 is refused
+  EXPECT_EQ(Calc("A 2=0.006 1=1").fields[1].limits, "0.6000 to 1E6");
   EXPECT_EQ(Calc("B 1=1296").fields[1].limits, "0.69 to 100");
   const Calculation low = Calc("C 1=50");
   EXPECT_EQ(low.fields[1].limits, "1.50 to  100");
@@ -206,6 +238,7 @@ TEST(Calc, RejectedAndRefusedEntriesAreNamedAndTheOthersStillCount) {
 TEST(Calc, UnitLettersAndMicroAsTyped) {
   EXPECT_DOUBLE_EQ(Calc("3 1='2.5E3 uW'").fields[0].value, 0.0025);
   EXPECT_DOUBLE_EQ(Calc("3 1='2.5E3 \xC2\xB5W'").fields[0].value, 0.0025);
+  EXPECT_DOUBLE_EQ(Calc("3 1='2.5E3 \xCE\xBCW'").fields[0].value, 0.0025);  // a Greek mu
   EXPECT_DOUBLE_EQ(Calc("4 1='2 kV'").fields[0].value, 2000);
   EXPECT_EQ(Calc("4 1='2 kV'").fields[0].shown, "2 kV");
   EXPECT_DOUBLE_EQ(Calc("3 1='5 m'").fields[0].value, 5);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "e2e/terminal_identity.h"
 #include "e2e/tmux_session.h"
 
 namespace logarix::e2e {
@@ -55,6 +56,7 @@ PtyTerminal::PtyTerminal(PtyOptions options) : options_(std::move(options)) {
     } else {
       setenv("COLORTERM", options_.colorTerm.c_str(), 1);
     }
+    for (const char* name : kTerminalIdentityVariables) unsetenv(name);
     // Not inside the tmux or GNU screen the tests may run in.
     unsetenv("TMUX");
     unsetenv("STY");

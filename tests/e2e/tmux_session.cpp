@@ -11,6 +11,8 @@
 #include <sstream>
 #include <thread>
 
+#include "e2e/terminal_identity.h"
+
 namespace logarix::e2e {
 namespace {
 
@@ -165,6 +167,7 @@ TmuxSession::TmuxSession(TmuxOptions options) : options_(std::move(options)) {
   dir_ = (std::filesystem::temp_directory_path() / ("logarix-e2e-" + id)).string();
   std::filesystem::create_directories(dir_);
   std::string command = "exec env -u COLORTERM";
+  for (const char* name : kTerminalIdentityVariables) command += std::string(" -u ") + name;
   if (options_.tmuxUnset) command += " -u TMUX";
   command += " TERM=" + Quote(options_.term);
   if (!options_.colorTerm.empty()) command += " COLORTERM=" + Quote(options_.colorTerm);

@@ -24,6 +24,7 @@ namespace logarix::platform::terminal {
 namespace {
 
 constexpr int kLines = 24;
+const StandInRule kStandIns = screen::StandInRuleOf(screen::GlyphSet::Sextants);
 
 // What a terminal shows after a frame: cells, cursor and its visibility.
 // Knows the sequences the screen writer sends at 24-bit colour.
@@ -75,7 +76,7 @@ struct PlayedTerminal {
 };
 
 std::vector<std::string> DumpLines(const VideoState& video) {
-  const std::string dump = DumpText(video, screen::GlyphStandIn);
+  const std::string dump = DumpText(video, kStandIns);
   std::vector<std::string> lines;
   for (std::size_t start = 0; start < dump.size();) {
     const std::size_t end = dump.find('\n', start);
@@ -139,7 +140,7 @@ TEST(TerminalOn24Lines, EveryScreenShowsAllItHolds) {
     ASSERT_TRUE(Blank(page[23]) || Blank(page[24])) << "rows 24 and 25 both used";
 
     ScreenWriter writer;
-    writer.standIns = screen::GlyphStandIn;
+    writer.standIns = kStandIns;
     SetColourDepth(writer, ColourDepth::Direct);
     SetTerminalSize(writer, kScreenColumns, kLines);
     ComposeFrame(writer, s.video);

@@ -22,6 +22,15 @@ using testing::RunScript;
 
 constexpr int kBannerColumn = 18;
 constexpr std::uint8_t kAttrBanner = 0x3D;
+const platform::StandInRule kSextants = StandInRuleOf(GlyphSet::Sextants);
+
+// The code bytes of the two banner lines, 44 cells each.
+const std::string kBannerLines[2] = {
+    "\x20\x20\x20\x20\x82\x20\xD0\x83\xD0\x84\xD0\x83\xD1\x85\xD2\x86\xD3\x87\x20\x88\x89\xD4"
+    "\x8A\xD5\x8B\xD6\x8C\xD7\x8D\xD4\x8A\xD5\x8E\x20\xD8\x8F\x20\xD9\x90\x20\x20\x20\x20\x20",
+    "\x20\x20\x20\x20\xDA\x91\xDB\x92\xDB\x93\xDC\x94\x95\x96\xDD\x97\xDE\x98\x20\xC3\x99\xC4"
+    "\x9A\x95\x20\xC5\x9B\xDD\x97\xDB\x92\x95\x9C\x20\xDD\x97\x9D\xC6\x9E\x20\x20\x20\x20\x20",
+};
 
 bool IsJoiningCode(std::uint8_t code) {
   return (code >= 0xC3 && code <= 0xC6) || (code >= 0xD0 && code <= 0xDE);
@@ -55,7 +64,7 @@ std::string BannerPicture(const platform::VideoState& video, bool ninthColumn) {
   for (int row = 0; row < 2; ++row) {
     for (int line = 0; line < kScanLines; ++line) {
       for (int cell = 0; cell < kBannerCells; ++cell) {
-        const std::uint8_t code = video.page[2 * (row * 80 + kBannerColumn - 1 + cell)];
+        const std::uint8_t code = video.page[platform::CellOffset(kBannerColumn - 1 + cell, row)];
         const GlyphBitmap bitmap = FontBitmap(video, code);
         for (int dot = 0; dot < 8; ++dot) picture += Dot(bitmap, line, dot) ? '#' : '.';
         if (ninthColumn) picture += HasNinthColumn(code) && Dot(bitmap, line, 7) ? '#' : '.';
@@ -130,7 +139,9 @@ TEST(Glyphs, FiftySevenGlyphsAreLoadedAtTheirCodesInThreeSets) {
     for (int g = 0; g < set.count; ++g) {
       const int code = set.first + g;
       EXPECT_TRUE(video.userGlyphs[code]) << std::hex << code;
-      EXPECT_NE(GlyphStandIn(static_cast<std::uint8_t>(code), &video.font[code * kScanLines]), 0u)
+      EXPECT_NE(GlyphStandIn(GlyphSet::Sextants, static_cast<std::uint8_t>(code),
+                             &video.font[code * kScanLines], kNoCell),
+                0u)
           << std::hex << code;
       for (int line = 0; line < kScanLines; ++line)
         ASSERT_EQ(video.font[code * kScanLines + line], set.bitmaps[g * kScanLines + line])
@@ -160,8 +171,8 @@ TEST(Glyphs, ArrowsAndSubscriptTenAreExactlyTheirScanLines) {
 
 TEST(Banner, TitleRowsHoldTheBannerInItsAttribute) {
   auto run = RunScript("");
-  EXPECT_EQ(run->bytes(kBannerColumn, 1, kBannerCells), std::string(BannerLine1()));
-  EXPECT_EQ(run->bytes(kBannerColumn, 2, kBannerCells), std::string(BannerLine2()));
+  EXPECT_EQ(run->bytes(kBannerColumn, 1, kBannerCells), kBannerLines[0]);
+  EXPECT_EQ(run->bytes(kBannerColumn, 2, kBannerCells), kBannerLines[1]);
   EXPECT_TRUE(run->attrsAre(kBannerColumn, 1, kBannerCells, kAttrBanner));
   EXPECT_TRUE(run->attrsAre(kBannerColumn, 2, kBannerCells, kAttrBanner));
   EXPECT_EQ(run->bytes(1, 1, kBannerColumn - 1), std::string(kBannerColumn - 1, ' '));
@@ -171,7 +182,7 @@ TEST(Banner, TitleRowsHoldTheBannerInItsAttribute) {
 TEST(Banner, LettersKeepToTheBandAndTheirCells) {
   auto run = RunScript("");
   const platform::VideoState& video = run->screen();
-  const std::string_view lines[] = {BannerLine1(), BannerLine2()};
+  const std::string* lines = kBannerLines;
   const std::vector<PlacedLetter> placed = PlaceText(kBannerText);
   const int left = placed.front().cell;
   const int right = kBannerCells - (placed.back().cell + placed.back().cells);
@@ -224,8 +235,8 @@ TEST(Banner, LettersKeepToTheBandAndTheirCells) {
 TEST(Banner, UpperAndLowerRowsShareNoCode) {
   std::set<std::uint8_t> upper, lower;
   for (int cell = 0; cell < kBannerCells; ++cell) {
-    if (BannerLine1()[cell] != ' ') upper.insert(CodeAt(BannerLine1(), cell));
-    if (BannerLine2()[cell] != ' ') lower.insert(CodeAt(BannerLine2(), cell));
+    if (kBannerLines[0][cell] != ' ') upper.insert(CodeAt(kBannerLines[0], cell));
+    if (kBannerLines[1][cell] != ' ') lower.insert(CodeAt(kBannerLines[1], cell));
   }
   for (std::uint8_t code : upper) EXPECT_EQ(lower.count(code), 0u) << std::hex << +code;
   for (int i = 0; i < kBanner.pieceCount; ++i) {
@@ -244,7 +255,7 @@ TEST(Banner, StrokesCrossingIntoTheRightCellHaveTheNinthColumnCodes) {
   for (const PlacedLetter& letter : PlaceText(kBannerText))
     if (letter.cells == 2 && letter.name != ' ') letterLeftCells.insert(letter.cell);
   int crossings = 0;
-  for (std::string_view line : {BannerLine1(), BannerLine2()}) {
+  for (std::string_view line : kBannerLines) {
     for (int cell = 0; cell + 1 < kBannerCells; ++cell) {
       const std::uint8_t left = CodeAt(line, cell), right = CodeAt(line, cell + 1);
       const GlyphBitmap leftBitmap = FontBitmap(video, left);
@@ -291,7 +302,7 @@ TEST(Banner, IdenticalPiecesShareACodeAndRepeatedLettersTheirCodes) {
 // All 19 codes with the ninth column carry pieces; the separate codes that
 // the lettering leaves over stay blank and appear nowhere.
 TEST(Banner, EveryPieceCodeIsUsedOrABlankSpare) {
-  const std::string lines = std::string(BannerLine1()) + std::string(BannerLine2());
+  const std::string lines = kBannerLines[0] + kBannerLines[1];
   auto run = RunScript("");
   int spare = 0;
   for (int code = 0x82; code <= 0xDE; ++code) {
@@ -324,6 +335,14 @@ TEST(Banner, LoadedFontDrawsTheLettering) {
                                                                   << shown;
 }
 
+// Row 1-based of the text dump, as the terminal would show it.
+std::string DumpRow(const platform::VideoState& video, int row) {
+  const std::string dump = platform::DumpText(video, kSextants);
+  std::size_t start = 0;
+  for (int r = 1; r < row; ++r) start = dump.find('\n', start) + 1;
+  return dump.substr(start, dump.find('\n', start) - start);
+}
+
 // The terminal shows each piece as a sextant: two columns of four dots, the
 // inked scan lines in three bands. Read back as a picture, rows 1 and 2 of
 // the text dump must still spell the title.
@@ -343,7 +362,7 @@ TEST(Banner, TerminalSextantsSpellTheTitle) {
   for (int band = 0; band < 6; ++band) {
     for (int cell = 0; cell < cells; ++cell) {
       const char32_t c = platform::ShownCharacter(
-          run->screen(), run->charAt(first + cell, 1 + band / 3), GlyphStandIn);
+          run->screen(), run->charAt(first + cell, 1 + band / 3), kNoCell, kSextants);
       unsigned pattern = 0;
       if (c == U'\u2588') {
         pattern = 0b111111;
@@ -363,24 +382,30 @@ TEST(Banner, TerminalSextantsSpellTheTitle) {
     }
     shown += '\n';
   }
-  const std::string dump = platform::DumpText(run->screen(), GlyphStandIn);
+  const std::string dump = platform::DumpText(run->screen(), kSextants);
   EXPECT_EQ(shown, expected) << "Rows 1 and 2 of the dump:\n"
                              << dump.substr(0, dump.find('\n', dump.find('\n') + 1));
-}
 
-// Row 1-based of the text dump, as the terminal would show it.
-std::string DumpRow(const platform::VideoState& video, int row) {
-  const std::string dump = platform::DumpText(video, GlyphStandIn);
-  std::size_t start = 0;
-  for (int r = 1; r < row; ++r) start = dump.find('\n', start) + 1;
-  return dump.substr(start, dump.find('\n', start) - start);
+  // The banner's 44 cells as the dump gives them, character for character.
+  const std::string dumpCells[2] = {
+      "    ▌ 🬔🬧🬔🬈🬔🬧🬴🬗▐🬀🬣🬘 ▌▐🬞🬏🬭🬏🬞🬏🬠 "
+      "🬞🬏🬭🬭 🬫  🬔🬧     ",
+      "    🬲🬭🬣🬘🬣🬙🬕🬨▌🬧▐🬏🬔🬧 ▐▌🬥🬒▌ "
+      "🬡🬚▐🬏🬣🬘▌▐ "
+      "▐🬏🬏🬣🬘     ",
+  };
+  for (int row = 0; row < 2; ++row)
+    EXPECT_EQ(DumpRow(run->screen(), row + 1),
+              std::string(kBannerColumn - 1, ' ') + dumpCells[row] + std::string(19, ' '))
+        << "row " << row + 1;
 }
 
 TEST(GlyphStandIns, RedefinedCodesShowTheirStandInsAndOthersTheCodePage) {
   auto run = RunScript("");
   platform::VideoState video = run->screen();
   const std::uint8_t codes[] = {0xC1, 0xC7, 0x18, 0x19, 0xC2, 0xA4, 0xA3, 0xB3};
-  for (std::size_t i = 0; i < std::size(codes); ++i) video.page[2 * (20 * 80 + i)] = codes[i];
+  for (std::size_t i = 0; i < std::size(codes); ++i)
+    video.page[platform::CellOffset(static_cast<int>(i), 20)] = codes[i];
   EXPECT_EQ(DumpRow(video, 21).substr(0, std::string_view("◀─↑↓─▶⏨│").size()), "◀─↑↓─▶⏨│");
 }
 
@@ -400,8 +425,7 @@ TEST(GlyphStandIns, MenuKeyLineShowsLongArrowsAndTheFormASubscriptTen) {
 }
 
 TEST(GlyphStandIns, BannerPiecesBecomeSextantsOfTheirInkedLines) {
-  const std::uint8_t upper = CodeAt(BannerLine1(), BannerLine1().find_first_not_of(' '));
-  const std::uint8_t lower = CodeAt(BannerLine2(), BannerLine2().find_first_not_of(' '));
+  const std::uint8_t upper = 0x82, lower = 0xDA;  // pieces of the upper and the lower line
   auto lines = [](int first, int end, std::uint8_t dots) {
     GlyphBitmap bitmap{};
     for (int line = first; line < end; ++line) bitmap[line] = dots;
@@ -419,7 +443,7 @@ TEST(GlyphStandIns, BannerPiecesBecomeSextantsOfTheirInkedLines) {
       {lower, lines(8, 11, 0xF0), U'\U0001FB0F'}, {lower, lines(4, 11, 0x0F), U'\U0001FB26'},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(GlyphStandIn(c.code, c.bitmap.data()), c.standIn)
+    EXPECT_EQ(GlyphStandIn(GlyphSet::Sextants, c.code, c.bitmap.data(), kNoCell), c.standIn)
         << std::hex << +c.code << " " << std::hex << static_cast<unsigned>(c.standIn);
 }
 

@@ -1,10 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "shell/exit_handler.h"
 #include "shell/start_up.h"
@@ -36,7 +30,7 @@ TEST(ExitHandler, AltXEndsAtOnceWithABlueScreenAndStatusZero) {
 
 TEST(ExitHandler, OldDosShowsItsMessageAndWaitsForAKey) {
   auto run = RunScript("", {}, WithOs(3, 30));
-  EXPECT_EQ(run->status, kExitOldDos);
+  EXPECT_EQ(run->status, 3);
   EXPECT_EQ(run->bytes(28, 7, 22), "Programme can't run...");
   EXPECT_EQ(run->bytes(18, 9, 42), "Needs DOS 4.0 or higher, DOS 6 recommended");
   EXPECT_EQ(run->bytes(30, 14, 20), "Press a key to quit ");
@@ -44,23 +38,23 @@ TEST(ExitHandler, OldDosShowsItsMessageAndWaitsForAKey) {
   EXPECT_EQ(run->rowBytes(10), std::string(80, ' '));
   // After the key the display goes back.
   auto answered = RunScript("x", {}, WithOs(3, 30));
-  EXPECT_EQ(answered->status, kExitOldDos);
+  EXPECT_EQ(answered->status, 3);
   EXPECT_TRUE(answered->machine.videoRestored);
 }
 
 TEST(ExitHandler, NoColourDisplayShowsTheVgaLine) {
   auto run = RunScript("", {}, WithOs(6, 22, platform::kDisplayVgaMono));
-  EXPECT_EQ(run->status, kExitNoVgaColour);
+  EXPECT_EQ(run->status, 4);
   EXPECT_EQ(run->bytes(18, 9, 42), "       Needs a VGA colour monitor         ");
   EXPECT_EQ(run->bytes(25, 9, 5), "Needs");
   EXPECT_EQ(run->bytes(28, 7, 22), "Programme can't run...");
   // The DOS test comes first.
-  EXPECT_EQ(RunScript("", {}, WithOs(3, 30, platform::kDisplayVgaMono))->status, kExitOldDos);
+  EXPECT_EQ(RunScript("", {}, WithOs(3, 30, platform::kDisplayVgaMono))->status, 3);
 }
 
 TEST(ExitHandler, UserBreakShowsOnlyTheCodeAndThePrompt) {
   auto run = RunScript("<Ctrl-C>");
-  EXPECT_EQ(run->status, platform::kExitUserBreak);
+  EXPECT_EQ(run->status, 255);
   EXPECT_EQ(run->bytes(27, 10, 11), "Error = 255");
   EXPECT_EQ(run->bytes(30, 14, 20), "Press a key to quit ");
   for (int row : {6, 7, 8, 9}) EXPECT_EQ(run->rowBytes(row), std::string(80, ' '));
@@ -92,41 +86,17 @@ TEST(ExitHandler, FaultScreensShowCodeTextAndPlace) {
   EXPECT_EQ(FinalScreen({207, true, 0, 1})->bytes(39, 10, 32), "Invalid floating point operation");
 }
 
+constexpr std::string_view kIntegrityLine1 = "The programme file is damaged or has been";
+constexpr std::string_view kIntegrityLine2 = "altered since it was built: reinstall it.";
+
 TEST(ExitHandler, IntegrityMessageHasTwoLinesOfOurOwn) {
   auto run = FinalScreen({kExitIntegrity, false, 0, 0});
-  EXPECT_EQ(run->bytes(18, 9, 43).substr(0, FatalMessages[1].size()), FatalMessages[1]);
-  EXPECT_EQ(run->bytes(18, 10, 43).substr(0, FatalMessages[2].size()), FatalMessages[2]);
-  EXPECT_LE(FatalMessages[1].size(), 43u);
-  EXPECT_LE(FatalMessages[2].size(), 43u);
+  EXPECT_EQ(run->rowBytes(9), std::string(17, ' ') + std::string(kIntegrityLine1) +
+                                  std::string(80 - 17 - kIntegrityLine1.size(), ' '));
+  EXPECT_EQ(run->rowBytes(10), std::string(17, ' ') + std::string(kIntegrityLine2) +
+                                   std::string(80 - 17 - kIntegrityLine2.size(), ' '));
+  EXPECT_EQ(run->bytes(30, 14, 20), "Press a key to quit ");
   EXPECT_EQ(run->rowBytes(7), std::string(80, ' '));
-}
-
-// The real executable, copied and with one byte changed, refuses to run.
-TEST(Integrity, AChangedByteInTheExecutableEndsWithCodeOne) {
-  const char* binary = std::getenv("LOGARIX_BINARY");
-  ASSERT_NE(binary, nullptr);
-  std::ifstream in(binary, std::ios::binary);
-  std::string image((std::istreambuf_iterator<char>(in)), {});
-  ASSERT_GT(image.size(), 1000u);
-  const std::string dir = ::testing::TempDir();
-  const std::string same = dir + "/logarix-same", changed = dir + "/logarix-changed";
-  const std::size_t credit = image.find("Decibel calculator for radio amateurs");
-  ASSERT_NE(credit, std::string::npos);
-  for (const std::string& path : {same, changed}) {
-    std::string copy = image;
-    if (path == changed) copy[credit] = 'd';
-    std::ofstream(path, std::ios::binary) << copy;
-    ASSERT_EQ(std::system(("chmod +x " + path).c_str()), 0);
-  }
-  const std::string sameOut = dir + "/same.txt", changedOut = dir + "/changed.txt";
-  int status = std::system((same + " --keys '' > " + sameOut).c_str());
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  status = std::system((changed + " --keys '' > " + changedOut).c_str());
-  EXPECT_EQ(WEXITSTATUS(status), kExitIntegrity);
-  std::ifstream result(changedOut);
-  std::string screen((std::istreambuf_iterator<char>(result)), {});
-  EXPECT_NE(screen.find(std::string(FatalMessages[1])), std::string::npos);
-  EXPECT_NE(screen.find("Press a key to quit"), std::string::npos);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/vga_colour.h"
+
 namespace logarix::platform::terminal {
 
 // Programmed16: the terminal's 16 colours are set to the 16 palette
@@ -27,16 +29,6 @@ ColourDepth ChooseColourDepth(std::string_view term, std::string_view colorTerm,
 // or the Linux console's ESC ] P and ESC ] R.
 enum class PaletteForm : std::uint8_t { Osc4, LinuxConsole };
 PaletteForm ChoosePaletteForm(std::string_view term);
-
-struct Rgb {
-  std::uint8_t red = 0;
-  std::uint8_t green = 0;
-  std::uint8_t blue = 0;
-};
-
-// Bits 0-2 are blue, green and red at two thirds, bits 3-5 the same at one
-// third: each channel is 00h, 55h, AAh or FFh.
-Rgb RegisterRgb(std::uint8_t registerValue);
 
 // A colour as the terminal is told it: 0xRRGGBB for 24-bit, else the index
 // into the terminal's palette.

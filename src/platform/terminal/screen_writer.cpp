@@ -111,29 +111,18 @@ void Bridge(ScreenWriter& w, const VideoState& video, int cell) {
   w.atColumn += gap;
 }
 
-// A stand-in is made from the glyph's bitmap, so it is made again only
-// when the loaded glyphs change.
-void MakeCharacters(ScreenWriter& w, const VideoState& video) {
-  if (w.charactersMade && video.userGlyphs == w.charactersGlyphs && video.font == w.charactersFont)
-    return;
-  for (int code = 0; code < 256; ++code)
-    w.characters[code] = ShownCharacter(video, static_cast<std::uint8_t>(code), w.standIns);
-  w.charactersFont = video.font;
-  w.charactersGlyphs = video.userGlyphs;
-  w.charactersMade = true;
-}
-
 // A programmed palette shows the registers themselves, so a cell names its
 // colour index; otherwise it names the colour of the register's value.
 ShownCell CellAsShown(const ScreenWriter& w, const VideoState& video, int cell) {
   const std::uint8_t code = video.page[2 * cell];
   const std::uint8_t attribute = video.page[2 * cell + 1];
+  const char32_t character = ShownCharacter(video, code, cell, w.standIns);
   const int foreground = attribute & 0x0F, background = (attribute >> 4) & 0x07;
   if (w.depth == ColourDepth::Programmed16)
-    return {w.characters[code], PaletteEntry(foreground), PaletteEntry(background)};
+    return {character, PaletteEntry(foreground), PaletteEntry(background)};
   const ColourPair pair =
       PairColours(w.colours, w.nextNearest, video.palette[foreground], video.palette[background]);
-  return {w.characters[code], pair.foreground, pair.background};
+  return {character, pair.foreground, pair.background};
 }
 
 TerminalColour BorderColour(const ScreenWriter& w, const VideoState& video) {
@@ -155,7 +144,6 @@ void ProgramPalette(ScreenWriter& w, const VideoState& video) {
 }
 
 void PaintCells(ScreenWriter& w, const VideoState& video, int hiddenRow) {
-  MakeCharacters(w, video);
   for (int cell = 0; cell < kScreenCells; ++cell) {
     if (cell / kScreenColumns == hiddenRow) continue;
     const std::uint8_t code = video.page[2 * cell];

@@ -9,7 +9,6 @@
 // program leaves one of the two empty.
 
 #include <array>
-#include <bitset>
 #include <string>
 
 #include "platform/cp437.h"
@@ -52,12 +51,6 @@ struct ScreenWriter {
   int lastRowShown = -1;           // on 24 lines: the page row on the last, 0-based; -1 unknown
   bool fresh = true;               // nothing on the terminal can be trusted: paint it all
   StandInRule standIns = nullptr;  // how the program's own glyphs are shown
-  // The character of each code for the glyphs below, made again when they
-  // change.
-  std::array<char32_t, 256> characters{};
-  std::array<std::uint8_t, 256 * kGlyphBytes> charactersFont{};
-  std::bitset<256> charactersGlyphs;
-  bool charactersMade = false;
   std::array<ShownCell, kScreenCells> shown{};
   TerminalColour shownBorder = 0;
   std::array<std::uint8_t, 16> shownPalette{};  // the registers the terminal's palette is set to

@@ -1,0 +1,193 @@
+// Calculations given bytes that are no text, and output that cannot be
+// written: each is named on standard error and ends with a failure, and
+// nothing else is lost.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "support/process.h"
+
+namespace logarix::cli {
+namespace {
+
+using namespace std::string_literals;
+using testing::RunLogarix;
+
+constexpr char kSixThreeFourteen[] =
+    "(6) VSWR <> Return/Mismatch loss\n"
+    "  1  ...... Load VSWR  1.001 to  300  1.499                   1.4985203496924142\n"
+    "  2  ...... Load  Rho  0.001 to 0.99  0.1995                  0.199526231496888\n"
+    "  3  .... Return loss  0.001 to  300  14                      14\n"
+    "     Mismatch loss due to the VSWR: 0.1764 dB\n";
+
+constexpr char kThreeOneWatt[] =
+    "(3) Power <> dBm or dBW\n"
+    "  1  .. Power (units)  1E-16 to 1E10  1W                      1\n"
+    "  2  Reference to 1mW   -130 to +130  30.00 dBm               30\n"
+    "  3  Reference to 1 W   -160 to +100  0.000 dBW               0\n";
+
+// A line is read as bytes: one with a NUL or another control character is
+// refused whole, by its number, and the lines after it still count.
+TEST(CalcInput, ALineWithAControlCharacterIsAnErrorAndNoOtherLineIsLost) {
+  const struct {
+    std::string input;
+    std::string out;
+    const char* err;
+  } cases[] = {
+      {"3 1=5\0mW\n"s, "", "logarix: --calc: line 1: control character '\\x00' at column 6\n"},
+      {"3 1=5\0mW\n6 3=14\n"s, kSixThreeFourteen,
+       "logarix: --calc: line 1: control character '\\x00' at column 6\n"},
+      {"#\0\n3 1=1W\n"s, kThreeOneWatt,
+       "logarix: --calc: line 1: control character '\\x00' at column 2\n"},
+      {"3 1=1W\n\n6 3=14 \x1B[2J\n"s, kThreeOneWatt,
+       "logarix: --calc: line 3: control character '\\x1B' at column 8\n"},
+      {"6 3=14\x7F\n3 1=1W"s, kThreeOneWatt,
+       "logarix: --calc: line 1: control character '\\x7F' at column 7\n"},
+  };
+  for (const auto& c : cases) {
+    const testing::ProcessResult r = RunLogarix("--calc -", c.input);
+    EXPECT_EQ(r.status, 1) << c.input;
+    EXPECT_EQ(r.out, c.out) << c.input;
+    EXPECT_EQ(r.err, c.err) << c.input;
+  }
+  const testing::ProcessResult json = RunLogarix("--calc - --json", "3 1=5\0mW\n6 3=14\n"s);
+  EXPECT_EQ(
+      json.out.substr(0, json.out.find('\n') + 1),
+      "{\"line\": 1, \"ok\": false, \"error\": \"control character '\\\\x00' at column 6\"}\n");
+  EXPECT_NE(json.out.find("\n{\"conversion\": 6, "), std::string::npos) << json.out;
+  // Tabs and carriage returns stay blanks.
+  const testing::ProcessResult blanks = RunLogarix("--calc -", "3\t1=1W\r\n");
+  EXPECT_EQ(blanks.status, 0) << blanks.err;
+  EXPECT_EQ(blanks.out, kThreeOneWatt);
+}
+
+TEST(CalcInput, AnUnreadableInputIsNamed) {
+  // A directory opens for reading, and every read of it fails.
+  const char* binary = std::getenv("LOGARIX_BINARY");
+  ASSERT_NE(binary, nullptr);
+  const std::string err = ::testing::TempDir() + "/logarix-unreadable-" + std::to_string(getpid());
+  const int status = std::system(
+      (std::string(binary) + " --calc - < " + ::testing::TempDir() + " 2> " + err).c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(testing::ReadWholeFile(err),
+            "logarix: --calc: cannot read standard input: Is a directory\n");
+  std::remove(err.c_str());
+}
+
+// Bytes from the input reach standard error only escaped, and the JSON only
+// as valid UTF-8.
+TEST(CalcInput, RawBytesAreEscapedInMessagesAndJson) {
+  const struct {
+    const char* arguments;
+    const char* err;
+  } messages[] = {
+      {"--calc 1 1='\x1B[2J'",
+       "logarix: --calc: conversion 1 field 1: '\\x1B[2J' refused: the form does not take the "
+       "character '\\x1B' in this field\n"},
+      {"--calc '\x1B]0;title\x07' 1=5",
+       "logarix: --calc: unknown conversion '\\x1B]0;title\\x07' (use 1-12 or the menu keys 1-9, "
+       "A-C)\n"},
+      {"--calc 3 1='5 \xC3\xA9'",
+       "logarix: --calc: conversion 3 field 1: '5 \\xC3\\xA9' refused: the form does not take the "
+       "character '\\xC3' in this field\n"},
+  };
+  for (const auto& m : messages) {
+    const testing::ProcessResult r = RunLogarix(m.arguments);
+    EXPECT_EQ(r.status, 1) << m.arguments;
+    EXPECT_EQ(r.err, m.err) << m.arguments;
+  }
+
+  const testing::ProcessResult unknown = RunLogarix("--calc - --json", "\xFF 1=5\n");
+  EXPECT_EQ(unknown.out,
+            "{\"line\": 1, \"ok\": false, \"error\": \"unknown conversion '\\\\xFF' (use 1-12 or "
+            "the menu keys 1-9, A-C)\"}\n");
+  // The writer's cases are in its own test; here, that the entries reach it.
+  const struct {
+    const char* line;
+    const char* text;  // the entry's text as the JSON gives it
+  } entries[] = {
+      {"3 1=5\xFF\n", "\"text\": \"5\xEF\xBF\xBD\""},  // no UTF-8
+      {"3 1=5\xC3\xA9\n", "\"text\": \"5\xC3\xA9\""},  // é passes
+  };
+  for (const auto& e : entries) {
+    const testing::ProcessResult r = RunLogarix("--calc - --json", e.line);
+    EXPECT_EQ(r.status, 1) << e.line;
+    EXPECT_NE(r.out.find(e.text), std::string::npos) << r.out;
+  }
+  EXPECT_NE(RunLogarix("--calc 1 1='\x1B[2J' --json").out.find("\"text\": \"\\u001b[2J\""),
+            std::string::npos);
+}
+
+// Where standard output cannot take the results, the program says so and
+// fails, whether the write or the last flush finds it out.
+TEST(CalcOutput, AFullDeviceIsNamedAndFails) {
+  std::string many;
+  for (int i = 0; i < 5000; ++i) many += "3 1=5mW\n";
+  const struct {
+    const char* arguments;
+    const std::string& input;
+  } cases[] = {{"--calc 3 1=5mW", ""},
+               {"--calc 3 1=5mW --json", ""},
+               {"--calc -", many},
+               {"--calc - --json", many}};
+  for (const auto& c : cases) {
+    const testing::ProcessResult r = RunLogarix(c.arguments, c.input, "/dev/full");
+    EXPECT_EQ(r.status, 1) << c.arguments;
+    EXPECT_EQ(r.err, "logarix: --calc: cannot write the results: No space left on device\n")
+        << c.arguments;
+  }
+}
+
+// A reader that takes the first line and goes, with SIGPIPE ignored as
+// some services leave it: the status of the program and what it said.
+testing::ProcessResult RunIntoAReaderThatLeaves(const std::string& input) {
+  const char* binary = std::getenv("LOGARIX_BINARY");
+  EXPECT_NE(binary, nullptr);
+  if (!binary) return {};
+  const std::string base = ::testing::TempDir() + "/logarix-reader-" + std::to_string(getpid());
+  const std::string in = base + "-in", err = base + "-err";
+  std::ofstream(in, std::ios::binary) << input;
+  int pipeEnds[2];
+  EXPECT_EQ(pipe(pipeEnds), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGPIPE, SIG_IGN);
+    dup2(open(in.c_str(), O_RDONLY), 0);
+    dup2(pipeEnds[1], 1);
+    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+    close(pipeEnds[0]);
+    execl(binary, binary, "--calc", "-", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  testing::ProcessResult result;
+  char c = 0;
+  while (read(pipeEnds[0], &c, 1) == 1 && c != '\n') result.out += c;
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.err = testing::ReadWholeFile(err);
+  std::remove(in.c_str());
+  std::remove(err.c_str());
+  return result;
+}
+
+TEST(CalcOutput, AReaderThatLeavesEarlyIsNamedAndFails) {
+  // Far more than a pipe holds, so that a write meets the closed pipe.
+  std::string many;
+  for (int i = 0; i < 5000; ++i) many += "3 1=5mW\n";
+  const testing::ProcessResult r = RunIntoAReaderThatLeaves(many);
+  EXPECT_EQ(r.out, "(3) Power <> dBm or dBW");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "logarix: --calc: cannot write the results: Broken pipe\n");
+}
+
+}  // namespace
+}  // namespace logarix::cli
