@@ -4,12 +4,10 @@
 //
 //   idle_wakeups [--seconds N] [BINARY]      default: 10 s, the built logarix
 
-#include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -65,22 +63,11 @@ Usage UsageOf(pid_t pid) {
 class Session {
  public:
   Session(const std::string& binary, const Screen& screen) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    grantpt(master_);
-    unlockpt(master_);
-    const std::string slave = ptsname(master_);
     winsize size{};
     size.ws_col = static_cast<unsigned short>(screen.columns);
     size.ws_row = static_cast<unsigned short>(screen.rows);
-    ioctl(master_, TIOCSWINSZ, &size);
-    pid_ = fork();
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
-      setsid();
-      const int tty = open(slave.c_str(), O_RDWR);
-      ioctl(tty, TIOCSCTTY, 0);
-      dup2(tty, STDIN_FILENO);
-      dup2(tty, STDOUT_FILENO);
-      dup2(tty, STDERR_FILENO);
       setenv("TERM", "xterm-256color", 1);
       unsetenv("COLORTERM");
       unsetenv("TMUX");
