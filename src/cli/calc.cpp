@@ -266,7 +266,7 @@ bool FinishOutput(CalcRun& r) {
 
 }  // namespace
 
-int RunCalc(const CommandLine& line, std::FILE* input) {
+int RunCalc(const CommandLine& line, platform::StandInRule standIns, std::FILE* input) {
   CalcRun calcRun;
   calcRun.line = &line;
   calcRun.input = input;
@@ -275,7 +275,7 @@ int RunCalc(const CommandLine& line, std::FILE* input) {
   const platform::MachineInUse inUse(calcRun.machine);
   calcRun.machine.enterTextMode();
   shell::LoadProgramGlyphs();
-  calcRun.texts = PrepareTexts(calcRun.machine.video);
+  calcRun.texts = PrepareTexts(calcRun.machine.video, standIns);
 
   if (line.conversion != "-") {
     // A malformed one-shot request is a malformed command line.

@@ -19,21 +19,22 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-void AppendShown(std::string& out, const platform::VideoState& video, std::string_view cp437) {
+void AppendShown(std::string& out, const ReportTexts& texts, std::string_view cp437) {
   std::size_t plain = 0;  // start of the run of plain ASCII not yet appended
   for (std::size_t i = 0; i < cp437.size(); ++i) {
     const auto code = static_cast<std::uint8_t>(cp437[i]);
     if (code >= 0x20 && code < 0x7F) continue;
     out.append(cp437.data() + plain, i - plain);
-    platform::AppendUtf8(out, platform::ShownCharacter(video, code, screen::GlyphStandIn));
+    platform::AppendUtf8(
+        out, platform::ShownCharacter(*texts.video, code, screen::kNoCell, texts.standIns));
     plain = i + 1;
   }
   out.append(cp437.data() + plain, cp437.size() - plain);
 }
 
-std::string Utf8(const platform::VideoState& video, std::string_view cp437) {
+std::string Utf8(const ReportTexts& texts, std::string_view cp437) {
   std::string out;
-  AppendShown(out, video, cp437);
+  AppendShown(out, texts, cp437);
   return out;
 }
 
@@ -52,10 +53,10 @@ void AppendNumber(std::string& out, double value) {
   out.append(text, end);
 }
 
-std::string Title(const platform::VideoState& video, int conversion) {
+std::string Title(const ReportTexts& texts, int conversion) {
   const std::string_view line =
       conversions::MenuLine(conversion <= 6 ? conversion : conversion - 6);
-  return Utf8(video, Trim(conversion <= 6 ? line.substr(0, 34) : line.substr(34)));
+  return Utf8(texts, Trim(conversion <= 6 ? line.substr(0, 34) : line.substr(34)));
 }
 
 bool IsEditable(int conversion, int row) {
@@ -84,19 +85,19 @@ void Pad(std::string& out, std::size_t from, std::size_t width) {
 
 }  // namespace
 
-ReportTexts PrepareTexts(const platform::VideoState& video) {
+ReportTexts PrepareTexts(const platform::VideoState& video, platform::StandInRule standIns) {
   ReportTexts texts;
   texts.video = &video;
+  texts.standIns = standIns;
   for (int n = 1; n <= conversions::kConversionCount; ++n) {
-    texts.titles[n] = Title(video, n);
+    texts.titles[n] = Title(texts, n);
     for (int row = conversions::kFirstFieldRow; row <= conversions::kLastFieldRow; ++row)
-      texts.labels[n][row] = Utf8(video, conversions::Label(n, row));
+      texts.labels[n][row] = Utf8(texts, conversions::Label(n, row));
   }
   return texts;
 }
 
 void AppendPlain(std::string& out, const ReportTexts& texts, const CalcOutcome& c) {
-  const platform::VideoState& video = *texts.video;
   const int n = c.request.conversion;
   out += texts.titles[n];
   out += '\n';
@@ -107,11 +108,11 @@ void AppendPlain(std::string& out, const ReportTexts& texts, const CalcOutcome& 
     out += texts.labels[n][row];
     out += "  ";
     std::size_t at = out.size();
-    AppendShown(out, video, IsEditable(n, row) ? conversions::LimitsText(n, row) : "(result)");
+    AppendShown(out, texts, IsEditable(n, row) ? conversions::LimitsText(n, row) : "(result)");
     Pad(out, at, 13);
     out += "  ";
     at = out.size();
-    AppendShown(out, video, Shown(c, row));
+    AppendShown(out, texts, Shown(c, row));
     Pad(out, at, 22);
     out += "  ";
     AppendNumber(out, conversions::FieldValue(n, row));
@@ -120,15 +121,14 @@ void AppendPlain(std::string& out, const ReportTexts& texts, const CalcOutcome& 
   const conversions::FormCaption caption = conversions::Caption(n);
   if (caption.row == 5) {
     out += "     ";
-    AppendShown(out, video, Trim(caption.text));
+    AppendShown(out, texts, Trim(caption.text));
     out += ": ";
-    AppendShown(out, video, Shown(c, 5));
+    AppendShown(out, texts, Shown(c, 5));
     out += '\n';
   }
 }
 
 void AppendJson(std::string& out, const ReportTexts& texts, const CalcOutcome& c) {
-  const platform::VideoState& video = *texts.video;
   const int n = c.request.conversion;
   out += "{\"conversion\": " + std::to_string(n) + ", \"title\": ";
   AppendJsonString(out, texts.titles[n]);
@@ -140,9 +140,9 @@ void AppendJson(std::string& out, const ReportTexts& texts, const CalcOutcome& c
     out += ", \"editable\": ";
     out += IsEditable(n, row) ? "true" : "false";
     out += ", \"limits\": ";
-    AppendJsonString(out, Utf8(video, Trim(conversions::LimitsText(n, row))));
+    AppendJsonString(out, Utf8(texts, Trim(conversions::LimitsText(n, row))));
     out += ", \"shown\": ";
-    AppendJsonString(out, Utf8(video, Shown(c, row)));
+    AppendJsonString(out, Utf8(texts, Shown(c, row)));
     out += ", \"value\": ";
     const double value = conversions::FieldValue(n, row);
     if (std::isfinite(value)) {
@@ -156,9 +156,9 @@ void AppendJson(std::string& out, const ReportTexts& texts, const CalcOutcome& c
   const conversions::FormCaption caption = conversions::Caption(n);
   if (caption.row == 5) {
     out += "{\"caption\": ";
-    AppendJsonString(out, Utf8(video, Trim(caption.text)));
+    AppendJsonString(out, Utf8(texts, Trim(caption.text)));
     out += ", \"shown\": ";
-    AppendJsonString(out, Utf8(video, Shown(c, 5)));
+    AppendJsonString(out, Utf8(texts, Shown(c, 5)));
     out += "}";
   } else {
     out += "null";

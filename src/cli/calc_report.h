@@ -10,6 +10,7 @@
 #include "cli/calc_request.h"
 #include "conversions/catalogue.h"
 #include "conversions/form_state.h"
+#include "platform/cp437.h"
 #include "platform/machine.h"
 
 namespace logarix::cli {
@@ -27,12 +28,14 @@ struct CalcOutcome {
 // Titles and labels in UTF-8, by conversion and row, made once for a run.
 struct ReportTexts {
   const platform::VideoState* video = nullptr;  // shows the program's own glyphs
+  platform::StandInRule standIns = nullptr;     // how it shows them as text
   std::array<std::string, conversions::kConversionCount + 1> titles;
   std::array<std::array<std::string, 5>, conversions::kConversionCount + 1> labels;
 };
 
-// The video state must hold the program's glyphs.
-ReportTexts PrepareTexts(const platform::VideoState& video);
+// The video state must hold the program's glyphs; they are shown by the
+// stand-ins given.
+ReportTexts PrepareTexts(const platform::VideoState& video, platform::StandInRule standIns);
 
 // The title, a line per field and the extra result.
 void AppendPlain(std::string& out, const ReportTexts& texts, const CalcOutcome& c);

@@ -14,11 +14,14 @@ bool IsResultOnly(int conversion, int field) {
   return field + 1 > conversions::LastEditableRowOf(conversion);
 }
 
-// The form's keys stand for single bytes; µ (UTF-8 C2 B5) is the key u.
+// The form's keys stand for single bytes; µ in UTF-8, the micro sign or a
+// Greek mu, is the key u.
 std::string KeysOf(std::string_view text) {
+  constexpr std::string_view kMicroSign = "\xC2\xB5", kGreekSmallMu = "\xCE\xBC";
   std::string keys;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xB5') {
+    const std::string_view rest = text.substr(i);
+    if (rest.starts_with(kMicroSign) || rest.starts_with(kGreekSmallMu)) {
       keys += 'u';
       ++i;
     } else {

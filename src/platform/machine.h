@@ -34,6 +34,7 @@ struct Cursor {
   std::uint8_t row = 0;
   std::uint8_t startLine = 6;
   std::uint8_t endLine = 7;
+  friend bool operator==(const Cursor&, const Cursor&) = default;
 };
 inline constexpr std::uint8_t kCursorHiddenBit = 0x20;
 
@@ -45,6 +46,7 @@ struct VideoState {
   Cursor cursor;
   std::array<std::uint8_t, 256 * kGlyphBytes> font{};  // user glyph bitmaps
   std::bitset<256> userGlyphs;                         // codes redefined by the program
+  friend bool operator==(const VideoState&, const VideoState&) = default;
 };
 
 // The palette that a mode switch to mode 3 leaves in the registers.
@@ -117,6 +119,13 @@ class Machine {
   virtual KeyStroke readKey() = 0;
   virtual bool keyWaiting() = 0;
   virtual ShiftState shiftState() = 0;
+
+  // The help viewer's pause between two polls of the keyboard, which was a
+  // wait of the poll step. A machine on which every event the viewer polls
+  // for is input (a terminal) blocks here until input arrives; one whose
+  // keyboard must be polled (the headless clock, a window's key state)
+  // waits the step, which is what this default does.
+  virtual void waitForEvent(std::uint32_t pollMicroseconds) { wait(pollMicroseconds); }
 
   // Time and sound; both block.
   virtual void wait(std::uint32_t microseconds) = 0;

@@ -4,8 +4,8 @@
 
 namespace logarix::platform {
 
-std::string Quoted(std::string_view text) {
-  std::string out = "'";
+std::string Printable(std::string_view text) {
+  std::string out;
   for (unsigned char c : text) {
     if (c >= 0x20 && c < 0x7F) {
       out += static_cast<char>(c);
@@ -15,6 +15,12 @@ std::string Quoted(std::string_view text) {
       out += hex;
     }
   }
+  return out;
+}
+
+std::string Quoted(std::string_view text) {
+  std::string out = "'";
+  out += Printable(text);
   out += '\'';
   return out;
 }

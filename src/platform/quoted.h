@@ -1,14 +1,15 @@
 #pragma once
-// Input named in a message for people: the terminal that shows the message
-// must never receive a control sequence from it.
+// Raw input shown in a message for people: every byte that is not printable
+// ASCII as \xNN, so that no control sequence reaches the user's terminal.
 
 #include <string>
 #include <string_view>
 
 namespace logarix::platform {
 
-// text in single quotes, with every byte that is not printable ASCII shown
-// as \xNN.
+std::string Printable(std::string_view text);
+
+// The same in quotes.
 std::string Quoted(std::string_view text);
 
 }  // namespace logarix::platform

@@ -15,9 +15,13 @@ namespace logarix::e2e {
 
 struct PtyOptions {
   std::string term = "xterm-kitty";
-  bool kittyKeyboard = true;  // answers the keyboard protocol query
-  bool synchronised = true;   // reports synchronised updates as offered
-  std::string escDelay = {};  // ESCDELAY for the program; unset when empty
+  std::string colorTerm = "truecolor";  // COLORTERM; unset when empty
+  bool kittyKeyboard = true;            // answers the keyboard protocol query
+  bool synchronised = true;             // reports synchronised updates as offered
+  std::string escDelay = {};            // ESCDELAY for the program; unset when empty
+  int columns = 80;
+  int rows = 25;
+  bool honourResize = false;  // takes the window op that asks for a size, as xterm may
   // Started as a shell starts a job: in a process group of its own that
   // has the terminal, so that a stop signal stops it. Otherwise the program
   // leads the terminal's session, as under `xterm -e`.
@@ -34,19 +38,17 @@ class PtyTerminal {
   PtyTerminal& operator=(const PtyTerminal&) = delete;
 
   void type(std::string_view bytes);
+  // The terminal's window resized, as by its user.
+  void resize(int columns, int rows);
+  void signal(int number);  // to the program
   // Reads until the output from offset `from` on contains text.
   bool waitForOutput(std::string_view text, std::size_t from = 0);
   // The exit status as a shell gives it: 128 plus the signal for a process
   // a signal ended.
   std::optional<int> waitForExit();
-
-  // The program, to signal from outside.
-  pid_t programPid() const { return program_; }
-  void signal(int number) const;
+  bool running();
   // Stopped (by a stop signal), reading what it wrote meanwhile.
   bool waitForStop();
-  // A new size, as a window manager gives it; the terminal sends SIGWINCH.
-  void resize(int columns, int rows) const;
   // Closes the terminal's end, as a terminal emulator that is shut does.
   void hangUp();
 
@@ -66,11 +68,13 @@ class PtyTerminal {
   PtyOptions options_;
   int master_ = -1;
   int slave_ = -1;
-  pid_t pid_ = -1;      // the child of the test: the program, or its job's shell
-  pid_t program_ = -1;  // the program itself
+  pid_t pid_ = -1;             // the child of the test: the program, or its job's shell
+  pid_t program_ = -1;         // the program itself
+  std::optional<int> status_;  // once the program has ended
   termios before_{};
   std::string output_;
-  std::size_t answered_ = 0;  // the output up to here has been answered
+  std::size_t answered_ = 0;     // the output up to here has been answered
+  std::size_t resizesSeen_ = 0;  // ... and its resize requests taken
 };
 
 }  // namespace logarix::e2e
