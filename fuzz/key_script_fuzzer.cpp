@@ -1,5 +1,5 @@
 // The key-script reader over any text: a script is read whole or refused
-// with a message that a terminal shows as it stands, and every plain
+// with a message that a terminal shows as it stands, and every plain ASCII
 // character of a script read whole is its own key.
 
 #include <cstdint>
@@ -18,8 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   fuzz::Require(parsed.events.size() <= size, "no more keys than characters");
-  // Without a name or "<<" each character is one keystroke of itself.
-  if (script.find('<') != std::string_view::npos) return 0;
+  // In plain ASCII, without a name or "<<", each character is one
+  // keystroke of itself. (Beyond ASCII a UTF-8 character is a key of its
+  // code page 437 code.)
+  if (script.find('<') != std::string_view::npos || !fuzz::IsPrintableAscii(script)) return 0;
   fuzz::Require(parsed.events.size() == size, "one key per character");
   for (std::size_t i = 0; i < size; ++i) {
     fuzz::Require(parsed.events[i].keystroke, "a character is a keystroke");
