@@ -26,6 +26,11 @@ sanitizer_environment() {
   local common="log_path=$reports/report:exitcode=86:print_stacktrace=1"
   export ASAN_OPTIONS="$common:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:detect_leaks=1"
   export UBSAN_OPTIONS="$common"
+  # Leaks are told by the library they came through, which takes whole
+  # stacks at every allocation (the fuzz targets keep the quick ones).
+  ASAN_OPTIONS+=":fast_unwind_on_malloc=0"
+  LSAN_OPTIONS="suppressions=$(realpath scripts/lib/leak_suppressions.txt):print_suppressions=0"
+  export LSAN_OPTIONS
 }
 
 # Prints every report written; fails when there is one.
