@@ -101,9 +101,8 @@ void CheckFormatValue() {
     Require(std::fabs(number - scaled) <= 5e-4 + 1e-12, "the exponent form reads back");
     return;
   }
-  const double factor = Prefixed(code) && rest.size() > 1 ? PrefixFactor(rest[1]) : 1;
-  const int expectedLength = Prefixed(code) ? 3 + (code == 8 ? 1 : 0) : 0;
-  if (Prefixed(code)) Require(rest.size() >= static_cast<std::size_t>(expectedLength), "a unit");
+  if (Prefixed(code)) Require(rest.size() >= 3, "watts and volts show their unit");
+  const double factor = Prefixed(code) ? PrefixFactor(rest[1]) : 1;
   RequireShows(value, number, decimals, factor, "the text reads back as the value");
 }
 

@@ -125,9 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!script.error.empty()) return -1;
   fuzz::WatchedMachine machine(script.events);
   const int status = shell::RunProgram(machine, {});
-  if (status != 0 && status != platform::kExitUserBreak)
-    std::fprintf(stderr, "status %d\n", status);
-  fuzz::Require(status == 0 || status == platform::kExitUserBreak,
-                "a session ends by Alt X, a user break or its last key, never by a fault");
+  if (status != 0 && status != platform::kExitUserBreak) {
+    std::fprintf(stderr, "the session ended with status %d\n", status);
+    fuzz::Broken("a session ends by Alt X, a user break or its last key, never by a fault");
+  }
   return 0;
 }
