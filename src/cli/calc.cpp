@@ -49,6 +49,7 @@ struct CalcRun {
   Typist typist;
   std::string out;
   bool anyFailed = false;
+  bool anyPrinted = false;    // a result has been printed: the next stands a blank line apart
   int writeError = 0;         // errno of the first write to standard output that failed
   platform::ExitState fault;  // how the form that faulted ended; code 0 while none has
   ReportTexts texts;
@@ -189,8 +190,9 @@ void Calculate(std::size_t lineNumber) {
   if (json) {
     AppendJson(run->out, run->texts, c);
   } else {
-    if (!run->out.empty() && lineNumber > 1) run->out += '\n';
+    if (run->anyPrinted) run->out += '\n';
     AppendPlain(run->out, run->texts, c);
+    run->anyPrinted = true;
   }
   for (std::size_t i = 0; i < c.request.entries.size(); ++i) {
     if (c.status[i] == EntryStatus::Accepted) continue;
