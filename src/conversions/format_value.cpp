@@ -249,8 +249,12 @@ ValueText MakeValueText(double value, std::uint8_t code) {
   const int k = PrefixIndex(magnitude, code);
   // The factor goes through exp, as the display always did: an exact power
   // of ten can come out just below itself (1e-8 V shows as 10.000 nV).
-  const auto v = static_cast<double>(
-      value * std::exp((kNoPrefix - k) * static_cast<long double>(6.907755278982137)));
+  // Without a prefix it is exp(0), exactly 1.
+  const auto v =
+      k == kNoPrefix
+          ? value
+          : static_cast<double>(
+                value * std::exp((kNoPrefix - k) * static_cast<long double>(6.907755278982137)));
   const int e = DecimalExponent(v);
   ValueText text = FixedPointText(v, 6, Decimals(e, code));
   if (e >= 4) InsertThousandsSeparators(text);
