@@ -99,8 +99,9 @@ void CaptureForm(const platform::HeadlessMachine& machine, CalcOutcome& c) {
     const int cells = row == 5 ? kExtraCells : kValueCells;
     const std::uint8_t* page =
         &machine.video.page[2 * conversions::FormCellIndex(kValueColumn, row)];
-    for (int i = 0; i < kValueCells; ++i)
-      c.shown[row - 1][i] = i < cells ? static_cast<char>(page[2 * i]) : ' ';
+    char* shown = c.shown[row - 1].data();
+    for (int i = 0; i < cells; ++i) shown[i] = static_cast<char>(page[2 * i]);
+    std::memset(shown + cells, ' ', static_cast<std::size_t>(kValueCells - cells));
   }
 }
 

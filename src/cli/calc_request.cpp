@@ -74,6 +74,14 @@ bool IsControlCharacter(char c) {
   return (code < 0x20 && c != '\t' && c != '\r') || code == 0x7F;
 }
 
+// Empty again, keeping the storage for the next line.
+void Clear(CalcRequest& request) {
+  request.conversion = 0;
+  request.conversionText.clear();
+  request.entries.clear();
+  request.error.clear();
+}
+
 void SetConversion(std::string_view text, CalcRequest& request) {
   request.conversionText = text;
   request.conversion = ConversionNumber(text);
@@ -110,7 +118,7 @@ int ConversionNumber(std::string_view text) {
 }
 
 void ReadCalcWords(const std::vector<std::string_view>& words, CalcRequest& request) {
-  request = {};
+  Clear(request);
   if (words.empty()) {
     request.error = "--calc needs a conversion number";
     return;
@@ -128,7 +136,7 @@ void ReadCalcWords(const std::vector<std::string_view>& words, CalcRequest& requ
 }
 
 bool ReadCalcLine(std::string_view line, CalcRequest& request) {
-  request = {};
+  Clear(request);
   for (std::size_t at = 0; at < line.size(); ++at) {
     if (IsControlCharacter(line[at])) {
       request.error = "control character " + Quoted(line.substr(at, 1)) + " at column " +
