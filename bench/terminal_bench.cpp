@@ -52,7 +52,7 @@ struct Sink {
 void Alternate(benchmark::State& state, const platform::VideoState& from,
                const platform::VideoState& to, int columns, int rows) {
   platform::terminal::ScreenWriter writer;
-  writer.standIns = screen::GlyphStandIn;
+  writer.standIns = screen::StandInRuleOf(screen::GlyphSet::Sextants);
   platform::terminal::SetColourDepth(writer, static_cast<ColourDepth>(state.range(0)));
   platform::terminal::SetTerminalSize(writer, columns, rows);
   writer.synchronised = true;
@@ -81,7 +81,7 @@ void BM_DigitsTypedInAField(benchmark::State& state) {
       ScreenAfter("3<Home>"), ScreenAfter("3<Home>5"), ScreenAfter("3<Home>50"),
       ScreenAfter("3<Home>500"), ScreenAfter("3<Home>5000")};
   platform::terminal::ScreenWriter writer;
-  writer.standIns = screen::GlyphStandIn;
+  writer.standIns = screen::StandInRuleOf(screen::GlyphSet::Sextants);
   platform::terminal::SetColourDepth(writer, static_cast<ColourDepth>(state.range(0)));
   writer.synchronised = true;
   Sink sink;
@@ -119,7 +119,7 @@ void BM_PaletteChangeWithMargin(benchmark::State& state) {
 void BM_FullRedraw(benchmark::State& state) {
   static const platform::VideoState menu = ScreenAfter("");
   platform::terminal::ScreenWriter writer;
-  writer.standIns = screen::GlyphStandIn;
+  writer.standIns = screen::StandInRuleOf(screen::GlyphSet::Sextants);
   platform::terminal::SetColourDepth(writer, static_cast<ColourDepth>(state.range(0)));
   Sink sink;
   std::size_t bytes = 0;

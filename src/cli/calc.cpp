@@ -13,6 +13,7 @@
 
 #include "cli/calc_report.h"
 #include "cli/calc_request.h"
+#include "cli/quoted.h"
 #include "conversions/catalogue.h"
 #include "conversions/form.h"
 #include "conversions/form_state.h"
@@ -321,7 +322,7 @@ bool FinishOutput(CalcRun& r) {
 
 }  // namespace
 
-int RunCalc(const CommandLine& line, std::FILE* input) {
+int RunCalc(const CommandLine& line, platform::StandInRule standIns, std::FILE* input) {
   CalcRun calcRun;
   calcRun.line = &line;
   calcRun.input = input;
@@ -330,7 +331,7 @@ int RunCalc(const CommandLine& line, std::FILE* input) {
   const platform::MachineInUse inUse(calcRun.machine);
   calcRun.machine.enterTextMode();
   shell::LoadProgramGlyphs();
-  PrepareTexts(calcRun.texts, calcRun.machine.video);
+  PrepareTexts(calcRun.texts, calcRun.machine.video, standIns);
 
   if (line.conversion != "-") {
     // A malformed one-shot request is a malformed command line.

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cli/command_line.h"
+#include "platform/cp437.h"
 
 namespace logarix::cli {
 
@@ -13,6 +14,7 @@ namespace logarix::cli {
 // Returns the exit status: 0, 1 when an entry was rejected or refused or
 // the results could not be written. Standard output is closed at the end,
 // so that a failure to write is found out here.
-int RunCalc(const CommandLine& line, std::FILE* input = stdin);
+// Labels and limits show the program's own glyphs by the stand-ins given.
+int RunCalc(const CommandLine& line, platform::StandInRule standIns, std::FILE* input = stdin);
 
 }  // namespace logarix::cli

@@ -167,13 +167,13 @@ const ConversionParts& PartsOf(ReportTexts& texts, int n) {
 
 }  // namespace
 
-void PrepareTexts(ReportTexts& texts, const platform::VideoState& video) {
-  texts.video = &video;
+void PrepareTexts(ReportTexts& texts, const platform::VideoState& video,
+                  platform::StandInRule standIns) {
   for (int code = 0; code < 256; ++code) {
     ShownCode& shown = texts.codes[code];
     std::string utf8;
     platform::AppendUtf8(utf8, platform::ShownCharacter(video, static_cast<std::uint8_t>(code),
-                                                        screen::GlyphStandIn));
+                                                        screen::kNoCell, standIns));
     shown.size = static_cast<std::uint8_t>(utf8.copy(shown.bytes.data(), shown.bytes.size()));
   }
   for (ConversionParts& parts : texts.conversions) parts = {};

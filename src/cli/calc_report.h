@@ -11,6 +11,7 @@
 #include "cli/calc_request.h"
 #include "conversions/catalogue.h"
 #include "conversions/form_state.h"
+#include "platform/cp437.h"
 #include "platform/machine.h"
 #include "screen/short_text.h"
 
@@ -54,13 +55,14 @@ struct ConversionParts {
 
 // The fixed parts of the reports of a run.
 struct ReportTexts {
-  const platform::VideoState* video = nullptr;  // shows the program's own glyphs
-  std::array<ShownCode, 256> codes;
+  std::array<ShownCode, 256> codes;  // as the stand-ins show the program's own glyphs
   std::array<ConversionParts, conversions::kConversionCount + 1> conversions;
 };
 
-// The video state must hold the program's glyphs and outlive the texts.
-void PrepareTexts(ReportTexts& texts, const platform::VideoState& video);
+// The video state must hold the program's glyphs; they are shown by the
+// stand-ins given.
+void PrepareTexts(ReportTexts& texts, const platform::VideoState& video,
+                  platform::StandInRule standIns);
 
 // The title, a line per field and the extra result.
 void AppendPlain(std::string& out, ReportTexts& texts, const CalcOutcome& c);

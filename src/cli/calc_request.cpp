@@ -1,7 +1,6 @@
 #include "cli/calc_request.h"
 
-#include <cstdio>
-
+#include "cli/quoted.h"
 #include "conversions/form.h"
 #include "conversions/form_state.h"
 
@@ -15,11 +14,14 @@ bool IsResultOnly(int conversion, int field) {
   return field + 1 > conversions::LastEditableRowOf(conversion);
 }
 
-// The form's keys stand for single bytes; µ (UTF-8 C2 B5) is the key u.
+// The form's keys stand for single bytes; µ in UTF-8, the micro sign or a
+// Greek mu, is the key u.
 std::string KeysOf(std::string_view text) {
+  constexpr std::string_view kMicroSign = "\xC2\xB5", kGreekSmallMu = "\xCE\xBC";
   std::string keys;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xB5') {
+    const std::string_view rest = text.substr(i);
+    if (rest.starts_with(kMicroSign) || rest.starts_with(kGreekSmallMu)) {
       keys += 'u';
       ++i;
     } else {
@@ -88,21 +90,6 @@ void SetConversion(std::string_view text, CalcRequest& request) {
 }
 
 }  // namespace
-
-std::string Quoted(std::string_view text) {
-  std::string out = "'";
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    }
-  }
-  out += '\'';
-  return out;
-}
 
 int ConversionNumber(std::string_view text) {
   if (text.size() == 1) {

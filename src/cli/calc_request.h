@@ -21,10 +21,6 @@ struct CalcRequest {
   std::string error;  // a malformed request, said in full
 };
 
-// Input for a message: in quotes, with every byte that is not printable
-// ASCII shown as \xNN, so that no control sequence reaches the terminal.
-std::string Quoted(std::string_view text);
-
 // N given as 1-12 or as its menu key 1-9, A-C (either case); 0 otherwise.
 int ConversionNumber(std::string_view text);
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "cli/quoted.h"
+
 namespace logarix::cli {
 namespace {
 
@@ -21,63 +23,18 @@ bool ParseOsVersion(std::string_view text, platform::OsVersion& os) {
   return ParseByte(text.substr(0, dot), os.major) && ParseByte(text.substr(dot + 1), os.minor);
 }
 
+constexpr int kLargestScale = 16;
+
 }  // namespace
 
-const char kUsage[] =
-    "Usage:\n"
-    "  logarix [BG [MENU]]                 run in this terminal; BG and MENU are the\n"
-    "                                      starting background and menu colours, 0-15\n"
-    "  logarix --keys SCRIPT [--dump text|json] [BG [MENU]]\n"
-    "                                      run headless on a simulated PC, typing SCRIPT,\n"
-    "                                      and print the screen when the keys run out\n"
-    "  logarix --calc N [FIELD=TEXT ...] [--json]\n"
-    "                                      one calculation without a screen\n"
-    "  logarix --calc - [--json]           one calculation per line of standard input\n"
-    "  logarix --help | --version\n"
-    "\n"
-    "Calculations: --calc opens the form of conversion N (1-12, or its menu key 1-9,\n"
-    "A-C) as the program does, types each TEXT into field FIELD (1, 2 or 3) and\n"
-    "confirms it with Enter, in order. It prints the conversion's title, then per\n"
-    "field its label, its limits, the text the form shows and the stored value in\n"
-    "full precision, then the extra result where the conversion has one. TEXT is\n"
-    "what you would type: digits, '.', ',', '-', blanks and E, and in field 1 of\n"
-    "conversions 3 to 5 the unit letters (p n u m k M with W or V; u or µ is micro).\n"
-    "  Conversions: 1 voltage ratio, 2 power ratio, 3 power (W, dBm, dBW),\n"
-    "  4 volts across an impedance, 5 dB mV in 75 ohms, 6 VSWR, 7 extra loss due\n"
-    "  to VSWR, 8 noise figure, 9 cascaded noise figure, 10 (A) path loss,\n"
-    "  11 (B) dish gain, 12 (C) Yagi gain.\n"
-    "An entry the form rejects (outside the field's limits, not a number) or would\n"
-    "not accept (a character it ignores, no such field, a result field) is reported\n"
-    "on standard error; the other entries still count.\n"
-    "With --calc - each input line is 'N FIELD=TEXT ...', TEXT quoted with ' or \"\n"
-    "when it holds blanks; blank lines and lines starting with # are skipped, and a\n"
-    "bad line (also one with a control character other than a tab or a carriage\n"
-    "return) is reported and passed over.\n"
-    "--json prints one object per calculation (per line with --calc -):\n"
-    "  {\"conversion\": N, \"title\": ..., \"fields\": [{\"field\": 1..3, \"label\": ...,\n"
-    "  \"editable\": true|false, \"limits\": ..., \"shown\": ..., \"value\": number|null},\n"
-    "  ...], \"extra\": {\"caption\": ..., \"shown\": ...}|null, \"entries\": [{\"field\": ...,\n"
-    "  \"text\": ..., \"status\": \"accepted\"|\"rejected\"|\"refused\"}], \"ok\": true|false}\n"
-    "  and for a line that could not be read {\"line\": n, \"ok\": false, \"error\": ...}.\n"
-    "  Input that is not UTF-8 shows there as U+FFFD.\n"
-    "Exit status: 0, 1 when an entry was rejected or refused, a line was bad, or the\n"
-    "input could not be read or the results written; 2 for a malformed command line.\n"
-    "Examples:\n"
-    "  logarix --calc 3 1='5 mW'            5 mW is 6.990 dBm and -23.01 dBW\n"
-    "  logarix --calc 6 3=14 --json         a return loss of 14 dB as VSWR and rho\n"
-    "  logarix --calc C 1=144 2=2           a 2 m boom at 144 MHz\n"
-    "  printf '8 1=0.8\\n9 1=1 2=20 3=10\\n' | logarix --calc -\n"
-    "\n"
-    "Key scripts: each character is its own key; <Enter> <Esc> <Backspace> <Tab>\n"
-    "<F1>..<F12> <Up> <Down> <Left> <Right> <Home> <End> <Ins> <Del> <PgUp> <PgDn>\n"
-    "<Alt-X> <Ctrl-C> name the others, <RShift> <CapsLock> <RCtrl> <RAlt> <NumLock>\n"
-    "<ScrollLock> <LWin> <RWin> <Menu> are keys that give no keystroke, and << is a\n"
-    "literal <.\n"
-    "\n"
-    "Simulation options for headless runs:\n"
-    "  --os-version X.Y      the DOS version reported (default 6.22)\n"
-    "  --display colour|mono the display found (default colour)\n"
-    "  --free-clusters N     free allocation units of the current drive\n";
+const Frontends kBuiltFrontends = {
+#ifdef LOGARIX_HAVE_PNG
+    .png = true,
+#endif
+#ifdef LOGARIX_HAVE_WINDOW
+    .window = true,
+#endif
+};
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
@@ -86,6 +43,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   };
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
+    // The usual short forms; other words with one dash are colour arguments.
+    if (arg == "-h") arg = "--help";
+    if (arg == "-V") arg = "--version";
     if (arg.size() < 2 || arg.substr(0, 2) != "--") {
       line.positional.emplace_back(arg);
       continue;
@@ -118,6 +78,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       }
     } else if (name == "--dump") {
       if (!takeValue()) continue;
+      line.dumpGiven = true;
       if (value == "text") {
         line.dump = DumpFormat::Text;
       } else if (value == "json") {
@@ -125,6 +86,21 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       } else {
         fail("--dump takes text or json, not '" + std::string(value) + "'");
       }
+    } else if (name == "--png") {
+      if (!takeValue()) continue;
+      if (value.empty()) fail("--png needs a file name");
+      line.png = value;
+    } else if (name == "--window") {
+      line.mode = Mode::Window;
+    } else if (name == "--scale") {
+      if (!takeValue()) continue;
+      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), line.scale);
+      if (ec != std::errc() || end != value.data() + value.size() || line.scale < 1 ||
+          line.scale > kLargestScale)
+        fail("--scale takes a whole number from 1 to " + std::to_string(kLargestScale) + ", not " +
+             Quoted(value));
+    } else if (name == "--crt") {
+      line.crt = true;
     } else if (name == "--calc") {
       if (takeValue()) {
         line.mode = Mode::Calc;
@@ -159,8 +135,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       fail("unknown option '" + std::string(arg) + "'");
     }
   }
-  if (line.simulated && line.mode == Mode::Terminal)
+  if (line.simulated && (line.mode == Mode::Terminal || line.mode == Mode::Window))
     fail("--os-version, --display and --free-clusters work only with --keys");
+  if (!line.png.empty() && line.mode != Mode::Keys) fail("--png works only with --keys");
+  if ((line.scale != 0 || line.crt) && line.mode != Mode::Window)
+    fail("--scale and --crt work only with --window");
+  if (!line.png.empty() && !kBuiltFrontends.png)
+    fail("--png: this build has no PNG pictures (libpng or unifont was missing when it was built)");
+  if (line.mode == Mode::Window && !kBuiltFrontends.window)
+    fail("--window: this build has no window (SDL2 or unifont was missing when it was built)");
   return line;
 }
 

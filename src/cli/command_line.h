@@ -9,13 +9,17 @@
 
 namespace logarix::cli {
 
-enum class Mode { Terminal, Keys, Calc, Help, Version };
+enum class Mode { Terminal, Window, Keys, Calc, Help, Version };
 enum class DumpFormat { Text, Json };
 
 struct CommandLine {
   Mode mode = Mode::Terminal;
   std::string script;                   // --keys
   DumpFormat dump = DumpFormat::Text;   // --dump
+  bool dumpGiven = false;               // ... asked for, not only the default
+  std::string png;                      // --png FILE: the screen as a picture
+  int scale = 0;                        // --scale N for the window, 0 to fit the display
+  bool crt = false;                     // --crt: the window in a CRT's 4:3 shape
   platform::HeadlessOptions headless;   // --os-version, --display, --free-clusters
   bool simulated = false;               // one of those was given
   std::string conversion;               // --calc N, or "-" for lines on standard input
@@ -26,6 +30,11 @@ struct CommandLine {
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
-extern const char kUsage[];
+// What this build offers of the optional frontends.
+struct Frontends {
+  bool png = false;
+  bool window = false;
+};
+extern const Frontends kBuiltFrontends;
 
 }  // namespace logarix::cli

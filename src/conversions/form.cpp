@@ -62,7 +62,8 @@ bool IsFieldCharacter(char ch) {
 }
 
 // Prefix and unit letters count only in field 1 of the power and voltage
-// conversions.
+// conversions. A µ typed as such (a European keyboard's µ key) is the key u:
+// ignoring it would leave "5 W" of "5 µW", a million times the power.
 bool IsUnitLetterHere(char ch, int conversion, int row) {
   if (row != kFirstFieldRow) return false;
   switch (ch) {
@@ -71,6 +72,7 @@ bool IsUnitLetterHere(char ch, int conversion, int row) {
     case 'n':
     case 'p':
     case 'u':
+    case kMicro:
     case 'M':
       return conversion >= 3 && conversion <= 5;
     case 'V':

@@ -58,9 +58,43 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-char32_t ShownCharacter(const VideoState& video, std::uint8_t code, StandInRule standIns) {
+int Utf8Length(std::uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+std::optional<char32_t> DecodeUtf8(std::string_view bytes) {
+  const int length = bytes.empty() ? 0 : Utf8Length(static_cast<std::uint8_t>(bytes[0]));
+  if (length == 0 || bytes.size() != static_cast<std::size_t>(length)) return std::nullopt;
+  constexpr std::uint8_t kLeadBits[] = {0, 0, 0x1F, 0x0F, 0x07};
+  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  char32_t c = static_cast<std::uint8_t>(bytes[0]) & kLeadBits[length];
+  for (int i = 1; i < length; ++i) {
+    const auto b = static_cast<std::uint8_t>(bytes[i]);
+    if ((b & 0xC0) != 0x80) return std::nullopt;
+    c = c << 6 | (b & 0x3F);
+  }
+  if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  return c;
+}
+
+std::optional<std::uint8_t> Cp437Code(char32_t c) {
+  constexpr char32_t kGreekSmallMu = 0x03BC;
+  constexpr std::uint8_t kMicroSign = 0xE6;
+  if (c >= 0x20 && c < 0x7F) return static_cast<std::uint8_t>(c);
+  if (c == kGreekSmallMu) return kMicroSign;
+  for (int code = 0x80; code <= 0xFF; ++code)
+    if (kCp437ToUnicode[code] == c) return static_cast<std::uint8_t>(code);
+  return std::nullopt;
+}
+
+char32_t ShownCharacter(const VideoState& video, std::uint8_t code, int cell,
+                        StandInRule standIns) {
   if (video.userGlyphs[code] && standIns != nullptr) {
-    if (const char32_t standIn = standIns(code, &video.font[code * kGlyphBytes])) return standIn;
+    if (const char32_t standIn = standIns(code, &video.font[code * kGlyphBytes], cell))
+      return standIn;
   }
   return kCp437ToUnicode[code];
 }

@@ -11,8 +11,8 @@ constexpr char kHex[] = "0123456789ABCDEF";
 std::string RowText(const VideoState& video, int row, StandInRule standIns) {
   std::string line;
   for (int column = 0; column < kScreenColumns; ++column)
-    AppendUtf8(line,
-               ShownCharacter(video, video.page[2 * (row * kScreenColumns + column)], standIns));
+    AppendUtf8(line, ShownCharacter(video, video.page[CellOffset(column, row)],
+                                    CellIndex(column, row), standIns));
   return line;
 }
 

@@ -2,6 +2,10 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <optional>
+
+#include "platform/cp437.h"
 #include "platform/keys.h"
 
 namespace logarix::platform {
@@ -108,13 +112,20 @@ ParsedScript ParseKeyScript(std::string_view script) {
       i = close + 1;
       continue;
     }
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) {
+    // A character beyond ASCII is typed as a keyboard of its country types
+    // it: as its code page 437 code.
+    const auto byte = static_cast<std::uint8_t>(c);
+    const int length = byte < 0x80 ? 1 : std::max(Utf8Length(byte), 1);
+    const std::optional<char32_t> typed =
+        byte < 0x80 ? std::optional<char32_t>(byte) : DecodeUtf8(script.substr(i, length));
+    const std::optional<KeyStroke> key = typed ? TypedKey(*typed) : std::nullopt;
+    if (!key) {
       parsed.error = "character at position " + std::to_string(i + 1) +
-                     " is not a printable ASCII key; name it in angle brackets";
+                     " is no printable key of code page 437; name it in angle brackets";
       return parsed;
     }
-    parsed.events.push_back(Keystroke(PrintableKey(c)));
-    ++i;
+    parsed.events.push_back(Keystroke(*key));
+    i += length;
   }
   return parsed;
 }

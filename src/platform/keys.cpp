@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "platform/cp437.h"
+
 namespace logarix::platform {
 namespace {
 
@@ -39,6 +41,13 @@ constexpr std::array<std::uint8_t, 0x7F> kPrintableScanCodes = [] {
 KeyStroke PrintableKey(char c) {
   const auto code = static_cast<std::uint8_t>(c);
   return {code, code < kPrintableScanCodes.size() ? kPrintableScanCodes[code] : std::uint8_t{0}};
+}
+
+std::optional<KeyStroke> TypedKey(char32_t c) {
+  const std::optional<std::uint8_t> code = Cp437Code(c);
+  if (!code || *code == kCharGreyExtended) return std::nullopt;
+  if (*code < 0x80) return PrintableKey(static_cast<char>(*code));
+  return KeyStroke{*code, 0};
 }
 
 }  // namespace logarix::platform

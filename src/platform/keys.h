@@ -3,6 +3,7 @@
 // a character code and a scan code (US layout).
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/machine.h"
 
@@ -110,6 +111,13 @@ constexpr KeyStroke GreyKey(std::uint8_t scan) {
 // The keystroke of a printable ASCII character (20h..7Eh), scan code from the
 // US layout; anything else gives scan code 0.
 KeyStroke PrintableKey(char c);
+
+// The keystroke of a character typed as text, whatever the keyboard's
+// layout: printable ASCII as PrintableKey gives it, and a character beyond
+// ASCII that code page 437 has as its code with scan code 0, as the BIOS
+// reports a code entered on the keypad with Alt. None for other characters,
+// and none for E0h (alpha), which the program would read as a grey key.
+std::optional<KeyStroke> TypedKey(char32_t c);
 
 inline bool IsExtended(std::uint8_t character) {
   return character == kCharExtended || character == kCharGreyExtended;

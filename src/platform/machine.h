@@ -34,6 +34,7 @@ struct Cursor {
   std::uint8_t row = 0;
   std::uint8_t startLine = 6;
   std::uint8_t endLine = 7;
+  friend bool operator==(const Cursor&, const Cursor&) = default;
 };
 inline constexpr std::uint8_t kCursorHiddenBit = 0x20;
 
@@ -45,6 +46,7 @@ struct VideoState {
   Cursor cursor;
   std::array<std::uint8_t, 256 * kGlyphBytes> font{};  // user glyph bitmaps
   std::bitset<256> userGlyphs;                         // codes redefined by the program
+  friend bool operator==(const VideoState&, const VideoState&) = default;
 };
 
 // The palette that a mode switch to mode 3 leaves in the registers.

@@ -14,6 +14,9 @@
 namespace logarix::screen {
 
 inline constexpr int kBannerCells = 44;
+// Where start-up writes the banner's two lines: screen column 18 of rows 1
+// and 2.
+inline constexpr std::uint8_t kBannerColumn = 18, kBannerRow = 1;
 inline constexpr int kScanLines = 16;
 using GlyphBitmap = std::array<std::uint8_t, kScanLines>;
 

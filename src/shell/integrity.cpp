@@ -5,68 +5,57 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
-
-#include "shell/integrity_checksum.h"
-
-#if defined(__APPLE__)
-#include <mach-o/dyld.h>
-#endif
+#include "shell/integrity_image.h"
 
 namespace logarix::shell {
+
+#if defined(__ELF__)
 namespace {
 
-// The stamp record; the build writes the checksum after linking. Volatile so
-// that the value is read from the loaded image, never folded at compile time.
-[[gnu::used]] const volatile IntegrityStamp kStamp = {
-    {kStampMagic[0],  kStampMagic[1],  kStampMagic[2],  kStampMagic[3],  kStampMagic[4],
-     kStampMagic[5],  kStampMagic[6],  kStampMagic[7],  kStampMagic[8],  kStampMagic[9],
-     kStampMagic[10], kStampMagic[11], kStampMagic[12], kStampMagic[13], kStampMagic[14],
-     kStampMagic[15], kStampMagic[16], kStampMagic[17], kStampMagic[18], kStampMagic[19],
-     kStampMagic[20], kStampMagic[21], kStampMagic[22], kStampMagic[23]},
-    0};
+// The stamp, filled in by the build after linking. The program never reads
+// it from memory: the check reads the file.
+[[gnu::used, gnu::section(".note.logarix"), gnu::aligned(4)]] const StampNote kStamp = {
+    sizeof kStampNoteName, sizeof kStamp.checksum, kStampNoteType, "LOGARIX", {}};
 
-bool OwnPath(char* path, std::size_t size) {
-#if defined(__APPLE__)
-  auto length = static_cast<std::uint32_t>(size);
-  return _NSGetExecutablePath(path, &length) == 0;
-#else
-  const ssize_t n = readlink("/proc/self/exe", path, size - 1);
-  if (n <= 0) return false;
-  path[n] = '\0';
-  return true;
-#endif
+bool Unchanged(int fd) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || info.st_size <= 0) return false;
+  const auto size = static_cast<std::size_t>(info.st_size);
+  // Mapped, not read: a fresh process finds the file's pages in the page
+  // cache and maps them without a copy.
+  void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (mapped == MAP_FAILED) return false;
+  const auto* file = static_cast<const unsigned char*>(mapped);
+  const auto layout = ReadImageLayout(file, size);
+  const bool unchanged = layout && layout->stampAt != 0 && StoredChecksum(file, *layout) != 0 &&
+                         ImageChecksum(file, *layout) == StoredChecksum(file, *layout);
+  munmap(mapped, size);
+  return unchanged;
 }
 
 }  // namespace
 
-bool ExecutableUnchanged() {
-  char path[PATH_MAX];
-  if (!OwnPath(path, sizeof path)) return false;
+bool FileUnchanged(const char* path) {
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || info.st_size <= 0) {
-    close(fd);
-    return false;
-  }
-  const auto size = static_cast<std::size_t>(info.st_size);
-  void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  const bool unchanged = Unchanged(fd);
   close(fd);
-  if (mapped == MAP_FAILED) return false;
-  const auto* bytes = static_cast<const unsigned char*>(mapped);
-
-  char magic[sizeof kStamp.magic];
-  for (std::size_t i = 0; i < sizeof magic; ++i) magic[i] = kStamp.magic[i];
-  const std::uint64_t expected = kStamp.checksum;
-  bool unchanged = false;
-  const std::size_t at = FindStamp(bytes, size, magic);
-  if (at != size && expected != 0) {
-    const std::size_t field = at + offsetof(IntegrityStamp, checksum);
-    unchanged = FileChecksum(bytes, size, field, 8) == expected;
-  }
-  munmap(mapped, size);
   return unchanged;
 }
+
+// The running file itself, even when its name has since been replaced.
+bool ExecutableUnchanged() {
+  return FileUnchanged("/proc/self/exe");
+}
+
+#else
+// Other executable formats carry no stamp: nothing to check against.
+bool FileUnchanged(const char*) {
+  return true;
+}
+bool ExecutableUnchanged() {
+  return true;
+}
+#endif
 
 }  // namespace logarix::shell

@@ -3,6 +3,7 @@
 #include "help/help_document.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "screen/banner.h"
 #include "screen/glyphs.h"
 #include "screen/screen.h"
 #include "shell/integrity.h"
@@ -61,8 +62,8 @@ void DrawSystemVersion() {
 
 void DrawTitleScreen() {
   Screen.TextAttr = kAttrTitle;
-  PutText(18, 1, screen::BannerLine1());
-  PutText(18, 2, screen::BannerLine2());
+  PutText(screen::kBannerColumn, screen::kBannerRow, screen::BannerLine1());
+  PutText(screen::kBannerColumn, screen::kBannerRow + 1, screen::BannerLine2());
   PutText(19, 3, kCreditLine1);
   Screen.TextAttr = kAttrTitleBright;
   PutText(14, 15, kCreditLine2);

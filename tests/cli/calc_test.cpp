@@ -238,6 +238,7 @@ TEST(Calc, RejectedAndRefusedEntriesAreNamedAndTheOthersStillCount) {
 TEST(Calc, UnitLettersAndMicroAsTyped) {
   EXPECT_DOUBLE_EQ(Calc("3 1='2.5E3 uW'").fields[0].value, 0.0025);
   EXPECT_DOUBLE_EQ(Calc("3 1='2.5E3 \xC2\xB5W'").fields[0].value, 0.0025);
+  EXPECT_DOUBLE_EQ(Calc("3 1='2.5E3 \xCE\xBCW'").fields[0].value, 0.0025);  // a Greek mu
   EXPECT_DOUBLE_EQ(Calc("4 1='2 kV'").fields[0].value, 2000);
   EXPECT_EQ(Calc("4 1='2 kV'").fields[0].shown, "2 kV");
   EXPECT_DOUBLE_EQ(Calc("3 1='5 m'").fields[0].value, 5);

@@ -24,6 +24,13 @@ TEST(CommandLine, PortOptionsComeOutBeforeTheColourArguments) {
   EXPECT_EQ(Parse({"-1", "$F"}).positional, (std::vector<std::string>{"-1", "$F"}));
 }
 
+TEST(CommandLine, ShortHelpAndVersionAreNoColourArguments) {
+  EXPECT_EQ(Parse({"-h"}).mode, Mode::Help);
+  EXPECT_EQ(Parse({"-V"}).mode, Mode::Version);
+  EXPECT_EQ(Parse({"-h"}).positional, std::vector<std::string>{});
+  EXPECT_EQ(Parse({"-v", "-H"}).positional, (std::vector<std::string>{"-v", "-H"}));
+}
+
 TEST(CommandLine, MistakesAreNamed) {
   const std::pair<std::vector<const char*>, const char*> cases[] = {
       {{"--dump", "xml", "--keys", ""}, "'xml'"},
@@ -33,10 +40,39 @@ TEST(CommandLine, MistakesAreNamed) {
       {{"--keys"}, "--keys needs a value"},
       {{"--frobnicate"}, "'--frobnicate'"},
       {{"--display", "mono"}, "only with --keys"},
+      {{"--window", "--free-clusters", "5"}, "only with --keys"},
+      {{"--png", "screen.png"}, "--png works only with --keys"},
+      {{"--keys", "", "--png", ""}, "--png needs a file name"},
+      {{"--scale", "2"}, "only with --window"},
+      {{"--crt", "--keys", ""}, "only with --window"},
+      {{"--window", "--scale", "0"}, "'0'"},
+      {{"--window", "--scale", "17"}, "'17'"},
+      {{"--window", "--scale", "2\x1b"}, "'2\\x1B'"},
   };
   for (const auto& [words, named] : cases)
     EXPECT_NE(Parse(words).error.find(named), std::string::npos)
         << named << ": " << Parse(words).error;
+}
+
+TEST(CommandLine, WindowAndPictureOptionsWhereTheBuildHasThem) {
+  const CommandLine window = Parse({"--window", "--scale", "2", "--crt", "9"});
+  if (kBuiltFrontends.window) {
+    EXPECT_EQ(window.error, "");
+    EXPECT_EQ(window.mode, Mode::Window);
+    EXPECT_EQ(window.scale, 2);
+    EXPECT_TRUE(window.crt);
+    EXPECT_EQ(window.positional, (std::vector<std::string>{"9"}));
+  } else {
+    EXPECT_NE(window.error.find("this build has no window"), std::string::npos) << window.error;
+  }
+  const CommandLine picture = Parse({"--keys", "3", "--png=form.png"});
+  if (kBuiltFrontends.png) {
+    EXPECT_EQ(picture.error, "");
+    EXPECT_EQ(picture.png, "form.png");
+    EXPECT_FALSE(picture.dumpGiven);
+  } else {
+    EXPECT_NE(picture.error.find("this build has no PNG"), std::string::npos) << picture.error;
+  }
 }
 
 TEST(CommandLine, TheProgramSaysWhatIsWrongAndEndsWithTwo) {

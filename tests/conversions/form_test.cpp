@@ -98,12 +98,26 @@ TEST(ConversionForm, UnitLettersOnlyInFieldOneOfPowersAndVoltages) {
       {"3<Down><Home>uWkm", "30.00 dBm"},  // no unit letters in field 2
       {"1<Home>kmupe", "E1.000"},          // e shows as E, letters refused
       {"3<Home>e", "E1.000 W"},
+      // A µ key's micro sign, or a Greek mu, is the key u.
+      {"3<Home>\xC2\xB5W", "\xE6W.000 W"},
+      {"5<Home><Ins>\xCE\xBC", "\xE6 273.9 mV"},
+      {"3<Down><Home>\xC2\xB5", "30.00 dBm"},
   };
   for (auto [script, shown] : cases) {
     auto run = RunScript(script);
     const int row = Form.CurrentRow;
     EXPECT_EQ(Field(*run, row), shown) << script;
   }
+}
+
+// Typed as a European keyboard types it, 5 µW is five microwatts, not watts.
+TEST(ConversionForm, ATypedMicroSignIsTheMicroPrefix) {
+  auto run = RunScript("3" + Clear(8) + "5 \xC2\xB5W<Enter>");
+  EXPECT_EQ(Field(*run, 2), "5 \xE6W");
+  EXPECT_EQ(FieldCells(*run, 3).substr(0, 12), "-23.01 dBm  ");
+  EXPECT_EQ(FieldCells(*run, 4).substr(0, 12), "-53.01 dBW  ");
+  EXPECT_DOUBLE_EQ(FieldValue(3, 2), 5e-6);
+  EXPECT_EQ(run->machine.beeps, 0u);
 }
 
 std::string Rights(int n) {

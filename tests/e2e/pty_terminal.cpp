@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "e2e/terminal_identity.h"
 #include "e2e/tmux_session.h"
 
 namespace logarix::e2e {
@@ -49,6 +50,7 @@ PtyTerminal::PtyTerminal(PtyOptions options) : options_(std::move(options)) {
     dup2(tty, STDERR_FILENO);
     setenv("TERM", options_.term.c_str(), 1);
     unsetenv("COLORTERM");
+    for (const char* name : kTerminalIdentityVariables) unsetenv(name);
     if (options_.escDelay.empty()) {
       unsetenv("ESCDELAY");
     } else {

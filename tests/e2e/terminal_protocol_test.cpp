@@ -106,6 +106,38 @@ TEST_F(TerminalProtocol, TypedAheadKeysAllArrive) {
   EXPECT_EQ(terminal.waitForExit(), 0);
 }
 
+// A European keyboard's µ key, as UTF-8 text and as a kitty key with its
+// text: 5 µW is -23.01 dBm and -53.01 dBW, and the field shows the µ.
+TEST_F(TerminalProtocol, ATypedMicroSignIsTheMicroPrefix) {
+  struct Case {
+    PtyOptions options;
+    const char* micro;
+  };
+  const Case cases[] = {
+      {{.term = "xterm-256color", .kittyKeyboard = false, .synchronised = false}, "\xC2\xB5"},
+      {{}, "\x1b[181;;181u"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.term);
+    PtyTerminal terminal(c.options);
+    ASSERT_TRUE(terminal.waitForOutput("Decibel calculator"));
+    terminal.type("3");
+    ASSERT_TRUE(terminal.waitForOutput("30.00 dBm"));
+    const std::size_t formShown = terminal.output().size();
+    std::string keys = "\x1b[H";
+    for (int i = 0; i < 7; ++i) keys += "\x1b[3~";
+    terminal.type(keys + "5 " + c.micro + "W\r");
+    EXPECT_TRUE(terminal.waitForOutput("-53.01", formShown));
+    const std::string typed = terminal.output().substr(formShown);
+    EXPECT_NE(typed.find("\xC2\xB5"), std::string::npos);
+    EXPECT_NE(typed.find("-23.01"), std::string::npos);
+    EXPECT_EQ(typed.find("36.99"), std::string::npos);
+    EXPECT_EQ(typed.find('\a'), std::string::npos);
+    terminal.type("\x1b\x1bx");  // Esc, then Alt X
+    EXPECT_EQ(terminal.waitForExit(), 0);
+  }
+}
+
 struct SplitCase {
   const char* name;
   const char* escDelay;

@@ -47,9 +47,34 @@ TEST_F(TerminalRun, TheTitleScreenAt80x25InItsColours) {
   EXPECT_EQ(s.at(18, 24).foreground, kWhite);
   EXPECT_NE(s.row(24).find(" in use"), std::string::npos);
   EXPECT_EQ(s.at(5, 5).background, kMenu);
-  EXPECT_EQ(s.text(38, 12, 6), "◀─↑↓─▶");  // the program's long arrows by their stand-ins
+  // The long arrows by their stand-ins that every common font has: TERM
+  // names no terminal that draws sextants.
+  EXPECT_EQ(s.text(38, 12, 6), "◄─↑↓─►");
   EXPECT_EQ(session->format("#{alternate_on}"), "1");
   EndWithAltX(*session);
+}
+
+// The stand-ins by what TERM says the terminal draws: plain text on the
+// Linux console, sextants where the terminal draws them itself.
+TEST_F(TerminalRun, EachKindOfTerminalGetsItsStandIns) {
+  struct Case {
+    const char* term;
+    int titleColumn, titleCells;
+    const char* title;  // on row 1
+    const char* keys;   // the menu's key line from column 38
+  };
+  const Case cases[] = {
+      {"linux", 29, 19, "LOGARIX Version 1.0", "<-↑↓->"},
+      {"xterm-kitty", 22, 4, "▌ 🬔🬧", "◀─↑↓─▶"},  // the upper halves of L and O
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    auto session = Start({.term = c.term});
+    const TerminalScreen s = session->capture();
+    EXPECT_EQ(s.text(c.titleColumn, 1, c.titleCells), c.title);
+    EXPECT_EQ(s.text(38, 12, 6), c.keys);
+    EndWithAltX(*session);
+  }
 }
 
 TEST_F(TerminalRun, ALargerTerminalShowsThePageCentredInTheBorderColour) {

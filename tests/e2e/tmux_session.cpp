@@ -11,6 +11,8 @@
 #include <sstream>
 #include <thread>
 
+#include "e2e/terminal_identity.h"
+
 namespace logarix::e2e {
 namespace {
 
@@ -164,7 +166,9 @@ TmuxSession::TmuxSession(TmuxOptions options) : options_(std::move(options)) {
   socket_ = "logarix-e2e-" + id;
   dir_ = (std::filesystem::temp_directory_path() / ("logarix-e2e-" + id)).string();
   std::filesystem::create_directories(dir_);
-  std::string command = "exec env -u COLORTERM TERM=" + Quote(options_.term);
+  std::string command = "exec env -u COLORTERM";
+  for (const char* name : kTerminalIdentityVariables) command += std::string(" -u ") + name;
+  command += " TERM=" + Quote(options_.term);
   if (!options_.colorTerm.empty()) command += " COLORTERM=" + Quote(options_.colorTerm);
   command += " " + Quote(ProgramPath());
   for (const std::string& a : options_.arguments) command += " " + Quote(a);

@@ -79,6 +79,17 @@ TEST_F(HelpDocumentTest, EmphasisedLinesAreWhereHeadingsAndTermsLanded) {
   EXPECT_EQ(derived, std::vector<int>(kEmphasisedLines.begin(), kEmphasisedLines.end()));
 }
 
+// What F1 shows first tells how to type over a value and with which keys.
+TEST_F(HelpDocumentTest, TheFirstPageNamesTheEditingKeys) {
+  std::string page;
+  for (int n = 0; n <= 22; ++n) page += std::string(HelpLine(n)) + ' ';
+  for (const char* key : {"Left,", "Right,", "Home", "End", "Del", "Backspace", "Ins"})
+    EXPECT_NE(page.find(key), std::string::npos) << key;
+  EXPECT_NE(page.find("each character typed replaces the one under the cursor and the rest of "
+                      "the old value stays"),
+            std::string::npos);
+}
+
 TEST_F(HelpDocumentTest, TextIsPrintableAsciiAndTheThreeCodePageSigns) {
   for (int n = 0; n < kHelpLines; ++n) {
     for (char c : HelpLine(n)) {

@@ -166,6 +166,11 @@ TEST(HelpNumbers, EveryQuotedFigureIsWhatTheProgramComputes) {
       {"C" + Type(2, 2, "75"),
        [](auto&) { return std::stod(std::string(conversions::LimitsText(12, 3).substr(9))); }, 0,
        "100", "up to 100 m at 75 MHz and below"},
+      // Typing over a value, and the worked example's keys as the help gives them.
+      {"3100<Enter>", [](auto&) { return FieldValue(3, 2); }, 0, "10000",
+       "100 typed over 1.000 W gives 10000 W"},
+      {"3100<Del><Del><Enter>", [](auto&) { return FieldValue(3, 3); }, 2, "50.00",
+       "For 100 W in dBm press 3, type 100, press Del twice, then Enter: 50.00 dBm."},
       // Number syntax.
       {"1" + Type(2, 2, "5E4"), [](auto&) { return FieldValue(1, 2); }, 0, "50000", "5E4 for 50000"},
       {"1" + Type(2, 2, "1E-6"), [](auto&) { return FieldValue(1, 2); }, 6, "0.000001",

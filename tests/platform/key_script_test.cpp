@@ -34,6 +34,18 @@ TEST(KeyScript, NamedKeysGiveTheBiosPairs) {
   }
 }
 
+// As a keyboard of its country types them: µ (also as a Greek mu), é, °.
+TEST(KeyScript, CharactersBeyondAsciiAreTheirCodePageCodes) {
+  const ParsedScript parsed = ParseKeyScript("\xC2\xB5\xCE\xBC\xC3\xA9\xC2\xB0W");
+  ASSERT_EQ(parsed.error, "");
+  const KeyStroke expected[] = {{0xE6, 0}, {0xE6, 0}, {0x82, 0}, {0xF8, 0}, {'W', 0x11}};
+  ASSERT_EQ(parsed.events.size(), std::size(expected));
+  for (std::size_t i = 0; i < parsed.events.size(); ++i) {
+    EXPECT_EQ(parsed.events[i].key.character, expected[i].character) << i;
+    EXPECT_EQ(parsed.events[i].key.scanCode, expected[i].scanCode) << i;
+  }
+}
+
 TEST(KeyScript, ShiftAndLockKeysGiveNoKeystroke) {
   const ParsedScript parsed = ParseKeyScript("<RShift><CapsLock><LShift><Menu>");
   ASSERT_EQ(parsed.error, "");
@@ -49,7 +61,9 @@ TEST(KeyScript, BadScriptsAreRefusedWithTheReason) {
   EXPECT_NE(ParseKeyScript("<Enter").error.find("unclosed"), std::string::npos);
   EXPECT_NE(ParseKeyScript("<Bogus>").error.find("<Bogus>"), std::string::npos);
   EXPECT_NE(ParseKeyScript("a\tb").error.find("position 2"), std::string::npos);
-  EXPECT_NE(ParseKeyScript("\xC2\xB5").error, "");
+  EXPECT_NE(ParseKeyScript("\xE2\x82\xAC").error.find("position 1"), std::string::npos);  // €
+  EXPECT_NE(ParseKeyScript("a\xB5").error.find("position 2"), std::string::npos);  // not UTF-8
+  EXPECT_NE(ParseKeyScript("\xC2").error, "");
   EXPECT_EQ(ParseKeyScript("<enter><alt-x>").error, "");
 }
 

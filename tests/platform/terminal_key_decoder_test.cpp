@@ -162,16 +162,22 @@ const Case kCases[] = {
      "\x1b[57417u\x1b[57418u\x1b[57419u\x1b[57420u\x1b[57421u"
      "\x1b[57422u\x1b[57423u\x1b[57424u\x1b[57425u\x1b[57426u",
      "00/4B 00/4D 00/48 00/50 00/49 00/51 00/47 00/4F 00/52 00/53"},
-    {"kitty", "\x1b[181;;181u", ""},  // µ: beyond ASCII, dropped
+    // Text beyond ASCII is its code page 437 code: µ E6h, also from a Greek
+    // mu; é 82h. Characters the code page lacks give nothing, and so does
+    // alpha, whose E0h would read as a grey key.
+    {"kitty", "\x1b[181;;181u\x1b[109;;181u\x1b[956u", "E6/00 E6/00 E6/00"},
+    {"kitty", "\x1b[8364u\x1b[945u\x1b[57376u", ""},  // €, alpha, F13
     {"UTF-8",
      "a\xc2\xb5"
-     "b",
-     "61/1E 62/30"},
+     "b\xce\xbc\xc3\xa9",
+     "61/1E E6/00 62/30 E6/00 82/00"},
+    {"UTF-8", "\xe2\x82\xac\xce\xb1\xf0\x9f\x99\x82", ""},  // €, alpha, an emoji
+    {"UTF-8", "\xe0\x82\xb5\xed\xa0\x80", ""},              // overlong µ, a surrogate
     {"garbage", "\x1b[99~\x1b[?25$p\x1b[>1;2c\x1b[1;2;3;4;5;6;7;8q", ""},
     {"garbage", "\x1b[12\x01z", "7A/2C"},  // a control byte breaks it off
     {"garbage", "\x1b[[1\x1b[1[A", "31/02 41/1E"},
     {"garbage", "\x1bO", "00/18"},  // Alt O, as nothing follows
-    {"garbage", "\x1b\x03\x1b\xc2\xb5", "1B/01 03/2E 1B/01"},
+    {"garbage", "\x1b\x03\x1b\xc2\xb5", "1B/01 03/2E 1B/01 E6/00"},
     {"garbage",
      "\x1bOZ\x1b[[Z"
      "q",

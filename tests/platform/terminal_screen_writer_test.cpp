@@ -97,7 +97,7 @@ TEST(TerminalScreenWriter, TheCursorsShapesAndHiding) {
 // shown the code's bitmap in the font: a new bitmap, a new character.
 TEST(TerminalScreenWriter, CodePage437AndStandInsAreShownAsUnicode) {
   Fixture f;
-  f.writer.standIns = [](std::uint8_t code, const std::uint8_t* bitmap) -> char32_t {
+  f.writer.standIns = [](std::uint8_t code, const std::uint8_t* bitmap, int) -> char32_t {
     return code == 0x82 && bitmap[9] == 0x46 ? U'\u23E8' : 0;
   };
   f.put(0, '\xCD', kAttrDefault);

@@ -22,6 +22,7 @@ using testing::RunScript;
 
 constexpr int kBannerColumn = 18;
 constexpr std::uint8_t kAttrBanner = 0x3D;
+const platform::StandInRule kSextants = StandInRuleOf(GlyphSet::Sextants);
 
 // The code bytes of the two banner lines, 44 cells each.
 const std::string kBannerLines[2] = {
@@ -138,7 +139,9 @@ TEST(Glyphs, FiftySevenGlyphsAreLoadedAtTheirCodesInThreeSets) {
     for (int g = 0; g < set.count; ++g) {
       const int code = set.first + g;
       EXPECT_TRUE(video.userGlyphs[code]) << std::hex << code;
-      EXPECT_NE(GlyphStandIn(static_cast<std::uint8_t>(code), &video.font[code * kScanLines]), 0u)
+      EXPECT_NE(GlyphStandIn(GlyphSet::Sextants, static_cast<std::uint8_t>(code),
+                             &video.font[code * kScanLines], kNoCell),
+                0u)
           << std::hex << code;
       for (int line = 0; line < kScanLines; ++line)
         ASSERT_EQ(video.font[code * kScanLines + line], set.bitmaps[g * kScanLines + line])
@@ -334,7 +337,7 @@ TEST(Banner, LoadedFontDrawsTheLettering) {
 
 // Row 1-based of the text dump, as the terminal would show it.
 std::string DumpRow(const platform::VideoState& video, int row) {
-  const std::string dump = platform::DumpText(video, GlyphStandIn);
+  const std::string dump = platform::DumpText(video, kSextants);
   std::size_t start = 0;
   for (int r = 1; r < row; ++r) start = dump.find('\n', start) + 1;
   return dump.substr(start, dump.find('\n', start) - start);
@@ -359,7 +362,7 @@ TEST(Banner, TerminalSextantsSpellTheTitle) {
   for (int band = 0; band < 6; ++band) {
     for (int cell = 0; cell < cells; ++cell) {
       const char32_t c = platform::ShownCharacter(
-          run->screen(), run->charAt(first + cell, 1 + band / 3), GlyphStandIn);
+          run->screen(), run->charAt(first + cell, 1 + band / 3), kNoCell, kSextants);
       unsigned pattern = 0;
       if (c == U'\u2588') {
         pattern = 0b111111;
@@ -379,7 +382,7 @@ TEST(Banner, TerminalSextantsSpellTheTitle) {
     }
     shown += '\n';
   }
-  const std::string dump = platform::DumpText(run->screen(), GlyphStandIn);
+  const std::string dump = platform::DumpText(run->screen(), kSextants);
   EXPECT_EQ(shown, expected) << "Rows 1 and 2 of the dump:\n"
                              << dump.substr(0, dump.find('\n', dump.find('\n') + 1));
 
@@ -440,7 +443,7 @@ TEST(GlyphStandIns, BannerPiecesBecomeSextantsOfTheirInkedLines) {
       {lower, lines(8, 11, 0xF0), U'\U0001FB0F'}, {lower, lines(4, 11, 0x0F), U'\U0001FB26'},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(GlyphStandIn(c.code, c.bitmap.data()), c.standIn)
+    EXPECT_EQ(GlyphStandIn(GlyphSet::Sextants, c.code, c.bitmap.data(), kNoCell), c.standIn)
         << std::hex << +c.code << " " << std::hex << static_cast<unsigned>(c.standIn);
 }
 

@@ -1,10 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "shell/exit_handler.h"
 #include "shell/start_up.h"
@@ -103,35 +97,6 @@ TEST(ExitHandler, IntegrityMessageHasTwoLinesOfOurOwn) {
                                    std::string(80 - 17 - kIntegrityLine2.size(), ' '));
   EXPECT_EQ(run->bytes(30, 14, 20), "Press a key to quit ");
   EXPECT_EQ(run->rowBytes(7), std::string(80, ' '));
-}
-
-// The real executable, copied and with one byte changed, refuses to run.
-TEST(Integrity, AChangedByteInTheExecutableEndsWithCodeOne) {
-  const char* binary = std::getenv("LOGARIX_BINARY");
-  ASSERT_NE(binary, nullptr);
-  std::ifstream in(binary, std::ios::binary);
-  std::string image((std::istreambuf_iterator<char>(in)), {});
-  ASSERT_GT(image.size(), 1000u);
-  const std::string dir = ::testing::TempDir();
-  const std::string same = dir + "/logarix-same", changed = dir + "/logarix-changed";
-  const std::size_t credit = image.find("Decibel calculator for radio amateurs");
-  ASSERT_NE(credit, std::string::npos);
-  for (const std::string& path : {same, changed}) {
-    std::string copy = image;
-    if (path == changed) copy[credit] = 'd';
-    std::ofstream(path, std::ios::binary) << copy;
-    ASSERT_EQ(std::system(("chmod +x " + path).c_str()), 0);
-  }
-  const std::string sameOut = dir + "/same.txt", changedOut = dir + "/changed.txt";
-  int status = std::system((same + " --keys '' > " + sameOut).c_str());
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  status = std::system((changed + " --keys '' > " + changedOut).c_str());
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  std::ifstream result(changedOut);
-  std::string screen((std::istreambuf_iterator<char>(result)), {});
-  EXPECT_NE(screen.find(kIntegrityLine1), std::string::npos);
-  EXPECT_NE(screen.find(kIntegrityLine2), std::string::npos);
-  EXPECT_NE(screen.find("Press a key to quit"), std::string::npos);
 }
 
 }  // namespace

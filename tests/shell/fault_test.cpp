@@ -26,7 +26,8 @@ void OpenTheVswrFormWithAVswrOfOne() {
   conversions::FieldValue(6, 2) = 1.0;
   const platform::ExitState ended = platform::RunGuarded([] { conversions::ConversionForm(6); });
   const int status = ExitHandler(ended);
-  const std::string screen = platform::DumpText(machine.snapshot, screen::GlyphStandIn);
+  const std::string screen =
+      platform::DumpText(machine.snapshot, screen::StandInRuleOf(screen::GlyphSet::Sextants));
   std::fputs(screen.c_str(), stderr);
   std::fflush(stderr);
   _exit(status);

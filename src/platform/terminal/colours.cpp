@@ -3,8 +3,6 @@
 namespace logarix::platform::terminal {
 namespace {
 
-constexpr std::uint8_t kLevels[4] = {0x00, 0x55, 0xAA, 0xFF};
-
 // The 256-colour palette: a 6 x 6 x 6 cube from index 16, then 24 greys.
 constexpr int kCubeFirst = 16;
 constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
@@ -71,11 +69,6 @@ ColourDepth ChooseColourDepth(std::string_view term, std::string_view colorTerm)
   if (colorTerm == "truecolor" || colorTerm == "24bit") return ColourDepth::Direct;
   if (term.find("256") != std::string_view::npos) return ColourDepth::Palette256;
   return ColourDepth::Basic16;
-}
-
-Rgb RegisterRgb(std::uint8_t v) {
-  auto level = [v](int bit) { return kLevels[((v >> bit) & 1) * 2 + ((v >> (bit + 3)) & 1)]; };
-  return {level(2), level(1), level(0)};
 }
 
 ColourTable MakeColourTable(ColourDepth depth) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/vga_colour.h"
+
 namespace logarix::platform::terminal {
 
 enum class ColourDepth : std::uint8_t { Direct, Palette256, Basic16 };
@@ -15,16 +17,6 @@ enum class ColourDepth : std::uint8_t { Direct, Palette256, Basic16 };
 // From the environment: COLORTERM of truecolor or 24bit means 24-bit colour,
 // a TERM containing 256 the 256-colour palette, anything else 16 colours.
 ColourDepth ChooseColourDepth(std::string_view term, std::string_view colorTerm);
-
-struct Rgb {
-  std::uint8_t red = 0;
-  std::uint8_t green = 0;
-  std::uint8_t blue = 0;
-};
-
-// Bits 0-2 are blue, green and red at two thirds, bits 3-5 the same at one
-// third: each channel is 00h, 55h, AAh or FFh.
-Rgb RegisterRgb(std::uint8_t registerValue);
 
 // A colour as the terminal is told it: 0xRRGGBB for 24-bit, else the index
 // into the terminal's palette.

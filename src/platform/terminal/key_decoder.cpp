@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "platform/cp437.h"
 #include "platform/keys.h"
 
 namespace logarix::platform::terminal {
@@ -287,9 +288,6 @@ constexpr int kModifyOtherKeys = 27;
 constexpr bool IsDigit(int c) {
   return c >= '0' && c <= '9';
 }
-constexpr bool IsPrintable(int c) {
-  return c >= 0x20 && c < 0x7F;
-}
 // ASCII letters differ in case by this bit.
 constexpr int kCaseBit = 0x20;
 
@@ -360,6 +358,13 @@ void EmitAlt(InputQueue& out, int c) {
   if (IsLetter(c)) Emit(out, {kCharExtended, PrintableKey(static_cast<char>(c)).scanCode});
 }
 
+// A character the terminal sent as text: a key where code page 437 has it
+// (a µ key gives the micro sign E6h), else nothing.
+void EmitTyped(InputQueue& out, std::optional<char32_t> c) {
+  if (!c) return;
+  if (const std::optional<KeyStroke> key = TypedKey(*c)) Emit(out, *key);
+}
+
 const ControlByte* FindControl(std::uint8_t byte) {
   for (const ControlByte& c : kControlBytes)
     if (c.byte == byte) return &c;
@@ -408,7 +413,8 @@ void DecodeCodedKey(KeyDecoder& d, int code, int shifted, int modifiers, int eve
     Emit(out, pad->key);
     return;
   }
-  if (!IsPrintable(code)) return;  // other keys, and text beyond ASCII
+  // Other keys, and text keys whose character code page 437 lacks.
+  if (code < 0 || !TypedKey(static_cast<char32_t>(code))) return;
   const int pressed = modifiers & kModPressed;
   if (pressed & (kModSuper | kModHyper | kModMeta)) return;
   if (pressed & kModCtrl) {
@@ -427,7 +433,7 @@ void DecodeCodedKey(KeyDecoder& d, int code, int shifted, int modifiers, int eve
     if (pressed & kModShift) c = shifted > 0 ? shifted : (c >= 'a' && c <= 'z' ? c ^ kCaseBit : c);
     if ((modifiers & kModCapsLock) && IsLetter(c)) c ^= kCaseBit;
   }
-  if (IsPrintable(c)) Emit(out, PrintableKey(static_cast<char>(c)));
+  EmitTyped(out, static_cast<char32_t>(c));
 }
 
 void EmitRow(Intro intro, int number, char final, int modifiers, InputQueue& out) {
@@ -495,10 +501,6 @@ void EmitMeta(InputQueue& out, std::uint8_t byte) {
   EmitAlt(out, byte & ~kMetaBit);
 }
 
-int Utf8Length(std::uint8_t lead) {
-  return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-}
-
 // A control byte by itself.
 void Execute(std::uint8_t b, InputQueue& out) {
   if (b == kByteCtrlC) {
@@ -526,7 +528,7 @@ enum class Action : std::uint8_t {
   DispatchCsi,         // the final byte of ESC [ ...
   DispatchSs3,         // the final byte of ESC O ...
   DispatchLinux,       // the final byte of ESC [ [
-  Utf8More,            // a continuation; a whole character beyond ASCII is dropped
+  Utf8More,            // a continuation; a whole character is typed as its code page 437 code
   Settle,              // the pending bytes as at the timeout, then the byte afresh
   Abandon,             // the sequence dropped whole, then the byte afresh
   Ignore,              // dropped
@@ -713,6 +715,8 @@ void Step(KeyDecoder& d, std::uint8_t b, std::int64_t now, InputQueue& out) {
       d.pending[d.length++] = b;
       if (d.length == Utf8Length(d.pending[0])) {
         d.state = DecoderState::Ground;
+        EmitTyped(out, DecodeUtf8({reinterpret_cast<const char*>(d.pending.data()),
+                                   static_cast<std::size_t>(d.length)}));
         Clear(d);
       }
       return;

@@ -81,24 +81,12 @@ void Bridge(ScreenWriter& w, const VideoState& video, int cell) {
   w.atColumn += gap;
 }
 
-// A stand-in is made from the glyph's bitmap, so it is made again only
-// when the loaded glyphs change.
-void MakeCharacters(ScreenWriter& w, const VideoState& video) {
-  if (w.charactersMade && video.userGlyphs == w.charactersGlyphs && video.font == w.charactersFont)
-    return;
-  for (int code = 0; code < 256; ++code)
-    w.characters[code] = ShownCharacter(video, static_cast<std::uint8_t>(code), w.standIns);
-  w.charactersFont = video.font;
-  w.charactersGlyphs = video.userGlyphs;
-  w.charactersMade = true;
-}
-
 void PaintCells(ScreenWriter& w, const VideoState& video) {
-  MakeCharacters(w, video);
   for (int cell = 0; cell < kScreenCells; ++cell) {
     const std::uint8_t code = video.page[2 * cell];
     const std::uint8_t attribute = video.page[2 * cell + 1];
-    const ShownCell want{w.characters[code], w.colours[video.palette[attribute & 0x0F] & 0x3F],
+    const ShownCell want{ShownCharacter(video, code, cell, w.standIns),
+                         w.colours[video.palette[attribute & 0x0F] & 0x3F],
                          w.colours[video.palette[(attribute >> 4) & 0x07] & 0x3F]};
     if (!w.fresh && want == w.shown[cell]) continue;
     if (w.penKnown) Bridge(w, video, cell);

@@ -4,7 +4,6 @@
 // what the terminal does not show already.
 
 #include <array>
-#include <bitset>
 #include <string>
 
 #include "platform/cp437.h"
@@ -39,12 +38,6 @@ struct ScreenWriter {
   int top = 0;
   bool fresh = true;               // nothing on the terminal can be trusted: paint it all
   StandInRule standIns = nullptr;  // how the program's own glyphs are shown
-  // The character of each code for the glyphs below, made again when they
-  // change.
-  std::array<char32_t, 256> characters{};
-  std::array<std::uint8_t, 256 * kGlyphBytes> charactersFont{};
-  std::bitset<256> charactersGlyphs;
-  bool charactersMade = false;
   std::array<ShownCell, kScreenCells> shown{};
   TerminalColour shownBorder = 0;
   int cursorStyle = -1;  // the cursor as shown; -1: shape and visibility unknown

@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <sys/ioctl.h>
 #include <sys/select.h>
-#include <sys/statvfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/host.h"
 #include "platform/keys.h"
 #include "platform/program_end.h"
 #include "platform/terminal/terminal_signals.h"
@@ -63,15 +63,6 @@ bool SameVideo(const VideoState& a, const VideoState& b) {
          a.cursor.column == b.cursor.column && a.cursor.row == b.cursor.row &&
          a.cursor.startLine == b.cursor.startLine && a.cursor.endLine == b.cursor.endLine &&
          a.userGlyphs == b.userGlyphs && a.font == b.font;
-}
-
-std::uint8_t ReadNumber(const char*& p) {
-  unsigned n = 0;
-  while (*p >= '0' && *p <= '9') {
-    if (n < 255) n = n * 10 + static_cast<unsigned>(*p - '0');
-    ++p;
-  }
-  return static_cast<std::uint8_t>(n < 255 ? n : 255);
 }
 
 bool IsUserBreak(const InputEvent& e) {
@@ -382,25 +373,19 @@ void TerminalMachine::writeFinalText() const {
     }
     if (first < 0) continue;
     for (int column = first; column <= last; ++column)
-      AppendUtf8(text,
-                 ShownCharacter(video, video.page[CellOffset(column, row)], options_.standIns));
+      AppendUtf8(text, ShownCharacter(video, video.page[CellOffset(column, row)],
+                                      CellIndex(column, row), options_.standIns));
     text += '\n';
   }
   WriteAll(STDERR_FILENO, text.data(), text.size());
 }
 
 OsVersion TerminalMachine::osVersion() {
-  if (uname(&host_) != 0) return {"Unix", 0, 0};
-  const char* p = host_.release;
-  const std::uint8_t major = ReadNumber(p);
-  std::uint8_t minor = 0;
-  if (*p == '.') minor = ReadNumber(++p);
-  return {host_.sysname, major, minor};
+  return HostOsVersion();
 }
 
 std::uint64_t TerminalMachine::freeClusters() {
-  struct statvfs fs {};
-  return statvfs(".", &fs) == 0 ? fs.f_bavail : 0;
+  return HostFreeClusters();
 }
 
 }  // namespace logarix::platform::terminal

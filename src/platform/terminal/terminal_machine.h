@@ -3,8 +3,6 @@
 // terminal it was started in, and that terminal given back as it was found
 // however the program ends.
 
-#include <sys/utsname.h>
-
 #include <cstdint>
 #include <string_view>
 
@@ -88,7 +86,6 @@ class TerminalMachine final : public Machine {
   InputQueue decoded_;  // straight from the decoder, replies included
   InputQueue keys_;     // keystrokes waiting for the program
   Sound sound_;
-  utsname host_{};
 };
 
 }  // namespace logarix::platform::terminal

@@ -1,0 +1,46 @@
+// The pixel frontends' costs: one picture of the page (what the window
+// draws at every change and blink), and one PNG file's encoding.
+#include <benchmark/benchmark.h>
+
+#include <string_view>
+
+#include "platform/headless.h"
+#include "platform/key_script.h"
+#include "platform/pixels/png_file.h"
+#include "platform/pixels/raster.h"
+#include "shell/run.h"
+
+namespace logarix {
+namespace {
+
+namespace pixels = platform::pixels;
+
+platform::VideoState ScreenAfter(std::string_view script) {
+  platform::HeadlessMachine machine({}, platform::ParseKeyScript(script).events);
+  shell::RunProgram(machine, {});
+  return machine.snapshotTaken ? machine.snapshot : machine.video;
+}
+
+void BM_RasterisePage(benchmark::State& state) {
+  const platform::VideoState screen = ScreenAfter("<F1>");
+  pixels::Picture picture;
+  for (auto _ : state) {
+    pixels::RasterisePage(screen, pixels::kRomFont, {}, pixels::kBorderPixels, picture);
+    benchmark::DoNotOptimize(picture.rgb.data());
+  }
+}
+BENCHMARK(BM_RasterisePage);
+
+void BM_EncodePng(benchmark::State& state) {
+  const pixels::Picture picture =
+      pixels::RasterisePage(ScreenAfter("<F1>"), pixels::kRomFont, {}, pixels::kBorderPixels);
+  std::size_t bytes = 0;
+  for (auto _ : state) bytes = pixels::EncodePng(picture).size();
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_EncodePng);
+
+}  // namespace
+}  // namespace logarix
+
+BENCHMARK_MAIN();

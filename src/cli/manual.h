@@ -1,0 +1,49 @@
+#pragma once
+// The program's manual: one text from which both --help and the man page
+// are made, so that the two cannot disagree.
+//
+// Texts mark *bold* (what is typed as it stands: the program's name, options,
+// keys) and _italic_ (what the user replaces: BG, SCRIPT, FIELD); --help
+// shows them plain. An underscore inside a name (LOGARIX_GLYPHS) is a mark of
+// nothing. A no-break space (\u00a0) keeps words on one line.
+
+#include <span>
+#include <string_view>
+
+namespace logarix::cli {
+
+inline constexpr std::string_view kProgramVersion = "1.0";
+inline constexpr std::string_view kManualDate = "2026-12-24";
+
+enum class Block {
+  Section,     // tag: the man page's heading; text: the title in --help
+  Subsection,  // tag: its heading
+  Synopsis,    // text: one way to run the program
+  Paragraph,   // text
+  Item,        // tag: what is described (an option, a key, a status); text: the description
+  Example,     // tag: a command line; text: what it shows; output: what it prints
+};
+
+struct ManualBlock {
+  Block kind;
+  std::string_view tag;
+  std::string_view text;
+  std::string_view output = {};  // Example only, exactly as printed
+  bool manOnly = false;          // left out of --help
+};
+
+std::span<const ManualBlock> Manual();
+
+constexpr bool IsNameCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Whether text[i] opens or closes a bold or italic span.
+constexpr bool IsMark(std::string_view text, std::size_t i) {
+  if (text[i] == '*') return true;
+  if (text[i] != '_') return false;
+  return i == 0 || i + 1 == text.size() || !IsNameCharacter(text[i - 1]) ||
+         !IsNameCharacter(text[i + 1]);
+}
+
+}  // namespace logarix::cli

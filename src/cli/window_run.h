@@ -1,0 +1,10 @@
+#pragma once
+// The program in a window of its own.
+
+#include "cli/command_line.h"
+
+namespace logarix::cli {
+
+int RunWindow(const CommandLine& line);
+
+}  // namespace logarix::cli

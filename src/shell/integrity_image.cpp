@@ -1,0 +1,226 @@
+#include "shell/integrity_image.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace logarix::shell {
+namespace {
+
+constexpr unsigned char kElfMagic[4] = {0x7F, 'E', 'L', 'F'};
+constexpr std::size_t kIdentClass = 4, kIdentData = 5;
+constexpr unsigned char kClass32 = 1, kClass64 = 2;
+constexpr unsigned char kDataLittle = 1, kDataBig = 2;
+constexpr std::uint32_t kSegmentLoad = 1, kSegmentNote = 4;
+constexpr std::size_t kNoteHeaderSize = 12;
+
+struct Field {
+  std::size_t offset, width;
+};
+
+// Where the fields the check reads lie, for 32- and 64-bit files.
+struct ElfFormat {
+  std::size_t headerSize;
+  Field phoff, phentsize, phnum;
+  Field shoff;
+  ByteRange sectionCounts;  // e_shentsize, e_shnum, e_shstrndx
+  std::size_t phdrSize;
+  Field pType, pOffset, pFilesz, pAlign;
+};
+
+// clang-format off
+constexpr ElfFormat kElf32 = {52, {28, 4}, {42, 2}, {44, 2}, {32, 4}, {46, 6},
+                              32, {0, 4}, {4, 4}, {16, 4}, {28, 4}};
+constexpr ElfFormat kElf64 = {64, {32, 8}, {54, 2}, {56, 2}, {40, 8}, {58, 6},
+                              56, {0, 4}, {8, 8}, {32, 8}, {48, 8}};
+// clang-format on
+
+std::uint64_t ReadField(const unsigned char* at, std::size_t width, bool bigEndian) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < width; ++i) {
+    const std::size_t byte = bigEndian ? i : width - 1 - i;
+    value = value << 8 | at[byte];
+  }
+  return value;
+}
+
+// True when [offset, offset + size) lies inside a file of limit bytes.
+bool Inside(std::uint64_t offset, std::uint64_t size, std::size_t limit) {
+  return offset <= limit && size <= limit - offset;
+}
+
+std::uint64_t AlignUp(std::uint64_t value, std::uint64_t alignment) {
+  return (value + alignment - 1) / alignment * alignment;
+}
+
+// Looks for the stamp among the notes of one note segment; false when the
+// segment holds a second stamp.
+bool FindStampNote(const unsigned char* bytes, std::size_t begin, std::size_t end,
+                   std::uint64_t alignment, bool bigEndian, std::size_t& stampAt) {
+  alignment = alignment < 4 ? 4 : alignment;
+  std::uint64_t at = begin;
+  while (at + kNoteHeaderSize <= end) {
+    const std::uint64_t nameSize = ReadField(bytes + at, 4, bigEndian);
+    const std::uint64_t descSize = ReadField(bytes + at + 4, 4, bigEndian);
+    const std::uint64_t type = ReadField(bytes + at + 8, 4, bigEndian);
+    const std::uint64_t name = at + kNoteHeaderSize;
+    const std::uint64_t desc = AlignUp(name + nameSize, alignment);
+    if (desc > end || descSize > end - desc) break;
+    if (nameSize == sizeof kStampNoteName && descSize == sizeof(StampNote::checksum) &&
+        type == kStampNoteType &&
+        std::memcmp(bytes + name, kStampNoteName, sizeof kStampNoteName) == 0) {
+      if (stampAt != 0 && stampAt != desc) return false;
+      stampAt = static_cast<std::size_t>(desc);
+    }
+    at = AlignUp(desc + descSize, alignment);
+  }
+  return true;
+}
+
+constexpr std::uint64_t kPrime = 0x9E3779B97F4A7C15ull;
+constexpr std::size_t kLanes = 8;
+constexpr std::size_t kBlock = 8 * kLanes;
+
+struct ChecksumState {
+  std::array<std::uint64_t, kLanes> lane = {
+      0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull, 0x082EFA98EC4E6C89ull,
+      0x452821E638D01377ull, 0xBE5466CF34E90C6Cull, 0xC0AC29B7C97C50DDull, 0x3F84D5B5B5470917ull};
+  std::array<unsigned char, kBlock> pending{};
+  std::size_t pendingSize = 0;
+  std::uint64_t length = 0;
+};
+
+std::uint64_t Mix(std::uint64_t x) {
+  x *= kPrime;
+  return x ^ (x >> 29);
+}
+
+std::uint64_t LoadLittle(const unsigned char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, 8);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+void MixBlock(ChecksumState& h, const unsigned char* block) {
+  for (std::size_t i = 0; i < kLanes; ++i) h.lane[i] = Mix(h.lane[i] ^ LoadLittle(block + 8 * i));
+}
+
+void Feed(ChecksumState& h, const unsigned char* bytes, std::size_t size) {
+  h.length += size;
+  if (h.pendingSize > 0) {
+    const std::size_t n = std::min(size, kBlock - h.pendingSize);
+    std::memcpy(h.pending.data() + h.pendingSize, bytes, n);
+    h.pendingSize += n;
+    bytes += n;
+    size -= n;
+    if (h.pendingSize < kBlock) return;
+    MixBlock(h, h.pending.data());
+    h.pendingSize = 0;
+  }
+  for (; size >= kBlock; bytes += kBlock, size -= kBlock) MixBlock(h, bytes);
+  std::memcpy(h.pending.data(), bytes, size);
+  h.pendingSize = size;
+}
+
+void FeedZeros(ChecksumState& h, std::size_t size) {
+  static constexpr unsigned char kZeros[kBlock] = {};
+  for (std::size_t n; size > 0; size -= n) {
+    n = std::min(size, kBlock);
+    Feed(h, kZeros, n);
+  }
+}
+
+// One covered range, the zeroed ranges in it read as zero.
+void FeedCovered(ChecksumState& state, const unsigned char* file, ByteRange range,
+                 const ImageLayout& layout) {
+  std::size_t at = range.offset;
+  const std::size_t end = range.offset + range.size;
+  for (const ByteRange& zero : layout.zeroed) {
+    const std::size_t zeroEnd = zero.offset + zero.size;
+    if (zero.size == 0 || zeroEnd <= at || zero.offset >= end) continue;
+    if (zero.offset > at) Feed(state, file + at, zero.offset - at);
+    const std::size_t blankEnd = std::min(zeroEnd, end);
+    FeedZeros(state, blankEnd - std::max(at, zero.offset));
+    at = blankEnd;
+  }
+  Feed(state, file + at, end - at);
+}
+
+std::uint64_t ChecksumResult(ChecksumState& state) {
+  if (state.pendingSize > 0) {
+    std::fill(state.pending.begin() + state.pendingSize, state.pending.end(), 0);
+    MixBlock(state, state.pending.data());
+  }
+  std::uint64_t sum = Mix(state.length);
+  for (std::uint64_t lane : state.lane) sum = Mix(sum ^ lane);
+  return sum;
+}
+
+}  // namespace
+
+std::optional<ImageLayout> ReadImageLayout(const unsigned char* file, std::size_t size) {
+  if (size < kElf32.headerSize || std::memcmp(file, kElfMagic, sizeof kElfMagic) != 0)
+    return std::nullopt;
+  const unsigned char elfClass = file[kIdentClass], data = file[kIdentData];
+  if ((elfClass != kClass32 && elfClass != kClass64) || (data != kDataLittle && data != kDataBig))
+    return std::nullopt;
+  const ElfFormat& f = elfClass == kClass64 ? kElf64 : kElf32;
+  if (size < f.headerSize) return std::nullopt;
+  ImageLayout layout;
+  layout.bigEndian = data == kDataBig;
+  auto read = [&](std::uint64_t at, Field field) {
+    return ReadField(file + at + field.offset, field.width, layout.bigEndian);
+  };
+  const std::uint64_t phoff = read(0, f.phoff), phnum = read(0, f.phnum);
+  if (read(0, f.phentsize) != f.phdrSize || !Inside(phoff, phnum * f.phdrSize, size))
+    return std::nullopt;
+
+  std::size_t& n = layout.coveredCount;
+  layout.covered[n++] = {0, f.headerSize};
+  layout.covered[n++] = {static_cast<std::size_t>(phoff),
+                         static_cast<std::size_t>(phnum * f.phdrSize)};
+  for (std::uint64_t i = 0; i < phnum; ++i) {
+    const std::uint64_t at = phoff + i * f.phdrSize;
+    const std::uint64_t type = read(at, f.pType), offset = read(at, f.pOffset),
+                        length = read(at, f.pFilesz);
+    if ((type == kSegmentNote || type == kSegmentLoad) && !Inside(offset, length, size))
+      return std::nullopt;
+    if (type == kSegmentNote) {
+      if (!FindStampNote(file, offset, offset + length, read(at, f.pAlign), layout.bigEndian,
+                         layout.stampAt))
+        return std::nullopt;
+    } else if (type == kSegmentLoad && length > 0) {
+      if (n == layout.covered.size()) return std::nullopt;
+      layout.covered[n++] = {static_cast<std::size_t>(offset), static_cast<std::size_t>(length)};
+    }
+  }
+
+  layout.zeroed[0] = {f.shoff.offset, f.shoff.width};
+  layout.zeroed[1] = f.sectionCounts;
+  if (layout.stampAt != 0) layout.zeroed[2] = {layout.stampAt, sizeof(StampNote::checksum)};
+  std::sort(layout.zeroed.begin(), layout.zeroed.end(),
+            [](ByteRange a, ByteRange b) { return a.offset < b.offset; });
+  return layout;
+}
+
+std::uint64_t ImageChecksum(const unsigned char* file, const ImageLayout& layout) {
+  ChecksumState state;
+  for (std::size_t i = 0; i < layout.coveredCount; ++i) {
+    FeedCovered(state, file, layout.covered[i], layout);
+  }
+  return ChecksumResult(state);
+}
+
+std::uint64_t StoredChecksum(const unsigned char* file, const ImageLayout& layout) {
+  return ReadField(file + layout.stampAt, 8, layout.bigEndian);
+}
+
+void StoreChecksum(unsigned char* file, const ImageLayout& layout, std::uint64_t checksum) {
+  for (std::size_t i = 0; i < 8; ++i) {
+    const std::size_t byte = layout.bigEndian ? 7 - i : i;
+    file[layout.stampAt + byte] = static_cast<unsigned char>(checksum >> (8 * i));
+  }
+}
+
+}  // namespace logarix::shell

@@ -1,0 +1,127 @@
+// The program in its window under Xvfb: what it shows is the rasteriser's
+// picture of the same page, pixel for pixel; real key events reach it as
+// the PC's keyboard, right Shift apart from left; the cursor blinks; the
+// beep sounds; closing the window ends it as Alt X does.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/xvfb_session.h"
+#include "platform/host.h"
+#include "platform/pixels/raster.h"
+#include "support/run_script.h"
+#include "window/beep_analysis.h"
+
+namespace logarix::e2e {
+namespace {
+
+namespace pixels = platform::pixels;
+
+// The page a headless run of script leaves, as the window shows it at scale
+// 1: the host's system on the title line, as the window reports it.
+pixels::Picture Expected(std::string_view script, pixels::BlinkPhase phase = {}) {
+  platform::HeadlessOptions options;
+  options.os = platform::HostOsVersion();
+  const auto run = testing::RunScript(script, {}, options);
+  return pixels::RasterisePage(run->screen(), pixels::kRomFont, phase, pixels::kBorderPixels);
+}
+
+pixels::Picture Doubled(const pixels::Picture& picture) {
+  pixels::Picture big;
+  big.width = 2 * picture.width;
+  big.height = 2 * picture.height;
+  for (int y = 0; y < big.height; ++y)
+    for (int x = 0; x < big.width; ++x) {
+      const platform::Rgb c = picture.at(x / 2, y / 2);
+      big.rgb.insert(big.rgb.end(), {c.red, c.green, c.blue});
+    }
+  return big;
+}
+
+TEST(Window, ShowsTheRasterisedPageAndTakesTheKeyboardAsThePcSawIt) {
+  XvfbSession x;
+  ASSERT_EQ(x.failure(), "");
+  const std::string audio =
+      ::testing::TempDir() + "/logarix-window-beep-" + std::to_string(getpid()) + ".raw";
+  ASSERT_TRUE(x.startProgram({"--window", "--scale", "1"},
+                             {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio}));
+
+  EXPECT_EQ(x.waitForPicture({Expected("")}, "menu"), 0);
+
+  // Left Shift leaves the help open (Page Down still pages it), right
+  // Shift closes it without a keystroke.
+  x.sendKeys({"F1"});
+  EXPECT_EQ(x.waitForPicture({Expected("<F1>")}, "help"), 0);
+  x.sendKeys({"Shift_L", "Next"});
+  EXPECT_EQ(x.waitForPicture({Expected("<F1><LShift><PgDn>")}, "help-page-2"), 0);
+  x.sendKeys({"Shift_R"});
+  const pixels::Picture menu = Expected("<F1><LShift><PgDn><RShift>");
+  EXPECT_EQ(x.waitForPicture({menu}, "menu-after-help"), 0);
+
+  // Resized, the page takes the largest whole multiple that fits.
+  x.resize(1472, 832);
+  EXPECT_EQ(x.waitForPicture({Doubled(menu)}, "menu-at-scale-2"), 0);
+  x.resize(736, 416);
+  EXPECT_EQ(x.waitForPicture({menu}, "menu-at-scale-1"), 0);
+
+  // A form: the underline cursor blinks, on and off.
+  x.sendKeys({"6"});
+  const std::string form = "<F1><LShift><PgDn><RShift>6";
+  const std::vector<pixels::Picture> blinking = {Expected(form, {true, true}),
+                                                 Expected(form, {false, true})};
+  const int seen = x.waitForPicture(blinking, "form");
+  EXPECT_GE(seen, 0);
+  if (seen >= 0) {
+    EXPECT_EQ(x.waitForPicture({blinking[1 - seen]}, "form-other-blink-phase"), 0);
+  }
+
+  // A VSWR of 1.000 is below the field's limits: the beep.
+  x.sendKeys({"Home", "1", "period", "0", "0", "0", "Return"});
+  const std::string rejected = form + "<Home>1.000<Enter>";
+  EXPECT_GE(x.waitForPicture({Expected(rejected, {true, true}), Expected(rejected, {false, true})},
+                             "form-after-beep"),
+            0);
+
+  x.closeWindow();
+  EXPECT_EQ(x.waitForStatus(), std::optional<int>(0));
+  const testing::Beep beep = testing::FindBeep(testing::ReadSamples(audio), 48'000);
+  std::remove(audio.c_str());
+  EXPECT_EQ(beep.samples, 19'200u);  // 0.4 s at 48 kHz
+  EXPECT_NEAR(beep.frequencyHz, 877.0, 0.2);
+}
+
+TEST(Window, InTheCrtShapeClosingItInAFormEndsTheProgramAsAltXDoes) {
+  // A blank cell that the form of conversion 3 paints in the menu colour
+  // (register 2, 2Ah) over the background (register 3, 11h): the stretched
+  // picture keeps a blank cell's colour at its middle.
+  const auto menu = testing::RunScript("");
+  const auto form = testing::RunScript("3");
+  auto blank = [](const testing::ScriptRun& run, int column, int row, int background) {
+    return run.charAt(column, row) == ' ' && run.attrAt(column, row) >> 4 == background;
+  };
+  int column = 0, row = 0;
+  for (int r = 1; r <= 25 && column == 0; ++r)
+    for (int c = 1; c <= 80 && column == 0; ++c)
+      if (blank(*form, c, r, 2) && blank(*menu, c, r, 3)) column = c, row = r;
+  ASSERT_NE(column, 0);
+  // Its middle in the 736 x 556 window: 720 dots across, 400 lines over 540.
+  const int x = pixels::kBorderPixels + (column - 1) * pixels::kCellWidth + 4;
+  const int y = pixels::kBorderPixels + ((row - 1) * pixels::kCellHeight + 8) * 540 / 400;
+
+  XvfbSession session;
+  ASSERT_EQ(session.failure(), "");
+  ASSERT_TRUE(
+      session.startProgram({"--window", "--scale", "1", "--crt"}, {"SDL_AUDIODRIVER=dummy"}));
+  EXPECT_TRUE(session.waitForPixel(x, y, {0x00, 0x55, 0xAA}));
+  EXPECT_EQ(session.screenshot().height, 556);
+  session.sendKeys({"3"});
+  EXPECT_TRUE(session.waitForPixel(x, y, {0x55, 0xAA, 0x55}));
+  session.closeWindow();
+  EXPECT_EQ(session.waitForStatus(), std::optional<int>(0));
+}
+
+}  // namespace
+}  // namespace logarix::e2e

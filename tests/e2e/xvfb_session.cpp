@@ -1,0 +1,223 @@
+#include "e2e/xvfb_session.h"
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "e2e/tmux_session.h"
+#include "platform/pixels/png_file.h"
+
+// Last: Xlib's macros would clash with the names of the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace logarix::e2e {
+namespace {
+
+constexpr int kFirstDisplay = 400;  // clear of the usual :0 and :99
+constexpr int kDisplaysToTry = 40;
+constexpr auto kPoll = std::chrono::milliseconds(50);
+
+// Runs argv with extra environment entries, not waiting.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  // Ends with the test, however the test ends.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  execvp(args[0], args.data());
+  _exit(127);
+}
+
+bool Running(pid_t pid) {
+  return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0;
+}
+
+void Stop(pid_t& pid) {
+  if (pid <= 0) return;
+  if (Running(pid)) {
+    kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Running(pid) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(kPoll);
+    if (Running(pid)) kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  pid = -1;
+}
+
+// An X request that fails (a window not yet mapped, say) is only noted:
+// Xlib's own handler would end the test.
+int NoteXError(::Display*, XErrorEvent*) {
+  return 0;
+}
+
+std::string WindowName(::Display* x, ::Window w) {
+  char* name = nullptr;
+  std::string text;
+  if (XFetchName(x, w, &name) && name != nullptr) text = name;
+  if (name != nullptr) XFree(name);
+  return text;
+}
+
+::Window FindWindow(::Display* x, const std::string& name) {
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  ::Window found = 0;
+  if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && found == 0; ++i)
+      if (WindowName(x, children[i]) == name) found = children[i];
+    if (children != nullptr) XFree(children);
+  }
+  return found;
+}
+
+}  // namespace
+
+XvfbSession::XvfbSession() {
+  XSetErrorHandler(NoteXError);
+  // A display number from this process's, so that parallel runs and other
+  // servers on the machine keep apart; a taken one makes Xvfb give up.
+  for (int i = 0; i < kDisplaysToTry && x_ == nullptr; ++i) {
+    display_ = kFirstDisplay + (getpid() + i * 7) % 500;
+    if (std::filesystem::exists("/tmp/.X" + std::to_string(display_) + "-lock")) continue;
+    server_ =
+        Spawn({"Xvfb", displayName(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, {});
+    const auto deadline = std::chrono::steady_clock::now() + kWindowPatience;
+    while (x_ == nullptr && Running(server_) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(kPoll);
+      x_ = XOpenDisplay(displayName().c_str());
+    }
+    if (x_ == nullptr) Stop(server_);
+  }
+  if (x_ == nullptr) failure_ = "Xvfb did not start (is the package xvfb installed?)";
+}
+
+XvfbSession::~XvfbSession() {
+  Stop(program_);
+  if (x_ != nullptr) XCloseDisplay(x_);
+  Stop(server_);
+}
+
+bool XvfbSession::startProgram(const std::vector<std::string>& arguments,
+                               const std::vector<std::string>& environment) {
+  std::vector<std::string> argv = {ProgramPath()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> env = environment;
+  env.push_back("DISPLAY=" + displayName());
+  program_ = Spawn(argv, env);
+  const auto deadline = std::chrono::steady_clock::now() + kWindowPatience;
+  while (window_ == 0 && Running(program_) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(kPoll);
+    window_ = FindWindow(x_, "LOGARIX");
+  }
+  if (window_ == 0) return false;
+  // Without a window manager the keyboard follows the pointer: put it in.
+  XWarpPointer(x_, 0, window_, 0, 0, 0, 0, 20, 20);
+  XSetInputFocus(x_, window_, RevertToPointerRoot, CurrentTime);
+  XSync(x_, False);
+  return true;
+}
+
+std::optional<int> XvfbSession::waitForStatus() {
+  const auto deadline = std::chrono::steady_clock::now() + kWindowPatience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (waitpid(program_, &status, WNOHANG) == program_) {
+      program_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::this_thread::sleep_for(kPoll);
+  }
+  return std::nullopt;
+}
+
+void XvfbSession::sendKeys(const std::vector<std::string>& keys) {
+  std::vector<std::string> argv = {"env", "DISPLAY=" + displayName(), "xdotool", "key", "--delay",
+                                   "30"};
+  argv.insert(argv.end(), keys.begin(), keys.end());
+  int status = -1;
+  RunCommand(argv, &status);
+  EXPECT_EQ(status, 0) << "xdotool (is the package xdotool installed?)";
+}
+
+void XvfbSession::resize(int width, int height) {
+  // Whole on the screen, or the window could not be read back.
+  XMoveResizeWindow(x_, window_, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(x_, False);
+}
+
+void XvfbSession::closeWindow() {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window_;
+  event.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x_, window_, False, NoEventMask, &event);
+  XSync(x_, False);
+}
+
+platform::pixels::Picture XvfbSession::screenshot() {
+  platform::pixels::Picture picture;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(x_, window_, &attributes) || attributes.map_state != IsViewable)
+    return picture;
+  XImage* image = XGetImage(x_, window_, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return picture;
+  picture.width = attributes.width;
+  picture.height = attributes.height;
+  picture.rgb.reserve(static_cast<std::size_t>(picture.width) * picture.height * 3);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      picture.rgb.push_back(static_cast<std::uint8_t>((pixel & image->red_mask) >> 16));
+      picture.rgb.push_back(static_cast<std::uint8_t>((pixel & image->green_mask) >> 8));
+      picture.rgb.push_back(static_cast<std::uint8_t>(pixel & image->blue_mask));
+    }
+  }
+  XDestroyImage(image);
+  return picture;
+}
+
+bool XvfbSession::waitForPixel(int x, int y, platform::Rgb colour) {
+  const auto deadline = std::chrono::steady_clock::now() + kWindowPatience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const platform::pixels::Picture shot = screenshot();
+    if (x < shot.width && y < shot.height && shot.at(x, y) == colour) return true;
+    std::this_thread::sleep_for(kPoll);
+  }
+  return false;
+}
+
+int XvfbSession::waitForPicture(const std::vector<platform::pixels::Picture>& pictures,
+                                const std::string& what) {
+  platform::pixels::Picture shot;
+  const auto deadline = std::chrono::steady_clock::now() + kWindowPatience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    shot = screenshot();
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+      if (shot == pictures[i]) return static_cast<int>(i);
+    std::this_thread::sleep_for(kPoll);
+  }
+  const std::string file = ::testing::TempDir() + "/window-" + what + ".png";
+  if (shot.width == 0) {
+    ADD_FAILURE() << "the window never showed " << what << "; it could not be read back";
+  } else {
+    platform::pixels::WritePng(file, shot);
+    ADD_FAILURE() << "the window never showed " << what << "; it showed " << file;
+  }
+  return -1;
+}
+
+}  // namespace logarix::e2e

@@ -1,0 +1,62 @@
+#pragma once
+// The built program in a window on a private X server (Xvfb): keys typed
+// as real key events with xdotool, the window read back pixel for pixel,
+// and closed as a window manager closes it.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/pixels/raster.h"
+
+struct _XDisplay;  // Xlib's, kept out of here: its macros clash with GoogleTest's names
+
+namespace logarix::e2e {
+
+inline constexpr std::chrono::seconds kWindowPatience{30};
+
+class XvfbSession {
+ public:
+  XvfbSession();
+  ~XvfbSession();
+  XvfbSession(const XvfbSession&) = delete;
+  XvfbSession& operator=(const XvfbSession&) = delete;
+
+  // Why the server could not be started; empty when it runs.
+  const std::string& failure() const { return failure_; }
+  std::string displayName() const { return ":" + std::to_string(display_); }
+
+  // Starts the program under test with these arguments and environment
+  // entries (NAME=VALUE) and waits for its window.
+  bool startProgram(const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment);
+  std::optional<int> waitForStatus();
+
+  // xdotool's key names: F1, Shift_R, Next, Return, 6, period.
+  void sendKeys(const std::vector<std::string>& keys);
+  void resize(int width, int height);
+  // WM_DELETE_WINDOW, as the close button of a window manager sends it.
+  void closeWindow();
+
+  platform::pixels::Picture screenshot();
+  // Polls the window until the pixel at x, y has the colour.
+  bool waitForPixel(int x, int y, platform::Rgb colour);
+  // Polls the window until one of the pictures shows; returns its index,
+  // or -1 after the patience has run out (the last screenshot is written
+  // next to the test's files).
+  int waitForPicture(const std::vector<platform::pixels::Picture>& pictures,
+                     const std::string& what);
+
+ private:
+  int display_ = -1;
+  pid_t server_ = -1;
+  pid_t program_ = -1;
+  _XDisplay* x_ = nullptr;
+  unsigned long window_ = 0;  // an X window id
+  std::string failure_;
+};
+
+}  // namespace logarix::e2e

@@ -1,0 +1,145 @@
+// The program's screens as the VGA shows them: checked-in pictures matched
+// pixel for pixel, and the ninth dot column joining the frames, the long
+// arrows and the banner strokes.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "platform/pixels/png_file.h"
+#include "platform/pixels/raster.h"
+#include "support/process.h"
+#include "support/run_script.h"
+
+namespace logarix::platform::pixels {
+namespace {
+
+using testing::RunScript;
+
+constexpr Rgb kWhite{0xFF, 0xFF, 0xFF};
+constexpr Rgb kYellow{0xFF, 0xFF, 0x55};     // palette register 14
+constexpr Rgb kOrange{0xFF, 0xAA, 0x00};     // register 13 = 26h
+constexpr Rgb kMenuGreen{0x55, 0xAA, 0x55};  // register 2 = 2Ah, the default menu colour
+
+Picture Screen(std::string_view script) {
+  return RasterisePage(RunScript(script)->screen(), kRomFont, {}, kBorderPixels);
+}
+
+// 1-based screen column and row, 0-based dot (0-8) and scan line.
+Rgb Dot(const Picture& picture, int column, int row, int dot, int line) {
+  return picture.at(kBorderPixels + (column - 1) * kCellWidth + dot,
+                    kBorderPixels + (row - 1) * kCellHeight + line);
+}
+
+// The dots from column first, dot 0, to column last, dot 8, on one scan
+// line: '#' where they are ink, '.' elsewhere.
+std::string DotRun(const Picture& picture, int first, int last, int row, int line, Rgb ink) {
+  std::string dots;
+  for (int column = first; column <= last; ++column)
+    for (int dot = 0; dot < kCellWidth; ++dot)
+      dots += Dot(picture, column, row, dot, line) == ink ? '#' : '.';
+  return dots;
+}
+
+// The README's pictures, made by scripts/pictures with --png.
+const struct {
+  const char* file;
+  const char* script;
+} kPictures[] = {
+    {"title.png", ""},
+    {"form.png", "6<Down><Down><Home><Del><Del><Del><Del><Del><Del><Del><Del>14<Enter>"},
+    {"help.png", "<F1>"},
+};
+
+TEST(Pictures, ScreensMatchTheCheckedInPicturesPixelForPixel) {
+  for (const auto& expected : kPictures) {
+    Picture golden;
+    const std::string path = std::string(LOGARIX_SOURCE_DIR "/docs/pictures/") + expected.file;
+    ASSERT_EQ(ReadPng(path, golden), "") << path;
+    const Picture actual = Screen(expected.script);
+    ASSERT_EQ(actual.width, golden.width) << expected.file;
+    ASSERT_EQ(actual.height, golden.height) << expected.file;
+    int differing = 0;
+    for (int y = 0; y < actual.height; ++y)
+      for (int x = 0; x < actual.width; ++x) differing += actual.at(x, y) != golden.at(x, y);
+    if (differing != 0) {
+      const std::string written = ::testing::TempDir() + "/actual-" + expected.file;
+      WritePng(written, actual);
+      ADD_FAILURE() << expected.file << ": " << differing << " pixels differ; see " << written;
+    }
+  }
+}
+
+TEST(Pictures, TheDoubleFrameRunsOnAcrossItsCells) {
+  // The menu box's top edge, row 5: ═ (CDh) from column 7 to 74 draws its
+  // two lines on scan lines 6 and 8 with no gap at the cell borders.
+  const Picture menu = Screen("");
+  const std::string solid(68 * 9, '#');
+  EXPECT_EQ(DotRun(menu, 7, 74, 5, 6, kWhite), solid);
+  EXPECT_EQ(DotRun(menu, 7, 74, 5, 8, kWhite), solid);
+  EXPECT_EQ(DotRun(menu, 7, 74, 5, 7, kWhite), std::string(68 * 9, '.'));
+}
+
+TEST(Pictures, TheLongArrowsShowNoGapBetweenTheirCells) {
+  // Row 12 of the menu: C1h C7h at columns 38-39, C2h A4h at 42-43, their
+  // shafts on scan line 7. A4h lies outside C0h-DFh: its ninth dot is
+  // background although its eighth is ink.
+  const Picture menu = Screen("");
+  EXPECT_EQ(DotRun(menu, 38, 39, 12, 7, kYellow),
+            "#########"
+            "######...");
+  EXPECT_EQ(DotRun(menu, 42, 43, 12, 7, kYellow),
+            "..#######"
+            "########.");
+  EXPECT_EQ(Dot(menu, 43, 12, 8, 7), kMenuGreen);
+}
+
+TEST(Pictures, BannerStrokesCrossFromALettersLeftCellIntoItsRight) {
+  // The L of the banner: DAh and 91h at columns 22-23 of row 2, its foot on
+  // scan lines 8-10 from dot 1 of the left cell to dot 6 of the right.
+  const Picture title = Screen("");
+  for (int line = 8; line <= 10; ++line)
+    EXPECT_EQ(DotRun(title, 22, 23, 2, line, kOrange),
+              ".########"
+              "#######..")
+        << line;
+  // Its upright alone above: the ninth dot of DAh stays background there.
+  EXPECT_EQ(DotRun(title, 22, 23, 2, 0, kOrange),
+            ".###....."
+            ".........");
+}
+
+TEST(Pictures, TheProgramWritesTheScreenWithPng) {
+  const std::string directory = ::testing::TempDir() + "/png-" + std::to_string(getpid());
+  ASSERT_EQ(std::system(("mkdir -p " + directory).c_str()), 0);
+  const std::string file = directory + "/title.png";
+  const testing::ProcessResult run = testing::RunLogarix("--keys '' --png " + file);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");  // the picture instead of the text dump
+  Picture written, golden;
+  ASSERT_EQ(ReadPng(file, written), "");
+  ASSERT_EQ(ReadPng(LOGARIX_SOURCE_DIR "/docs/pictures/title.png", golden), "");
+  EXPECT_TRUE(written == golden);
+
+  const testing::ProcessResult both =
+      testing::RunLogarix("--keys '' --png " + file + " --dump text");
+  EXPECT_EQ(both.status, 0);
+  EXPECT_EQ(std::count(both.out.begin(), both.out.end(), '\n'), 25);
+
+  // A file that cannot be written is named, control bytes escaped, and the
+  // run fails.
+  const testing::ProcessResult failed = testing::RunLogarix(
+      "--keys '' --png \"" + directory + "/no such folder/$(printf 'a\\033b').png\"");
+  EXPECT_EQ(failed.status, 2);
+  EXPECT_NE(failed.err.find("cannot write '" + directory + "/no such folder/a\\x1Bb.png'"),
+            std::string::npos)
+      << failed.err;
+  EXPECT_EQ(failed.err.find('\033'), std::string::npos);
+  std::system(("rm -rf " + directory).c_str());
+}
+
+}  // namespace
+}  // namespace logarix::platform::pixels

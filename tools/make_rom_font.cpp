@@ -1,0 +1,96 @@
+// Writes the C++ source of the pixel frontends' ROM font: for each code of
+// code page 437, the 8 x 16 glyph that GNU Unifont draws for its Unicode
+// character. Run at build time on the system's unifont.hex, so no copy of a
+// vendor's ROM is involved.
+//
+//   make_rom_font UNIFONT_HEX OUTPUT_CPP
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "platform/cp437.h"
+
+namespace {
+
+constexpr int kGlyphLines = 16;
+constexpr std::size_t kNarrowGlyphDigits = 2 * kGlyphLines;  // 8 dots a line
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "make_rom_font: %s\n", message.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return Fail("usage: make_rom_font UNIFONT_HEX OUTPUT_CPP");
+  std::map<char32_t, std::string> wanted;
+  for (char32_t c : logarix::platform::kCp437ToUnicode) wanted[c];
+
+  std::ifstream in(argv[1]);
+  if (!in) return Fail(std::string("cannot read ") + argv[1]);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    char32_t c = 0;
+    bool valid = colon > 0;
+    for (std::size_t i = 0; i < colon && valid; ++i) {
+      valid = HexDigit(line[i]) >= 0;
+      c = c * 16 + static_cast<char32_t>(HexDigit(line[i]));
+    }
+    if (!valid) continue;
+    if (auto it = wanted.find(c); it != wanted.end()) it->second = line.substr(colon + 1);
+  }
+
+  std::string out =
+      "// Made at build time by make_rom_font from GNU Unifont: the 8 x 16 glyph\n"
+      "// of each code page 437 character.\n"
+      "#include \"platform/pixels/rom_font.h\"\n\n"
+      "namespace logarix::platform::pixels {\n\n"
+      "// clang-format off\n"
+      "const FontBitmaps kRomFont = {\n";
+  for (int code = 0; code < 256; ++code) {
+    const char32_t c = logarix::platform::kCp437ToUnicode[code];
+    std::string digits = wanted[c];
+    while (!digits.empty() && (digits.back() == '\r' || digits.back() == ' ')) digits.pop_back();
+    char label[32], comment[8];
+    std::snprintf(label, sizeof label, "U+%04X (code %02Xh)", static_cast<unsigned>(c), code);
+    std::snprintf(comment, sizeof comment, "%02Xh", code);
+    if (digits.empty()) return Fail(std::string("Unifont has no glyph for ") + label);
+    if (digits.size() != kNarrowGlyphDigits)
+      return Fail(std::string("Unifont's glyph for ") + label + " is not 8 dots wide");
+    out += "   ";
+    for (int i = 0; i < kGlyphLines; ++i) {
+      const int high = HexDigit(digits[2 * i]), low = HexDigit(digits[2 * i + 1]);
+      if (high < 0 || low < 0) return Fail(std::string("bad hex digits for ") + label);
+      char byte[8];
+      std::snprintf(byte, sizeof byte, " 0x%02X,", high * 16 + low);
+      out += byte;
+    }
+    out += "  // ";
+    out += comment;
+    out += '\n';
+  }
+  out += "};\n// clang-format on\n\n}  // namespace logarix::platform::pixels\n";
+
+  const std::string temporary = std::string(argv[2]) + ".part";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (file == nullptr) return Fail(std::string("cannot write ") + temporary);
+  const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+  if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), argv[2]) != 0) {
+    std::remove(temporary.c_str());
+    return Fail(std::string("cannot write ") + argv[2]);
+  }
+  return 0;
+}
