@@ -11,9 +11,6 @@
 #include "cli/keys_run.h"
 #include "cli/manual.h"
 #include "cli/usage.h"
-#ifdef LOGARIX_HAVE_WINDOW
-#include "cli/window_run.h"
-#endif
 #include "platform/terminal/terminal_machine.h"
 #include "screen/glyph_stand_ins.h"
 #include "shell/exit_handler.h"
@@ -63,7 +60,7 @@ bool ExecutableChecked() {
 
 }  // namespace
 
-int Main(int argc, const char* const* argv) {
+int Main(int argc, const char* const* argv, WindowRunner runWindow) {
   const CommandLine line = ParseCommandLine(argc, argv);
   const bool startsUp =
       line.error.empty() &&
@@ -90,11 +87,7 @@ int Main(int argc, const char* const* argv) {
       return RunCalc(line,
                      screen::StandInRuleOf(ForcedGlyphSet().value_or(screen::GlyphSet::Sextants)));
     case Mode::Window:
-#ifdef LOGARIX_HAVE_WINDOW
-      return RunWindow(line);
-#else
-      break;  // refused by ParseCommandLine
-#endif
+      return runWindow(line, argv);
     case Mode::Terminal: {
       platform::terminal::TerminalOptions options =
           platform::terminal::TerminalOptionsFromEnvironment();

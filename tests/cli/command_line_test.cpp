@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "cli/command_line.h"
 #include "support/process.h"
@@ -73,6 +78,26 @@ TEST(CommandLine, WindowAndPictureOptionsWhereTheBuildHasThem) {
   } else {
     EXPECT_NE(picture.error.find("this build has no PNG"), std::string::npos) << picture.error;
   }
+}
+
+// The window is a program of its own, beside this one or installed in
+// libexec/logarix; where there is none, --window says which it looked for.
+TEST(CommandLine, WithoutTheWindowProgramTheWindowIsRefusedByName) {
+  if (!kBuiltFrontends.window) GTEST_SKIP() << "this build has no window";
+  const char* binary = std::getenv("LOGARIX_BINARY");
+  ASSERT_NE(binary, nullptr);
+  const std::filesystem::path alone =
+      std::filesystem::path(::testing::TempDir()) / ("logarix-alone-" + std::to_string(getpid()));
+  std::filesystem::create_directories(alone);
+  std::filesystem::copy_file(binary, alone / "logarix",
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string err = (alone / "err").string();
+  const int status = std::system(((alone / "logarix").string() + " --window 2> " + err).c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 4);
+  EXPECT_EQ(testing::ReadWholeFile(err),
+            "logarix: --window: cannot run the window program " + alone.string() +
+                "/../libexec/logarix/logarix-window: No such file or directory\n");
+  std::filesystem::remove_all(alone);
 }
 
 TEST(CommandLine, TheProgramSaysWhatIsWrongAndEndsWithTwo) {

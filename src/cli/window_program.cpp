@@ -1,0 +1,55 @@
+#include "cli/window_program.h"
+
+#include <limits.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cli/quoted.h"
+
+#if defined(__APPLE__)
+#include <mach-o/dyld.h>
+#endif
+
+namespace logarix::cli {
+namespace {
+
+constexpr char kWindowProgram[] = "logarix-window";
+// The status of a program that finds no colour display.
+constexpr int kNoDisplayStatus = 4;
+
+// The folder of this program's file, with a slash; empty when unknown.
+std::string OwnFolder() {
+  char path[PATH_MAX];
+#if defined(__APPLE__)
+  auto size = static_cast<std::uint32_t>(sizeof path);
+  if (_NSGetExecutablePath(path, &size) != 0) return {};
+  const std::string file = path;
+#else
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return {};
+  const std::string file(path, static_cast<std::size_t>(n));
+#endif
+  return file.substr(0, file.rfind('/') + 1);
+}
+
+}  // namespace
+
+int RunWindowProgram(const CommandLine&, const char* const* argv) {
+  const std::string folder = OwnFolder();
+  const std::string places[] = {folder + kWindowProgram,
+                                folder + LOGARIX_WINDOW_PROGRAM_FOLDER + "/" + kWindowProgram};
+  int failure = ENOENT;
+  for (const std::string& place : places) {
+    execv(place.c_str(), const_cast<char* const*>(argv));
+    if (errno != ENOENT) failure = errno;
+  }
+  std::fprintf(stderr, "logarix: --window: cannot run the window program %s: %s\n",
+               Printable(places[1]).c_str(), std::strerror(failure));
+  return kNoDisplayStatus;
+}
+
+}  // namespace logarix::cli
