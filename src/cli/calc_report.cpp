@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "cli/shortest_text.h"
 #include "platform/cp437.h"
 #include "platform/json.h"
 #include "screen/glyph_stand_ins.h"
@@ -89,9 +90,8 @@ void AppendNumber(std::string& out, double value) {
     out += std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
     return;
   }
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  out.append(text, end);
+  char text[kShortestTextSize];
+  out.append(text, WriteShortest(text, value));
 }
 
 std::string_view Title(int conversion) {
