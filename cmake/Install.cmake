@@ -10,8 +10,8 @@ add_custom_command(OUTPUT logarix.1
 add_custom_target(logarix_man_page_file ALL DEPENDS logarix.1)
 
 install(TARGETS logarix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(TARGET logarix-window)
-  install(TARGETS logarix-window RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/logarix)
+if(TARGET logarix-pixels)
+  install(TARGETS logarix-pixels RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/logarix)
 endif()
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/logarix.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES completions/logarix.bash

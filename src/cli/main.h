@@ -1,11 +1,11 @@
 #pragma once
 
-#include "cli/window_program.h"
+#include "cli/pixel_program.h"
 
 namespace logarix::cli {
 
-// The whole command line; returns the process exit status. --window is
-// handed to runWindow.
-int Main(int argc, const char* const* argv, WindowRunner runWindow);
+// The whole command line; returns the process exit status. --window and
+// --png are handed to runPixels.
+int Main(int argc, const char* const* argv, PixelRunner runPixels);
 
 }  // namespace logarix::cli

@@ -14,7 +14,7 @@ namespace logarix::cli {
 // display.
 constexpr int kNoDisplayStatus = 4;
 
-int RunWindow(const CommandLine& line, const char* const*) {
+int RunWindow(const CommandLine& line) {
   platform::window::WindowMachine machine({line.scale, line.crt});
   if (!machine.open()) {
     std::fprintf(stderr, "logarix: --window: cannot open a window: %s\n",

@@ -1,11 +1,10 @@
 #pragma once
-// The program in a window of its own: the window program's --window.
+// The program in a window of its own, in the pixel program.
 
 #include "cli/command_line.h"
 
 namespace logarix::cli {
 
-// A WindowRunner (cli/window_program.h); the arguments are not looked at.
-int RunWindow(const CommandLine& line, const char* const* argv);
+int RunWindow(const CommandLine& line);
 
 }  // namespace logarix::cli

@@ -80,10 +80,11 @@ TEST(CommandLine, WindowAndPictureOptionsWhereTheBuildHasThem) {
   }
 }
 
-// The window is a program of its own, beside this one or installed in
-// libexec/logarix; where there is none, --window says which it looked for.
-TEST(CommandLine, WithoutTheWindowProgramTheWindowIsRefusedByName) {
-  if (!kBuiltFrontends.window) GTEST_SKIP() << "this build has no window";
+// The window and the pictures are a program of their own, beside this one
+// or installed in libexec/logarix; where there is none, they say which
+// they looked for.
+TEST(CommandLine, WithoutThePixelProgramTheWindowAndPicturesAreRefusedByName) {
+  if (!kBuiltFrontends.window || !kBuiltFrontends.png) GTEST_SKIP() << "this build has no pixels";
   const char* binary = std::getenv("LOGARIX_BINARY");
   ASSERT_NE(binary, nullptr);
   const std::filesystem::path alone =
@@ -92,11 +93,21 @@ TEST(CommandLine, WithoutTheWindowProgramTheWindowIsRefusedByName) {
   std::filesystem::copy_file(binary, alone / "logarix",
                              std::filesystem::copy_options::overwrite_existing);
   const std::string err = (alone / "err").string();
-  const int status = std::system(((alone / "logarix").string() + " --window 2> " + err).c_str());
-  EXPECT_EQ(WEXITSTATUS(status), 4);
-  EXPECT_EQ(testing::ReadWholeFile(err),
-            "logarix: --window: cannot run the window program " + alone.string() +
-                "/../libexec/logarix/logarix-window: No such file or directory\n");
+  const std::string missing = "cannot run the pixel program " + alone.string() +
+                              "/../libexec/logarix/logarix-pixels: No such file or directory\n";
+  const struct {
+    std::string arguments;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"--window", 4, "logarix: --window: " + missing},
+      {"--keys 3 --png " + (alone / "form.png").string(), 2, "logarix: --png: " + missing}};
+  for (const auto& c : cases) {
+    const int status =
+        std::system(((alone / "logarix").string() + " " + c.arguments + " 2> " + err).c_str());
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.arguments;
+    EXPECT_EQ(testing::ReadWholeFile(err), c.message);
+  }
   std::filesystem::remove_all(alone);
 }
 

@@ -1,4 +1,4 @@
-#include "cli/window_program.h"
+#include "cli/pixel_program.h"
 
 #include <limits.h>
 #include <unistd.h>
@@ -17,9 +17,11 @@
 namespace logarix::cli {
 namespace {
 
-constexpr char kWindowProgram[] = "logarix-window";
-// The status of a program that finds no colour display.
+constexpr char kPixelProgram[] = "logarix-pixels";
+// The status of a program that finds no colour display, and of a headless
+// run whose picture cannot be written.
 constexpr int kNoDisplayStatus = 4;
+constexpr int kPictureFailedStatus = 2;
 
 // The folder of this program's file, with a slash; empty when unknown.
 std::string OwnFolder() {
@@ -38,18 +40,20 @@ std::string OwnFolder() {
 
 }  // namespace
 
-int RunWindowProgram(const CommandLine&, const char* const* argv) {
+int RunPixelProgram(const CommandLine& line, const char* const* argv) {
   const std::string folder = OwnFolder();
-  const std::string places[] = {folder + kWindowProgram,
-                                folder + LOGARIX_WINDOW_PROGRAM_FOLDER + "/" + kWindowProgram};
+  const std::string places[] = {folder + kPixelProgram,
+                                folder + LOGARIX_PIXEL_PROGRAM_FOLDER + "/" + kPixelProgram};
   int failure = ENOENT;
   for (const std::string& place : places) {
     execv(place.c_str(), const_cast<char* const*>(argv));
     if (errno != ENOENT) failure = errno;
   }
-  std::fprintf(stderr, "logarix: --window: cannot run the window program %s: %s\n",
-               Printable(places[1]).c_str(), std::strerror(failure));
-  return kNoDisplayStatus;
+  std::fprintf(stderr, "logarix: %s: cannot run the pixel program %s: %s\n",
+               line.mode == Mode::Window ? "--window" : "--png", Printable(places[1]).c_str(),
+               std::strerror(failure));
+  // As when a window cannot be opened, or a picture cannot be written.
+  return line.mode == Mode::Window ? kNoDisplayStatus : kPictureFailedStatus;
 }
 
 }  // namespace logarix::cli
