@@ -73,7 +73,8 @@ struct CalcRun {
   int writeError = 0;         // errno of the first write to standard output that failed
   platform::ExitState fault;  // how the form that faulted ended; code 0 while none has
   ReportTexts texts;
-  std::array<OpenedForm, conversions::kConversionCount + 1> opened;  // by conversion
+  // By conversion, for a batch: a single calculation keeps none.
+  std::vector<OpenedForm> opened;
   // The input line, read as bytes: a NUL is one like any other.
   char* lineBuffer = nullptr;
   std::size_t lineCapacity = 0;
@@ -186,9 +187,9 @@ bool RunForm(CalcRun& r) {
   r.typist = {};
   r.typist.row = conversions::kFirstFieldRow;
   c.status.clear();
-  OpenedForm& opened = r.opened[conversion];
-  if (opened.kept) {
-    RestoreOpenedForm(opened, r.machine, conversion);
+  OpenedForm* opened = r.opened.empty() ? nullptr : &r.opened[conversion];
+  if (opened != nullptr && opened->kept) {
+    RestoreOpenedForm(*opened, r.machine, conversion);
   } else {
     conversions::ResetConversion(conversion);
     conversions::Form = {};
@@ -197,7 +198,7 @@ bool RunForm(CalcRun& r) {
     r.machine.resetScript({});
     r.fault = platform::RunGuarded(OpenForm);
     if (r.fault.code != 0) return false;
-    KeepOpenedForm(opened, r.machine, conversion);
+    if (opened != nullptr) KeepOpenedForm(*opened, r.machine, conversion);
   }
   r.machine.resetScript({});
   r.fault = platform::RunGuarded(WorkForm);
@@ -279,6 +280,7 @@ void RunOneShot() {
 }
 
 void RunBatch() {
+  run->opened.resize(conversions::kConversionCount + 1);
   std::size_t lineNumber = 0;
   ssize_t length;
   while (run->fault.code == 0 &&

@@ -207,13 +207,16 @@ namespace {
 
 // Forms show the same values again and again (every opening draws the
 // initial values, every recalculation redraws the fields not edited), so
-// the latest texts are kept, by the value's bits and the code.
+// the latest texts are kept, by the value's bits and the code. A form
+// shows a dozen values; a few pages of them would cost a one-shot
+// calculation more to touch than they save it.
 struct RememberedText {
   std::uint64_t bits = 0;
   std::uint8_t code = 0;  // 0: empty; no display code is 0
   ValueText text;
 };
-std::array<RememberedText, 256> rememberedTexts;
+constexpr std::size_t kRememberedTexts = 64;  // a power of two
+std::array<RememberedText, kRememberedTexts> rememberedTexts;
 
 ValueText MakeValueText(double value, std::uint8_t code);
 
@@ -222,7 +225,8 @@ ValueText MakeValueText(double value, std::uint8_t code);
 ValueText FormatValue(double value, std::uint8_t code) {
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
-  RememberedText& slot = rememberedTexts[(bits ^ (bits >> 29) ^ (bits >> 47) ^ code) & 255];
+  RememberedText& slot =
+      rememberedTexts[(bits ^ (bits >> 29) ^ (bits >> 47) ^ code) & (kRememberedTexts - 1)];
   if (slot.code != code || slot.bits != bits) {
     slot.text = MakeValueText(value, code);
     slot.bits = bits;
