@@ -41,6 +41,7 @@ struct PtyProcess {
   pid_t pid = -1;
   std::string output;
   std::size_t answered = 0;  // the output up to here holds no query left to answer
+  double askedAt = -1;       // when the first query came, from the clock of NowMilliseconds
 
   PtyProcess(const std::vector<std::string>& argv) {
     master = posix_openpt(O_RDWR | O_NOCTTY);
@@ -88,6 +89,7 @@ struct PtyProcess {
     output.append(buffer, static_cast<std::size_t>(n));
     // An xterm answers the device attributes and nothing else it is asked.
     for (std::size_t at; (at = output.find(kAttributesQuery, answered)) != std::string::npos;) {
+      if (askedAt < 0) askedAt = NowMilliseconds();
       type(kAttributesReply);
       answered = at + kAttributesQuery.size();
     }
@@ -105,13 +107,17 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// Milliseconds from the start of the process to the last of `bytes` bytes.
-double TimeToBytes(const std::vector<std::string>& argv, std::size_t bytes) {
+struct Timing {
+  double frame = -1;  // milliseconds from the start of the process to the frame's last byte
+  double asked = -1;  // to its question to the terminal, if it asked one
+};
+
+Timing TimeToBytes(const std::vector<std::string>& argv, std::size_t bytes) {
   const double start = NowMilliseconds();
   PtyProcess p(argv);
   while (p.output.size() < bytes)
-    if (!p.read(2000)) return -1;
-  return NowMilliseconds() - start;
+    if (!p.read(2000)) return {};
+  return {NowMilliseconds() - start, p.askedAt < 0 ? -1 : p.askedAt - start};
 }
 
 int Frame(int runs, const std::string& floor, const std::string& program) {
@@ -125,13 +131,16 @@ int Frame(int runs, const std::string& floor, const std::string& program) {
     std::fprintf(stderr, "pty_bench: no frame to time\n");
     return 1;
   }
-  std::vector<double> programTimes, floorTimes;
+  std::vector<double> programTimes, askedTimes, floorTimes;
   for (int i = 0; i < runs; ++i) {
-    programTimes.push_back(TimeToBytes({program}, frame.size()));
-    floorTimes.push_back(TimeToBytes({floor, frame}, frame.size()));
+    const Timing timing = TimeToBytes({program}, frame.size());
+    programTimes.push_back(timing.frame);
+    askedTimes.push_back(timing.asked);
+    floorTimes.push_back(TimeToBytes({floor, frame}, frame.size()).frame);
   }
-  std::printf("{\"frame_bytes\": %zu, \"program_ms\": %.3f, \"floor_ms\": %.3f}\n", frame.size(),
-              Median(programTimes), Median(floorTimes));
+  std::printf(
+      "{\"frame_bytes\": %zu, \"program_ms\": %.3f, \"asked_ms\": %.3f, \"floor_ms\": %.3f}\n",
+      frame.size(), Median(programTimes), Median(askedTimes), Median(floorTimes));
   return 0;
 }
 

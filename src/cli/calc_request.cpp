@@ -16,9 +16,14 @@ bool IsResultOnly(int conversion, int field) {
 
 // The form's keys stand for single bytes; µ in UTF-8, the micro sign or a
 // Greek mu, is the key u.
-std::string KeysOf(std::string_view text) {
+void KeysOf(std::string_view text, std::string& keys) {
   constexpr std::string_view kMicroSign = "\xC2\xB5", kGreekSmallMu = "\xCE\xBC";
-  std::string keys;
+  // Most texts are ASCII, and are their own keys.
+  if (text.find_first_of("\xC2\xCE") == std::string_view::npos) {
+    keys.assign(text);
+    return;
+  }
+  keys.clear();
   for (std::size_t i = 0; i < text.size(); ++i) {
     const std::string_view rest = text.substr(i);
     if (rest.starts_with(kMicroSign) || rest.starts_with(kGreekSmallMu)) {
@@ -28,7 +33,6 @@ std::string KeysOf(std::string_view text) {
       keys += text[i];
     }
   }
-  return keys;
 }
 
 void Judge(const CalcRequest& request, CalcEntry& entry) {
@@ -53,20 +57,19 @@ void Judge(const CalcRequest& request, CalcEntry& entry) {
 
 void AddEntry(std::string_view word, std::string_view text, CalcRequest& request) {
   const std::size_t eq = word.find('=');
-  CalcEntry entry;
+  CalcEntry& entry = request.entries.emplace_back();
   const std::string_view number = word.substr(0, eq);
   if (number.size() == 1 && number[0] >= '0' && number[0] <= '9') {
     entry.field = number[0] - '0';
   } else {
     entry.field = -1;
   }
-  entry.text = KeysOf(text);
+  KeysOf(text, entry.text);
   if (entry.field < 0) {
     entry.refusal = Quoted(number) + " is not a field number (fields are 1, 2 and 3)";
   } else if (request.conversion != 0) {
     Judge(request, entry);
   }
-  request.entries.push_back(std::move(entry));
 }
 
 // Tabs and carriage returns are blanks between words; no other control

@@ -1,6 +1,8 @@
-// Ulf Adams' Ryū: the decimal interval of the numbers that read back as a
-// double is computed exactly with 128-bit products by powers of five, and
-// digits are dropped while the interval still holds a number.
+// Raffaello Giulietti's Schubfach: the numbers that read back as the
+// double lie strictly or not between two bounds; their images and the
+// double's own, scaled by a power of ten to about 17 digits, are computed
+// with one 128-bit table entry each, rounded to odd; then at most two
+// candidates are looked at, with one digit less and with all.
 #include "cli/shortest_text.h"
 
 #include <bit>
@@ -15,167 +17,113 @@ namespace {
 using Wide = unsigned __int128;
 
 constexpr int kMantissaBits = 52;
-constexpr int kExponentBias = 1023;
-constexpr int kPowerBits = 125;  // the binary digits of the table entries
+constexpr int kExponentBias = 1023 + kMantissaBits;  // of the integer mantissa
 
-// A decimal: mantissa x 10^exponent.
+// A decimal: digits x 10^exponent.
 struct Decimal {
-  std::uint64_t mantissa = 0;
+  std::uint64_t digits = 0;
   int exponent = 0;
 };
 
-// ceil(log2(5^e)), for 0 <= e <= 3528.
-int Pow5Bits(int e) {
-  return static_cast<int>((static_cast<std::uint32_t>(e) * 1217359) >> 19) + 1;
+// floor(log10(2^q)) and floor(log10(3/4 x 2^q)), for -1074 <= q <= 971;
+// floor(log2(10^k)), for -292 <= k <= 326.
+int FloorLog10Pow2(int q) {
+  return (q * 1262611) >> 22;
+}
+int FloorLog10ThreeQuartersPow2(int q) {
+  return (q * 1262611 - 524031) >> 22;
+}
+int FloorLog2Pow10(int k) {
+  return (k * 1741647) >> 19;
 }
 
-// floor(log10(2^e)), for 0 <= e <= 1650.
-int Log10Pow2(int e) {
-  return static_cast<int>((static_cast<std::uint32_t>(e) * 78913) >> 18);
-}
-
-// floor(log10(5^e)), for 0 <= e <= 2620.
-int Log10Pow5(int e) {
-  return static_cast<int>((static_cast<std::uint32_t>(e) * 732923) >> 20);
-}
-
-bool MultipleOfPowerOf5(std::uint64_t value, int p) {
-  int count = 0;
-  while (value % 5 == 0) {
-    value /= 5;
-    ++count;
-  }
-  return count >= p;
-}
-
-bool MultipleOfPowerOf2(std::uint64_t value, int p) {
-  return (value & ((std::uint64_t{1} << p) - 1)) == 0;
-}
-
-// (m x the 128-bit table entry) >> j, for 64 <= j < 128.
-std::uint64_t MulShift(std::uint64_t m, const std::uint64_t* entry, int j) {
-  const Wide low = Wide{m} * entry[0];
-  const Wide high = Wide{m} * entry[1];
-  return static_cast<std::uint64_t>(((low >> 64) + high) >> (j - 64));
+// cp x g / 2^128 rounded to odd: its integer part, with the last bit set
+// where the rest is not zero. g is a ceiling, at most one unit of the
+// middle word high, so a rest of 1 there counts as none.
+std::uint64_t RoundToOdd(const std::uint64_t* g, std::uint64_t cp) {
+  const Wide low = Wide{g[1]} * cp;
+  const Wide high = Wide{g[0]} * cp;
+  const Wide middle = (high & ~std::uint64_t{0}) + (low >> 64);
+  const auto integer = static_cast<std::uint64_t>((high >> 64) + (middle >> 64));
+  return integer | (static_cast<std::uint64_t>(middle) > 1);
 }
 
 // The shortest decimal in the interval of numbers that read back as the
-// double 2^e2 x m2 (bounds included when m2 is even), and of those the
-// nearest to it, ties to even.
+// double c x 2^q (bounds included when c is even), and of those the
+// nearest to it, ties to even; trailing zeros not yet taken off.
 Decimal ShortestDecimal(std::uint64_t ieeeMantissa, int ieeeExponent) {
-  // Two more bits for the bounds, which lie half a unit away.
-  int e2;
-  std::uint64_t m2;
-  if (ieeeExponent == 0) {
-    e2 = 1 - kExponentBias - kMantissaBits - 2;
-    m2 = ieeeMantissa;
+  std::uint64_t c;
+  int q;
+  if (ieeeExponent != 0) {
+    c = std::uint64_t{1} << kMantissaBits | ieeeMantissa;
+    q = ieeeExponent - kExponentBias;
+    // A whole number below 2^53 is its own shortest text.
+    if (q <= 0 && -q <= kMantissaBits && (c & ((std::uint64_t{1} << -q) - 1)) == 0)
+      return {c >> -q, 0};
   } else {
-    e2 = ieeeExponent - kExponentBias - kMantissaBits - 2;
-    m2 = (std::uint64_t{1} << kMantissaBits) | ieeeMantissa;
+    c = ieeeMantissa;
+    q = 1 - kExponentBias;
   }
-  const bool acceptBounds = (m2 & 1) == 0;
-  const std::uint64_t mv = 4 * m2;
+  const bool even = c % 2 == 0;
   // The lower bound is nearer where the mantissa is a power of two.
-  const std::uint32_t mmShift = ieeeMantissa != 0 || ieeeExponent <= 1;
+  const bool lowerCloser = ieeeMantissa == 0 && ieeeExponent > 1;
+  const std::uint64_t cbl = 4 * c - 2 + lowerCloser;
+  const std::uint64_t cb = 4 * c;
+  const std::uint64_t cbr = 4 * c + 2;
+  const int k = lowerCloser ? FloorLog10ThreeQuartersPow2(q) : FloorLog10Pow2(q);
+  const int h = q + FloorLog2Pow10(-k) + 1;  // 1 to 4
+  const std::uint64_t* g = kPowersOfTen128[-k - kLeastPowerOfTen];
+  const std::uint64_t vbl = RoundToOdd(g, cbl << h);
+  const std::uint64_t vb = RoundToOdd(g, cb << h);
+  const std::uint64_t vbr = RoundToOdd(g, cbr << h);
+  const std::uint64_t lower = vbl + !even;
+  const std::uint64_t upper = vbr - !even;
 
-  std::uint64_t vr, vp, vm;
-  int e10;
-  bool vmIsTrailingZeros = false;
-  bool vrIsTrailingZeros = false;
-  if (e2 >= 0) {
-    const int q = Log10Pow2(e2) - (e2 > 3);
-    e10 = q;
-    const int k = kPowerBits + Pow5Bits(q) - 1;
-    const int i = -e2 + q + k;
-    const std::uint64_t* entry = kInversePowersOfFive[q];
-    vr = MulShift(4 * m2, entry, i);
-    vp = MulShift(4 * m2 + 2, entry, i);
-    vm = MulShift(4 * m2 - 1 - mmShift, entry, i);
-    if (q <= 21) {
-      // At most one of mv, mp and mm is a multiple of 5.
-      if (mv % 5 == 0) {
-        vrIsTrailingZeros = MultipleOfPowerOf5(mv, q);
-      } else if (acceptBounds) {
-        vmIsTrailingZeros = MultipleOfPowerOf5(mv - 1 - mmShift, q);
-      } else {
-        vp -= MultipleOfPowerOf5(mv + 2, q);
-      }
-    }
-  } else {
-    const int q = Log10Pow5(-e2) - (-e2 > 1);
-    e10 = q + e2;
-    const int i = -e2 - q;
-    const int k = Pow5Bits(i) - kPowerBits;
-    const int j = q - k;
-    const std::uint64_t* entry = kPowersOfFive[i];
-    vr = MulShift(4 * m2, entry, j);
-    vp = MulShift(4 * m2 + 2, entry, j);
-    vm = MulShift(4 * m2 - 1 - mmShift, entry, j);
-    if (q <= 1) {
-      // mv = 4 m2 has at least two trailing zero bits.
-      vrIsTrailingZeros = true;
-      if (acceptBounds) {
-        vmIsTrailingZeros = mmShift == 1;
-      } else {
-        --vp;
-      }
-    } else if (q < 63) {
-      vrIsTrailingZeros = MultipleOfPowerOf2(mv, q);
-    }
+  // One digit less: at most one of its two candidates lies inside.
+  const std::uint64_t s = vb / 4;
+  if (s >= 10) {
+    const std::uint64_t sp = s / 10;
+    const bool upInside = lower <= 40 * sp;
+    const bool wpInside = 40 * sp + 40 <= upper;
+    if (upInside != wpInside) return {sp + wpInside, k + 1};
   }
-
-  int removed = 0;
-  std::uint64_t output;
-  if (vmIsTrailingZeros || vrIsTrailingZeros) {
-    // The rare case: the exact value may end in zeros or stand on a bound.
-    std::uint8_t lastRemovedDigit = 0;
-    while (vp / 10 > vm / 10) {
-      vmIsTrailingZeros &= vm % 10 == 0;
-      vrIsTrailingZeros &= lastRemovedDigit == 0;
-      lastRemovedDigit = static_cast<std::uint8_t>(vr % 10);
-      vr /= 10;
-      vp /= 10;
-      vm /= 10;
-      ++removed;
-    }
-    if (vmIsTrailingZeros) {
-      while (vm % 10 == 0) {
-        vrIsTrailingZeros &= lastRemovedDigit == 0;
-        lastRemovedDigit = static_cast<std::uint8_t>(vr % 10);
-        vr /= 10;
-        vp /= 10;
-        vm /= 10;
-        ++removed;
-      }
-    }
-    // Exactly half way: to even.
-    if (vrIsTrailingZeros && lastRemovedDigit == 5 && vr % 2 == 0) lastRemovedDigit = 4;
-    output = vr + ((vr == vm && (!acceptBounds || !vmIsTrailingZeros)) || lastRemovedDigit >= 5);
-  } else {
-    bool roundUp = false;
-    if (vp / 100 > vm / 100) {
-      roundUp = vr % 100 >= 50;
-      vr /= 100;
-      vp /= 100;
-      vm /= 100;
-      removed += 2;
-    }
-    while (vp / 10 > vm / 10) {
-      roundUp = vr % 10 >= 5;
-      vr /= 10;
-      vp /= 10;
-      vm /= 10;
-      ++removed;
-    }
-    output = vr + (vr == vm || roundUp);
-  }
-  return {output, e10 + removed};
+  // All digits: the nearer of s and s + 1 where both lie inside, ties to
+  // even.
+  const bool uInside = lower <= 4 * s;
+  const bool wInside = 4 * s + 4 <= upper;
+  if (uInside != wInside) return {s + wInside, k};
+  const std::uint64_t mid = 4 * s + 2;
+  const bool roundUp = vb > mid || (vb == mid && (s & 1) != 0);
+  return {s + roundUp, k};
 }
 
+Decimal WithoutTrailingZeros(Decimal d) {
+  while (d.digits % 10000 == 0) {
+    d.digits /= 10000;
+    d.exponent += 4;
+  }
+  while (d.digits % 10 == 0) {
+    d.digits /= 10;
+    ++d.exponent;
+  }
+  return d;
+}
+
+// clang-format off
+constexpr std::uint64_t kPowersOfTen[20] = {
+    1u, 10u, 100u, 1'000u, 10'000u, 100'000u, 1'000'000u, 10'000'000u, 100'000'000u,
+    1'000'000'000u, 10'000'000'000u, 100'000'000'000u, 1'000'000'000'000u,
+    10'000'000'000'000u, 100'000'000'000'000u, 1'000'000'000'000'000u,
+    10'000'000'000'000'000u, 100'000'000'000'000'000u, 1'000'000'000'000'000'000u,
+    10'000'000'000'000'000'000u};
+// clang-format on
+
+// The number of decimal digits of v: log10 from the binary length, 1233 /
+// 4096 being just above log10(2), then one comparison.
 int DecimalLength(std::uint64_t v) {
-  int length = 1;
-  for (std::uint64_t bound = 10; length < 20 && v >= bound; bound *= 10) ++length;
-  return length;
+  const int bits = 64 - std::countl_zero(v | 1);
+  const int guess = (bits * 1233) >> 12;  // floor(log10(v)) or one more
+  return guess + (v >= kPowersOfTen[guess]);
 }
 
 constexpr char kDigitPairs[] =
@@ -183,14 +131,22 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The length digits of v, ending just before end.
+// The length digits of v, ending just before end: four at a time in
+// 32-bit arithmetic, then two.
 void WriteDigits(std::uint64_t v, int length, char* end) {
   char* p = end;
-  for (; length >= 2; length -= 2, v /= 100) {
-    p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * (v % 100), 2);
+  for (; length >= 4; length -= 4, v /= 10000) {
+    const auto four = static_cast<std::uint32_t>(v % 10000);
+    p -= 4;
+    std::memcpy(p, kDigitPairs + 2 * (four / 100), 2);
+    std::memcpy(p + 2, kDigitPairs + 2 * (four % 100), 2);
   }
-  if (length == 1) *--p = static_cast<char>('0' + v);
+  auto rest = static_cast<std::uint32_t>(v);
+  for (; length >= 2; length -= 2, rest /= 100) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * (rest % 100), 2);
+  }
+  if (length == 1) *--p = static_cast<char>('0' + rest);
 }
 
 }  // namespace
@@ -204,8 +160,8 @@ char* WriteShortest(char* out, double value) {
     *out++ = '0';
     return out;
   }
-  const Decimal d = ShortestDecimal(ieeeMantissa, ieeeExponent);
-  const int length = DecimalLength(d.mantissa);
+  const Decimal d = WithoutTrailingZeros(ShortestDecimal(ieeeMantissa, ieeeExponent));
+  const int length = DecimalLength(d.digits);
   // As std::to_chars chooses: the fewer characters, fixed on a tie.
   const int scientificExponent = d.exponent + length - 1;
   const int magnitude = scientificExponent < 0 ? -scientificExponent : scientificExponent;
@@ -225,7 +181,7 @@ char* WriteShortest(char* out, double value) {
       // 18014398509481992, not the shortest 18014398509481990. Below 1e22
       // it fits the wide integer.
       Wide whole = ieeeExponent == 0 ? ieeeMantissa : ieeeMantissa | std::uint64_t{1} << 52;
-      const int shift = (ieeeExponent == 0 ? 1 : ieeeExponent) - kExponentBias - kMantissaBits;
+      const int shift = (ieeeExponent == 0 ? 1 : ieeeExponent) - kExponentBias;
       whole = shift >= 0 ? whole << shift : whole >> -shift;
       for (char* p = out + fixedLength; p != out; whole /= 10)
         *--p = static_cast<char>('0' + static_cast<int>(whole % 10));
@@ -233,7 +189,7 @@ char* WriteShortest(char* out, double value) {
       // The point inside the digits: they are written one place on and
       // the integer part moved back over the point's place.
       const int whole = length + d.exponent;
-      WriteDigits(d.mantissa, length, out + length + 1);
+      WriteDigits(d.digits, length, out + length + 1);
       std::memmove(out, out + 1, static_cast<std::size_t>(whole));
       out[whole] = '.';
     } else {
@@ -241,12 +197,12 @@ char* WriteShortest(char* out, double value) {
       out[0] = '0';
       out[1] = '.';
       std::memset(out + 2, '0', static_cast<std::size_t>(zeros));
-      WriteDigits(d.mantissa, length, out + 2 + zeros + length);
+      WriteDigits(d.digits, length, out + 2 + zeros + length);
     }
     return out + fixedLength;
   }
   // d.ddde+XX: the digits written one place on, the first moved back.
-  WriteDigits(d.mantissa, length, out + length + 1);
+  WriteDigits(d.digits, length, out + length + 1);
   out[0] = out[1];
   char* p = out + 1;
   if (length > 1) {
