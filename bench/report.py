@@ -261,7 +261,7 @@ def main():
                   memory <= memory_small * 1.1 + 256)
 
     # The terminal.
-    frame = json.loads(subprocess.run([os.path.join(bench, "pty_bench"), "frame", "200",
+    frame = json.loads(subprocess.run([os.path.join(bench, "first_frame"), "200",
                                        os.path.join(bench, "frame_floor"), logarix],
                                       check=True, capture_output=True, text=True).stdout)
     table.add("start to first frame in a pty (%d bytes)" % frame["frame_bytes"],
@@ -270,20 +270,22 @@ def main():
               "<= floor + 0.3 ms", frame["program_ms"] <= frame["floor_ms"] + 0.3)
     terminal = google_benchmark(os.path.join(bench, "terminal_bench"),
                                 "--benchmark_filter=BM_DigitsTypedInAField|BM_PaletteChange/")
-    depths = ("24-bit", "256 colours", "16 colours")
+    depths = ("24-bit", "256 colours", "16 colours", "16 programmed")
 
     def bytes_of(name):
-        return ", ".join("%s %.0f" % (depths[d], terminal["%s/%d" % (name, d)]["bytes_per_update"])
-                         for d in range(3))
+        return ", ".join("%s %.0f" % (depth, terminal["%s/%d" % (name, d)]["bytes_per_update"])
+                         for d, depth in enumerate(depths))
 
     table.add("bytes per keystroke in a field", bytes_of("BM_DigitsTypedInAField"))
     table.add("bytes per palette change (F9)", bytes_of("BM_PaletteChange"))
-    idle = json.loads(subprocess.run([os.path.join(bench, "pty_bench"), "idle", "10", logarix],
-                                     check=True, capture_output=True, text=True).stdout)
-    for screen in ("menu", "form", "help"):
-        table.add("idle 10 s in the %s: wakeups, CPU" % screen,
-                  "%d, %.2f s" % (idle[screen]["wakeups"], idle[screen]["cpu_seconds"]), "", "0",
-                  idle[screen]["wakeups"] == 0)
+    # Its rows: | screen | wakeups | CPU time |
+    idle = subprocess.run([os.path.join(bench, "idle_wakeups"), "--seconds", "10", logarix],
+                          check=True, capture_output=True, text=True).stdout
+    for row in idle.splitlines():
+        cells = [cell.strip() for cell in row.strip("|").split("|")]
+        if len(cells) == 3 and cells[1].isdigit():
+            table.add("idle 10 s, %s: wakeups, CPU" % cells[0], "%s, %s" % (cells[1], cells[2]),
+                      "", "0", cells[1] == "0")
 
     table.add("binary size", "%.2f MB (%.2f MB loaded)" % (os.path.getsize(logarix) / 1e6,
                                                           loaded_bytes(logarix) / 1e6))
