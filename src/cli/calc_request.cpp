@@ -19,7 +19,9 @@ bool IsResultOnly(int conversion, int field) {
 void KeysOf(std::string_view text, std::string& keys) {
   constexpr std::string_view kMicroSign = "\xC2\xB5", kGreekSmallMu = "\xCE\xBC";
   // Most texts are ASCII, and are their own keys.
-  if (text.find_first_of("\xC2\xCE") == std::string_view::npos) {
+  bool ascii = true;
+  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) {
     keys.assign(text);
     return;
   }
