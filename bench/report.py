@@ -112,14 +112,19 @@ def batch(command, stdin_path, lines, runs=RUNS):
     return lines / median([r[0] for r in results]), max(r[1] for r in results)
 
 
-def hyperfine(commands, runs):
-    """Median milliseconds of each command, run without a shell."""
+def hyperfine(commands, runs, rounds=1):
+    """Milliseconds of each command, run without a shell: the median of its
+    medians over rounds, so that the commands are measured side by side
+    and a burst of load elsewhere falls on one round of all of them."""
+    medians = [[] for _ in commands]
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
-        subprocess.run(["hyperfine", "-N", "--warmup", "20", "--runs", str(runs),
-                        "--export-json", out.name] + commands,
-                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        results = json.load(open(out.name))["results"]
-    return [r["median"] * 1000 for r in results]
+        for _ in range(rounds):
+            subprocess.run(["hyperfine", "-N", "--warmup", "20", "--runs", str(runs),
+                            "--export-json", out.name] + commands,
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            for i, r in enumerate(json.load(open(out.name))["results"]):
+                medians[i].append(r["median"] * 1000)
+    return [median(m) for m in medians]
 
 
 NANOSECONDS = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
@@ -204,7 +209,7 @@ def main():
         commands.append("units -t '5 mW' dBm")
     if have["python3"]:
         commands.append(have["python3"] + " -c 'from math import log10; print(10 * log10(5))'")
-    times = hyperfine(commands, 1000)
+    times = hyperfine(commands, 300, rounds=5)
     floor, calc, keys = times[0], times[1], times[2]
     units_ms = times[3] if have["units"] else None
     python_ms = times[-1] if have["python3"] else None
