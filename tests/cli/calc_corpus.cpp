@@ -12,7 +12,8 @@
 namespace {
 
 // A fixed 64-bit generator (xorshift64*), so that the corpus never depends
-// on a library's random numbers.
+// on a library's random numbers. Each draw is a statement of its own: the
+// order of two in one expression is the compiler's choice.
 struct Random {
   std::uint64_t state = 0x2545F4914F6CDD1Dull;
   std::uint64_t next() {
@@ -69,10 +70,12 @@ std::string Number(Random& r, int conversion, int field) {
     if (mantissaDigits > 1) mantissa += "." + Digits(r, mantissaDigits - 1);
     text += mantissa + (r.chance(50) ? "E" : "e") + std::to_string(magnitude);
   } else if (magnitude <= 0) {
-    text += "0." + std::string(static_cast<std::size_t>(-magnitude), '0') +
-            static_cast<char>('1' + r.below(9)) + Digits(r, mantissaDigits - 1);
+    const char lead = static_cast<char>('1' + r.below(9));
+    text += "0." + std::string(static_cast<std::size_t>(-magnitude), '0') + lead +
+            Digits(r, mantissaDigits - 1);
   } else {
-    std::string whole = static_cast<char>('1' + r.below(9)) + Digits(r, magnitude - 1);
+    const char lead = static_cast<char>('1' + r.below(9));
+    std::string whole = lead + Digits(r, magnitude - 1);
     if (magnitude > 3 && r.chance(30)) {
       std::string grouped;
       for (std::size_t i = 0; i < whole.size(); ++i) {
@@ -164,8 +167,9 @@ std::string Line(Random& r) {
     // A control byte somewhere in an otherwise good line.
     const char controls[] = {'\0', '\x1B', '\x7F', '\x01', '\x0B', '\x1F'};
     std::string line = "3 1=5mW 2=10";
-    line.insert(static_cast<std::size_t>(r.below(static_cast<int>(line.size()) + 1)), 1,
-                controls[r.below(sizeof controls)]);
+    const auto at = static_cast<std::size_t>(r.below(static_cast<int>(line.size()) + 1));
+    const char control = controls[r.below(sizeof controls)];
+    line.insert(at, 1, control);
     return line;
   }
   const int conversion = 1 + r.below(12);

@@ -22,10 +22,10 @@ namespace {
 // lines put back:
 //   ... | awk '/^\(/ { if (seen && prev != "") print ""; seen = 1 }
 //              { print; prev = $0 }' | sha256sum
-constexpr char kPlainDigest[] = "11f5810d75990d096a4e4da08966fb56d9e9bff974d1b50fdd4d9a45cb20ad25";
-constexpr char kJsonDigest[] = "47f655865ff82915981c72c37263a474ddf0ae772bc43ae0ff5f3b0b81f1a44f";
+constexpr char kPlainDigest[] = "a168d29ce2797b83ddebb7dee7b30909ba069408094a3e994838bd7d3f23b3e1";
+constexpr char kJsonDigest[] = "584ec30ce8e5f5e04e0089fbedc0d15797ce1aa9b94ed3973974441aacf919ff";
 // Standard error is the same with and without --json.
-constexpr char kErrorDigest[] = "325bcaea52507f413536fe2ad989461f318cc8e94cfd0920df998263c9dac964";
+constexpr char kErrorDigest[] = "4ddda157348d8f0819255fb3e7485fc22262bb88d51e5955816cac43f5355fa6";
 
 struct Digests {
   int status = -1;
