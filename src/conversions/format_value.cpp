@@ -208,8 +208,8 @@ namespace {
 // Forms show the same values again and again (every opening draws the
 // initial values, every recalculation redraws the fields not edited), so
 // the latest texts are kept, by the value's bits and the code. A form
-// shows a dozen values; a few pages of them would cost a one-shot
-// calculation more to touch than they save it.
+// shows three or four values at a time; more slots would be pages that a
+// one-shot calculation pays to touch.
 struct RememberedText {
   std::uint64_t bits = 0;
   std::uint8_t code = 0;  // 0: empty; no display code is 0
