@@ -4,9 +4,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/ptrace.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +26,12 @@ constexpr std::string_view kKittyQuery = "\x1b[?u";
 constexpr std::string_view kSynchronisedQuery = "\x1b[?2026$p";
 constexpr std::string_view kAttributesQuery = "\x1b[c";
 constexpr std::string_view kResizeRequest = "\x1b[8;";
+
+// The x87 status word's zero-divide flag and its error summary, which
+// together make an exception pending; the same bit in the control word
+// masks it.
+constexpr unsigned short kX87ZeroDivide = 0x0004;
+constexpr unsigned short kX87ErrorSummary = 0x0080;
 
 // What the program turns on, and what turns it off again.
 struct ModeChange {
@@ -93,8 +102,6 @@ void PtyTerminal::startProgram(const std::string& slaveName) {
       } else {
         setenv("ESCDELAY", options_.escDelay.c_str(), 1);
       }
-      if (!options_.preload.empty()) setenv("LD_PRELOAD", options_.preload.c_str(), 1);
-      if (!options_.fault.empty()) setenv("LOGARIX_TEST_FAULT", options_.fault.c_str(), 1);
       execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     };
@@ -154,6 +161,31 @@ void PtyTerminal::signal(int number) {
 void PtyTerminal::hangUp() {
   close(master_);
   master_ = -1;
+}
+
+std::string PtyTerminal::raisePendingDivisionByZero() {
+#if defined(__x86_64__)
+  if (ptrace(PTRACE_SEIZE, program_, nullptr, nullptr) != 0)
+    return std::string("cannot trace the program: ") + std::strerror(errno);
+  std::string failure;
+  int status = 0;
+  user_fpregs_struct fpu{};
+  if (ptrace(PTRACE_INTERRUPT, program_, nullptr, nullptr) != 0 ||
+      waitpid(program_, &status, __WALL) != program_ ||
+      ptrace(PTRACE_GETFPREGS, program_, nullptr, &fpu) != 0) {
+    failure = std::string("cannot stop the program: ") + std::strerror(errno);
+  } else if ((fpu.cwd & kX87ZeroDivide) != 0) {
+    failure = "the program's traps are off";
+  } else {
+    fpu.swd |= kX87ZeroDivide | kX87ErrorSummary;
+    if (ptrace(PTRACE_SETFPREGS, program_, nullptr, &fpu) != 0)
+      failure = std::string("cannot set the x87 status: ") + std::strerror(errno);
+  }
+  ptrace(PTRACE_DETACH, program_, nullptr, nullptr);
+  return failure;
+#else
+  return "only on x86-64";
+#endif
 }
 
 bool PtyTerminal::waitForStop() {

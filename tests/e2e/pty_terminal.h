@@ -26,8 +26,6 @@ struct PtyOptions {
   // has the terminal, so that a stop signal stops it. Otherwise the program
   // leads the terminal's session, as under `xterm -e`.
   bool asJob = false;
-  std::string preload = {};  // a library for LD_PRELOAD; none when empty
-  std::string fault = {};    // LOGARIX_TEST_FAULT, which the fault library reads
 };
 
 class PtyTerminal {
@@ -51,6 +49,11 @@ class PtyTerminal {
   bool waitForStop();
   // Closes the terminal's end, as a terminal emulator that is shut does.
   void hangUp();
+  // Leaves a division by zero pending in the program's x87 unit, as a
+  // division would that the unit has yet to report: the program's next x87
+  // instruction traps. Needs the program's traps on (a wait for a key in
+  // the run) and the right to trace it; says why not otherwise.
+  std::string raisePendingDivisionByZero();
 
   const std::string& output() const { return output_; }
   // The line settings now, and as they were before the program started.

@@ -14,8 +14,6 @@
 namespace logarix::e2e {
 namespace {
 
-constexpr std::string_view kFaultLibrary = LOGARIX_FAULT_LIBRARY;
-constexpr char kF1[] = "\x1b[P";
 constexpr char kEscThenAltX[] = "\x1b[27u\x1b[120;3u";  // the form closed, then the menu
 constexpr char kFormShown[] = "30.00 dBm";              // conversion 3, as it opens
 
@@ -52,12 +50,12 @@ void ResizeStorm(PtyTerminal& terminal) {
   terminal.type(kEscThenAltX);
 }
 
-// The fault library faults where the free space is asked for: in the help
-// viewer's W.
-void WriteTheHelp(PtyTerminal& terminal) {
-  terminal.type(kF1);
-  ASSERT_TRUE(terminal.waitForOutput("Use Page Up/Down"));
-  terminal.type("W");
+// A division by zero that the x87 unit has yet to report, left in it while
+// the program waits in the form; the next entry's calculation meets it.
+void DivideByZero(PtyTerminal& terminal) {
+  const std::string failure = terminal.raisePendingDivisionByZero();
+  if (!failure.empty()) GTEST_SKIP() << failure;
+  terminal.type("5\r");
 }
 
 // A fault while the final screen waits for its key, after the guarded run.
@@ -75,7 +73,6 @@ struct WayOut {
   const char* name;
   void (*act)(PtyTerminal&);
   bool asJob = false;        // started by a shell, as a stop needs
-  const char* fault{};       // what the fault library does
   const char* shown{};       // the final screen's text, after which a key is typed
   int status = 0;            // as the shell reports it
   bool terminalLeft = true;  // a terminal to look at afterwards
@@ -92,17 +89,12 @@ class FaultsAndSignals : public ::testing::TestWithParam<WayOut> {
 
 TEST_P(FaultsAndSignals, LeaveTheTerminalAsFoundWithTheirStatus) {
   const WayOut& w = GetParam();
-  PtyOptions options;
-  options.asJob = w.asJob;
-  if (w.fault != nullptr) {
-    options.preload = std::string(kFaultLibrary);
-    options.fault = w.fault;
-  }
-  PtyTerminal terminal(options);
+  PtyTerminal terminal({.asJob = w.asJob});
   ASSERT_TRUE(terminal.waitForOutput("Decibel calculator"));
   terminal.type("3");
   ASSERT_TRUE(terminal.waitForOutput(kFormShown));
   w.act(terminal);
+  if (IsSkipped()) return;
   if (w.shown != nullptr) {
     ASSERT_TRUE(terminal.waitForOutput(w.shown)) << "no final screen";
     ASSERT_TRUE(terminal.waitForOutput("Press a key to quit"));
@@ -118,18 +110,17 @@ INSTANTIATE_TEST_SUITE_P(
     Terminal, FaultsAndSignals,
     ::testing::Values(
         // A user break from outside: the user-break screen, then its key.
-        WayOut{"Sigint", Send<SIGINT>, false, nullptr, "Error = 255", 255},
-        WayOut{"Sigterm", Send<SIGTERM>, false, nullptr, nullptr, 128 + SIGTERM},
-        WayOut{"Sighup", Send<SIGHUP>, false, nullptr, nullptr, 128 + SIGHUP},
-        WayOut{"SigtstpThenSigcont", StopAndContinue, true, nullptr, nullptr, 0},
-        WayOut{"SigwinchStorm", ResizeStorm, false, nullptr, nullptr, 0},
-        // Real faults inside the program: the crash screen with their codes.
-        WayOut{"DivisionByZero", WriteTheHelp, false, "divide", "Error = 200 Divide by zero", 200},
-        WayOut{"BadAccess", WriteTheHelp, false, "access", "Error = 216", 216},
-        WayOut{"SigsegvAtTheFinalScreen", FaultAtTheFinalScreen, false, nullptr, nullptr,
-               128 + SIGSEGV},
+        WayOut{"Sigint", Send<SIGINT>, false, "Error = 255", 255},
+        WayOut{"Sigterm", Send<SIGTERM>, false, nullptr, 128 + SIGTERM},
+        WayOut{"Sighup", Send<SIGHUP>, false, nullptr, 128 + SIGHUP},
+        WayOut{"SigtstpThenSigcont", StopAndContinue, true, nullptr, 0},
+        WayOut{"SigwinchStorm", ResizeStorm, false, nullptr, 0},
+        // Faults in the run: the crash screen with their codes.
+        WayOut{"DivisionByZero", DivideByZero, false, "Error = 200 Divide by zero", 200},
+        WayOut{"Sigsegv", Send<SIGSEGV>, false, "Error = 216", 216},
+        WayOut{"SigsegvAtTheFinalScreen", FaultAtTheFinalScreen, false, nullptr, 128 + SIGSEGV},
         // The terminal shut: its session leader, the program, gets SIGHUP.
-        WayOut{"TerminalClosed", HangUp, false, nullptr, nullptr, 128 + SIGHUP, false}),
+        WayOut{"TerminalClosed", HangUp, false, nullptr, 128 + SIGHUP, false}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return info.param.name; });
 
 }  // namespace
