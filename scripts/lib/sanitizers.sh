@@ -8,8 +8,8 @@ sanitized_build_dir=build-sanitize
 build_sanitized() {
   install_packages clang-14 libclang-rt-14-dev
   BUILD_DIR=$sanitized_build_dir CXX=clang++-14 scripts/build -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOGARIX_LTO=OFF -DLOGARIX_BENCH=OFF -DLOGARIX_FUZZ=ON \
-    -DLOGARIX_FUZZ_SECONDS="$1"
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOGARIX_LTO=OFF -DLOGARIX_STATIC=OFF -DLOGARIX_BENCH=OFF \
+    -DLOGARIX_FUZZ=ON -DLOGARIX_FUZZ_SECONDS="$1"
 }
 
 # Reports go to files in the folder given, so that none is lost where a test
@@ -26,11 +26,14 @@ sanitizer_environment() {
   local common="log_path=$reports/report:exitcode=86:print_stacktrace=1"
   export ASAN_OPTIONS="$common:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:detect_leaks=1"
   export UBSAN_OPTIONS="$common"
-  # Leaks are told by the library they came through, which takes whole
-  # stacks at every allocation (the fuzz targets keep the quick ones).
-  ASAN_OPTIONS+=":fast_unwind_on_malloc=0"
-  LSAN_OPTIONS="suppressions=$(realpath scripts/lib/leak_suppressions.txt):print_suppressions=0"
-  export LSAN_OPTIONS
+}
+
+# The tests of the window, whose SDL loads the GL driver of the display and
+# unloads it again: what the driver keeps to the end the leak check finds
+# but can no longer name, so those tests run with the other checks only.
+sanitized_window_tests='^Window\.'
+without_leak_check() {
+  ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" "$@"
 }
 
 # Prints every report written; fails when there is one.
