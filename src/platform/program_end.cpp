@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "platform/extended.h"
 #include "platform/float_traps.h"
 
 #if defined(__linux__)
@@ -145,6 +146,16 @@ ExitState FaultAt(std::uint16_t code, const void* address) {
   const std::uintptr_t place = reinterpret_cast<std::uintptr_t>(address) - base;
   return {code, true, static_cast<std::uint16_t>(place >> 16),
           static_cast<std::uint16_t>(place & 0xFFFF)};
+}
+
+ExitState FaultHere(std::uint16_t code) {
+  return FaultAt(code, __builtin_return_address(0));
+}
+
+// At the code whose arithmetic raised the flags.
+void SoftFloatFault(unsigned flags) {
+  x87::Status = 0;
+  EndProgram(FaultAt(SoftFaultCode(flags), __builtin_return_address(0)));
 }
 
 void RegisterEmergencyRestore(EmergencyRestore restore, void* context) {

@@ -136,8 +136,7 @@ void StartUp() {
   if (!ExecutableUnchanged()) platform::EndProgram({kExitIntegrity});
 
   ReadColourArguments();
-  if (!help::BuildHelpDocument())
-    platform::EndProgram(platform::FaultAt(kFaultNoMemory, __builtin_return_address(0)));
+  if (!help::BuildHelpDocument()) platform::EndProgram(platform::FaultHere(kFaultNoMemory));
   LoadProgramGlyphs();
 
   Screen.TextAttr = kAttrTitle;
