@@ -1,8 +1,8 @@
 #include "cli/calc_report.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "cli/shortest_number.h"
 #include "platform/cp437.h"
 #include "platform/json.h"
 #include "screen/glyph_stand_ins.h"
@@ -48,9 +48,7 @@ void AppendNumber(std::string& out, double value) {
     out += std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
     return;
   }
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  out.append(text, end);
+  AppendShortest(out, value);
 }
 
 std::string Title(const ReportTexts& texts, int conversion) {
