@@ -11,10 +11,15 @@
 #include "cli/keys_run.h"
 #include "cli/manual.h"
 #include "cli/usage.h"
+#ifdef LOGARIX_HAVE_PAGE
+#include "cli/page_run.h"
+#endif
 #ifdef LOGARIX_HAVE_WINDOW
 #include "cli/window_run.h"
 #endif
+#ifdef LOGARIX_HAVE_TERMINAL
 #include "platform/terminal/terminal_machine.h"
+#endif
 #include "screen/glyph_stand_ins.h"
 #include "shell/exit_handler.h"
 #include "shell/integrity.h"
@@ -41,6 +46,7 @@ std::optional<screen::GlyphSet> ForcedGlyphSet() {
   return set;
 }
 
+#ifdef LOGARIX_HAVE_TERMINAL
 screen::TerminalNames TerminalNamesFromEnvironment() {
   return {.term = Environment("TERM"),
           .termProgram = Environment("TERM_PROGRAM"),
@@ -50,6 +56,7 @@ screen::TerminalNames TerminalNamesFromEnvironment() {
           .weztermPane = Environment("WEZTERM_PANE"),
           .alacrittyWindowId = Environment("ALACRITTY_WINDOW_ID")};
 }
+#endif
 
 // The paths without a screen make the start-up's check of the executable
 // themselves and say what it found on standard error.
@@ -96,6 +103,9 @@ int Main(int argc, const char* const* argv) {
       break;  // refused by ParseCommandLine
 #endif
     case Mode::Terminal: {
+#if defined(LOGARIX_HAVE_PAGE)
+      RunPage(line);
+#elif defined(LOGARIX_HAVE_TERMINAL)
       platform::terminal::TerminalOptions options =
           platform::terminal::TerminalOptionsFromEnvironment();
       options.standIns = screen::StandInRuleOf(
@@ -107,6 +117,9 @@ int Main(int argc, const char* const* argv) {
       // Ended by SIGTERM or SIGHUP: the status a shell gives a process the
       // signal ended.
       return machine.endingSignal() != 0 ? 128 + machine.endingSignal() : status;
+#else
+      break;  // refused by ParseCommandLine
+#endif
     }
   }
   return 2;
