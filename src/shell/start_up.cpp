@@ -26,8 +26,9 @@ constexpr std::string_view kCreditLine1 = "Decibel calculator for radio amateurs
 constexpr std::string_view kCreditLine2 = "Free to copy and share; use it at your own risk, as is";
 static_assert(kCreditLine1.size() == 42 && kCreditLine2.size() == 54);
 
-void MakeVersionText(screen::ShortText<2>& text, std::uint8_t number) {
+void MakeVersionText(screen::ShortText<3>& text, std::uint8_t number) {
   text.length = 0;
+  if (number >= 100) text.append(static_cast<char>('0' + number / 100));
   if (number >= 10) text.append(static_cast<char>('0' + number / 10 % 10));
   text.append(static_cast<char>('0' + number % 10));
 }
@@ -43,7 +44,7 @@ void ReadColourArguments() {
 }
 
 // The OS name ends at column 51 so that the version keeps its columns; a
-// two-digit major number takes the column before the point.
+// longer major number takes the columns before the point.
 void DrawSystemVersion() {
   const StartUpState& s = StartUpData;
   const int majorColumn = 54 - s.OsMajorText.length;
@@ -53,7 +54,7 @@ void DrawSystemVersion() {
   PutText(static_cast<std::uint8_t>(nameColumn + s.OsName.size()), 24, " ");
   PutText(static_cast<std::uint8_t>(majorColumn), 24, s.OsMajorText.view());
   PutText(54, 24, ".");
-  char minor[2 + 7];
+  char minor[3 + 7];
   std::size_t n = 0;
   for (char c : s.OsMinorText.view()) minor[n++] = c;
   for (char c : std::string_view(" in use")) minor[n++] = c;
