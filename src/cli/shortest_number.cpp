@@ -74,12 +74,18 @@ bool Shortest(double magnitude, int count, Decimal& found) {
   return false;
 }
 
-void AppendDecimal(std::string& out, const Decimal& d, bool negative) {
+void AppendDecimal(std::string& out, const Decimal& d, double magnitude, bool negative) {
   std::string fixed, scientific;
-  if (d.exponent >= 0) {
-    for (int i = 0; i < d.count || i <= d.exponent; ++i) {
+  if (d.exponent + 1 > d.count) {
+    // An integer longer than its shortest digits: all its digits as they
+    // are are as short, and closer.
+    char digits[320];
+    std::snprintf(digits, sizeof digits, "%.0f", magnitude);
+    fixed = digits;
+  } else if (d.exponent >= 0) {
+    for (int i = 0; i < d.count; ++i) {
       if (i == d.exponent + 1) fixed += '.';
-      fixed += i < d.count ? d.digits[i] : '0';
+      fixed += d.digits[i];
     }
   } else {
     fixed = "0.";
@@ -123,7 +129,7 @@ void AppendShortestByRounding(std::string& out, double value) {
       low = middle + 1;
     }
   }
-  AppendDecimal(out, best, negative);
+  AppendDecimal(out, best, magnitude, negative);
 }
 
 void AppendShortest(std::string& out, double value) {
