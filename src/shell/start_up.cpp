@@ -44,21 +44,27 @@ void ReadColourArguments() {
 }
 
 // The OS name ends at column 51 so that the version keeps its columns; a
-// longer major number takes the columns before the point.
+// longer major number takes the columns before the point. A name and
+// number too long for that (a browser's) move right, to leave a blank after
+// "F1 for help and information".
 void DrawSystemVersion() {
+  constexpr int kFirstHostColumn = 46;
   const StartUpState& s = StartUpData;
-  const int majorColumn = 54 - s.OsMajorText.length;
-  const int nameColumn = majorColumn - 1 - static_cast<int>(s.OsName.size());
+  int majorColumn = 54 - s.OsMajorText.length;
+  int nameColumn = majorColumn - 1 - static_cast<int>(s.OsName.size());
+  const int shift = nameColumn < kFirstHostColumn ? kFirstHostColumn - nameColumn : 0;
+  majorColumn += shift;
+  nameColumn += shift;
   Screen.TextAttr = kAttrVersion;
   PutText(static_cast<std::uint8_t>(nameColumn), 24, s.OsName);
   PutText(static_cast<std::uint8_t>(nameColumn + s.OsName.size()), 24, " ");
   PutText(static_cast<std::uint8_t>(majorColumn), 24, s.OsMajorText.view());
-  PutText(54, 24, ".");
+  PutText(static_cast<std::uint8_t>(54 + shift), 24, ".");
   char minor[3 + 7];
   std::size_t n = 0;
   for (char c : s.OsMinorText.view()) minor[n++] = c;
   for (char c : std::string_view(" in use")) minor[n++] = c;
-  PutText(55, 24, std::string_view(minor, n));
+  PutText(static_cast<std::uint8_t>(55 + shift), 24, std::string_view(minor, n));
 }
 
 void DrawTitleScreen() {
