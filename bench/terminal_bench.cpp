@@ -132,11 +132,12 @@ void BM_FullRedraw(benchmark::State& state) {
   state.counters["bytes_per_update"] = static_cast<double>(bytes);
 }
 
-// Argument: the colour depth (0 24-bit, 1 256 colours, 2 16 colours).
-BENCHMARK(BM_DigitsTypedInAField)->DenseRange(0, 2);
-BENCHMARK(BM_PaletteChange)->DenseRange(0, 2);
-BENCHMARK(BM_PaletteChangeWithMargin)->DenseRange(0, 2);
-BENCHMARK(BM_FullRedraw)->DenseRange(0, 2);
+// Argument: the colour depth (0 24-bit, 1 256 colours, 2 the 16 colours as
+// they are, 3 the 16 colours set to the palette registers).
+BENCHMARK(BM_DigitsTypedInAField)->DenseRange(0, 3);
+BENCHMARK(BM_PaletteChange)->DenseRange(0, 3);
+BENCHMARK(BM_PaletteChangeWithMargin)->DenseRange(0, 3);
+BENCHMARK(BM_FullRedraw)->DenseRange(0, 3);
 
 }  // namespace
 }  // namespace logarix

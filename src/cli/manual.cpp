@@ -37,9 +37,10 @@ constexpr ManualBlock kManual[] = {
      {},
      kManOnly},
     {Paragraph, "",
-     "Started without options it runs full-screen in the terminal, which needs 80\u00a0x\u00a025 "
-     "cells "
-     "and colour; a larger one shows the screen centred. _BG_ and _MENU_ are the starting "
+     "Started without options it runs full-screen in the terminal, which needs "
+     "80\u00a0x\u00a024 cells and colour (80\u00a0x\u00a025 shows the whole page, on 24 lines "
+     "the empty one of the last two is left out); a larger one shows the screen centred. _BG_ and "
+     "_MENU_ are the starting "
      "background and menu colours, each used only when it is a whole number from 0 to 15 "
      "(decimal, or $ and hexadecimal digits); anything else is ignored."},
     {Subsection, "Conversions", ""},

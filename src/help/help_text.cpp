@@ -11,7 +11,7 @@ constexpr std::array<std::string_view, kBodyLineCount> kBodyLines = {
     "LOGARIX is free to copy and share. It comes as it is, without any warranty:  ",
     "you use it at your own risk, and should check any result that matters.       ",
     "It runs in a terminal window or on a text console of at least 80 columns by  ",
-    "25 lines that shows colour, as xterm and the many terminals compatible with  ",
+    "24 lines that shows colour, as xterm and the many terminals compatible with  ",
     "it do. A larger terminal shows the screen in its middle; a smaller one is    ",
     "asked to grow, or the programme waits until it has been enlarged. If your    ",
     "terminal keeps F1 or F11 for itself, free them in its settings.              ",

@@ -46,7 +46,7 @@ void DrawPage() {
 // seen (false).
 bool WaitForKeystroke(platform::Machine& machine) {
   for (;;) {
-    machine.wait(kPollMicroseconds);
+    machine.waitForEvent(kPollMicroseconds);
     const platform::ShiftState shift = machine.shiftState();
     if (machine.keyWaiting()) return true;
     if (shift.extendedFlags > kExtendedLeftKeysOnly) return false;

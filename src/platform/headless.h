@@ -34,6 +34,8 @@ class HeadlessMachine final : public Machine {
   bool keyWaiting() override;
   ShiftState shiftState() override;
 
+  // waitForEvent keeps the default: one poll step on the virtual clock,
+  // where a held shift or lock key is let go.
   void wait(std::uint32_t microseconds) override;
   void tone(unsigned frequencyHz, std::uint32_t microseconds) override;
 

@@ -122,6 +122,13 @@ class Machine {
   virtual bool keyWaiting() = 0;
   virtual ShiftState shiftState() = 0;
 
+  // The help viewer's pause between two polls of the keyboard, which was a
+  // wait of the poll step. A machine on which every event the viewer polls
+  // for is input (a terminal) blocks here until input arrives; one whose
+  // keyboard must be polled (the headless clock, a window's key state)
+  // waits the step, which is what this default does.
+  virtual void waitForEvent(std::uint32_t pollMicroseconds) { wait(pollMicroseconds); }
+
   // Time and sound; both block.
   virtual void wait(std::uint32_t microseconds) = 0;
   virtual void tone(unsigned frequencyHz, std::uint32_t microseconds) = 0;

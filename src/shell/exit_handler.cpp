@@ -1,6 +1,7 @@
 #include "shell/exit_handler.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "help/help_document.h"
 #include "platform/machine.h"
@@ -13,6 +14,9 @@ namespace {
 using screen::PutText;
 
 constexpr std::uint8_t kAttrFinal = 0x1F;
+constexpr std::string_view kKeyPrompt = "Press a key to quit ";
+constexpr std::string_view kNoPrompt = "                    ";
+static_assert(kNoPrompt.size() == kKeyPrompt.size());
 
 const char* FaultText(std::uint16_t code) {
   switch (code) {
@@ -64,11 +68,13 @@ int ExitHandler(const platform::ExitState& state) {
   screen::Screen.CheckBreak = false;  // any key, Ctrl-C too, just quits now
   DrawFinalScreen(state);
   if (state.hasLocation || state.code != 0) {
-    PutText(30, 14, "Press a key to quit ");
+    PutText(30, 14, kKeyPrompt);
     try {
       screen::ReadKey();
     } catch (const platform::InputEnded&) {
-      // No key can come; end all the same.
+      // No key can come: end all the same, and take back the prompt, which
+      // a plain message left without a screen would otherwise repeat.
+      PutText(30, 14, kNoPrompt);
     }
   }
   if (StartUpData.HelpAllocated) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +21,7 @@ namespace {
 constexpr std::string_view kKittyQuery = "\x1b[?u";
 constexpr std::string_view kSynchronisedQuery = "\x1b[?2026$p";
 constexpr std::string_view kAttributesQuery = "\x1b[c";
+constexpr std::string_view kResizeRequest = "\x1b[8;";
 
 bool SameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
@@ -34,8 +36,8 @@ PtyTerminal::PtyTerminal(PtyOptions options) : options_(std::move(options)) {
   unlockpt(master_);
   const std::string slaveName = ptsname(master_);
   winsize size{};
-  size.ws_col = 80;
-  size.ws_row = 25;
+  size.ws_col = static_cast<unsigned short>(options_.columns);
+  size.ws_row = static_cast<unsigned short>(options_.rows);
   ioctl(master_, TIOCSWINSZ, &size);
   slave_ = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
   tcgetattr(slave_, &before_);
@@ -49,8 +51,15 @@ PtyTerminal::PtyTerminal(PtyOptions options) : options_(std::move(options)) {
     dup2(tty, STDOUT_FILENO);
     dup2(tty, STDERR_FILENO);
     setenv("TERM", options_.term.c_str(), 1);
-    unsetenv("COLORTERM");
+    if (options_.colorTerm.empty()) {
+      unsetenv("COLORTERM");
+    } else {
+      setenv("COLORTERM", options_.colorTerm.c_str(), 1);
+    }
     for (const char* name : kTerminalIdentityVariables) unsetenv(name);
+    // Not inside the tmux or GNU screen the tests may run in.
+    unsetenv("TMUX");
+    unsetenv("STY");
     if (options_.escDelay.empty()) {
       unsetenv("ESCDELAY");
     } else {
@@ -74,6 +83,17 @@ void PtyTerminal::type(std::string_view bytes) {
   (void)!write(master_, bytes.data(), bytes.size());
 }
 
+void PtyTerminal::resize(int columns, int rows) {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  ioctl(master_, TIOCSWINSZ, &size);  // the kernel tells the program with SIGWINCH
+}
+
+void PtyTerminal::signal(int number) {
+  if (pid_ > 0) kill(pid_, number);
+}
+
 void PtyTerminal::readAvailable(int timeoutMilliseconds) {
   pollfd p{master_, POLLIN, 0};
   if (poll(&p, 1, timeoutMilliseconds) <= 0) return;
@@ -84,8 +104,18 @@ void PtyTerminal::readAvailable(int timeoutMilliseconds) {
 }
 
 // Answers in order, as a terminal does: the keyboard protocol's flags and
-// the mode report (when offered) before the device attributes.
+// the mode report (when offered) before the device attributes. A request
+// for a size is taken when the terminal honours such requests.
 void PtyTerminal::answerQueries() {
+  for (std::size_t at; options_.honourResize &&
+                       (at = output_.find(kResizeRequest, resizesSeen_)) != std::string::npos;) {
+    const std::size_t end = output_.find('t', at);
+    if (end == std::string::npos) break;  // the rest is yet to come
+    int rows = 0, columns = 0;
+    if (std::sscanf(output_.c_str() + at + kResizeRequest.size(), "%d;%d", &rows, &columns) == 2)
+      resize(columns, rows);
+    resizesSeen_ = end + 1;
+  }
   for (;;) {
     const std::size_t at = output_.find(kAttributesQuery, answered_);
     if (at == std::string::npos) return;
@@ -110,21 +140,23 @@ bool PtyTerminal::waitForOutput(std::string_view text, std::size_t from) {
   return false;
 }
 
+bool PtyTerminal::running() {
+  int status = 0;
+  if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
+    pid_ = -1;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    for (std::size_t seen = 0; seen != output_.size();) {
+      seen = output_.size();
+      readAvailable(0);
+    }
+  }
+  return pid_ > 0;
+}
+
 std::optional<int> PtyTerminal::waitForExit() {
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (std::chrono::steady_clock::now() < deadline) {
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      for (std::size_t seen = 0; seen != output_.size();) {
-        seen = output_.size();
-        readAvailable(0);
-      }
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    readAvailable(50);
-  }
-  return std::nullopt;
+  while (running() && std::chrono::steady_clock::now() < deadline) readAvailable(50);
+  return status_;
 }
 
 bool PtyTerminal::settingsAsBefore() const {

@@ -188,8 +188,10 @@ TEST_F(TerminalProtocol, WithoutATerminalTheMessageGoesToStandardErrorAsPlainTex
   std::stringstream text;
   text << std::ifstream(errors).rdbuf();
   std::filesystem::remove(errors);
+  // No key is asked for, since none can come; the calculator is pointed out.
   EXPECT_EQ(text.str(),
-            "Programme can't run...\nNeeds a VGA colour monitor\nPress a key to quit\n");
+            "Programme can't run...\nNeeds a VGA colour monitor\n"
+            "Calculations without a terminal: logarix --calc (see logarix --help)\n");
 }
 
 }  // namespace

@@ -120,6 +120,7 @@ struct DepthCase {
   const char* name;
   const char* term;
   const char* colorTerm;
+  bool tmuxUnset;
   const char* orange;
   const char* background;
 };
@@ -132,7 +133,7 @@ class ColourDepths : public TerminalRun, public ::testing::WithParamInterface<De
 
 TEST_P(ColourDepths, ThePaletteIsShownInWhatTheTerminalHas) {
   const DepthCase& c = GetParam();
-  auto session = Start({.term = c.term, .colorTerm = c.colorTerm});
+  auto session = Start({.term = c.term, .colorTerm = c.colorTerm, .tmuxUnset = c.tmuxUnset});
   const TerminalScreen s = session->capture();
   EXPECT_EQ(s.at(19, 3).foreground, c.orange);
   EXPECT_EQ(s.at(19, 3).background, c.background);
@@ -141,11 +142,14 @@ TEST_P(ColourDepths, ThePaletteIsShownInWhatTheTerminalHas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, ColourDepths,
-    ::testing::Values(DepthCase{"Direct", "xterm-256color", "24bit", kOrange, kBackground},
+    ::testing::Values(DepthCase{"Direct", "xterm-256color", "24bit", false, kOrange, kBackground},
                       // The 256-colour cube's nearest entries.
-                      DepthCase{"Palette256", "tmux-256color", "", "i214", "i25"},
-                      // Brown (ANSI yellow) and blue of the 16 colours.
-                      DepthCase{"Basic16", "xterm", "", "i3", "i4"}),
+                      DepthCase{"Palette256", "tmux-256color", "", false, "i214", "i25"},
+                      // The entries set to registers 13 and 3: bright magenta's and cyan's.
+                      DepthCase{"Programmed16", "xterm", "", false, "i13", "i6"},
+                      // Taken for GNU screen, which sets no palette: brown (ANSI
+                      // yellow) and blue of the 16 colours.
+                      DepthCase{"Basic16", "screen", "", true, "i3", "i4"}),
     [](const ::testing::TestParamInfo<DepthCase>& info) { return info.param.name; });
 
 TEST_F(TerminalRun, TheRoadOfOneEntry) {
@@ -185,15 +189,66 @@ TEST_F(TerminalRun, ResizingRedrawsThePageWhereItNowBelongs) {
   EndWithAltX(*session);
 }
 
+// 80 x 24, where most terminals open: the page's rows 1 to 23, and on the
+// last line whichever of rows 24 and 25 the screen uses.
+TEST_F(TerminalRun, At80x24TheMenuAFormAndTheHelpWorkWithTheirLastLine) {
+  auto session = Start({.width = 80, .height = 24});
+  const TerminalScreen menu = session->capture();
+  EXPECT_EQ(menu.text(18, 24, 27), "F1 for help and information");
+  EXPECT_NE(menu.row(24).find(" in use"), std::string::npos);
+  EXPECT_EQ(menu.text(19, 3, 42), kCreditLine);
+  session->sendKeys({"3"});
+  ASSERT_TRUE(session->waitForText("30.00 dBm"));
+  EXPECT_EQ(session->capture().text(18, 24, 27), "F1 for help and information");
+  session->sendKeys({"F1"});
+  ASSERT_TRUE(session->waitForText("Use Page Up/Down"));
+  const TerminalScreen help = session->capture();
+  EXPECT_EQ(help.text(14, 24, 16), "Use Page Up/Down");
+  EXPECT_FALSE(help.contains("F1 for help"));
+  session->sendKeys({"NPage"});
+  EXPECT_TRUE(session->waitFor([&](const TerminalScreen& t) { return t.row(1) != help.row(1); }));
+  session->sendKeys({"Escape"});
+  ASSERT_TRUE(session->waitForText("F1 for help and information"));
+  EXPECT_TRUE(session->capture().contains("30.00 dBm"));
+  session->sendKeys({"Escape"});
+  EXPECT_TRUE(session->waitFor([](const TerminalScreen& t) { return !t.contains("30.00 dBm"); }));
+  EndWithAltX(*session);
+}
+
+TEST_F(TerminalRun, GrownFrom80x24To80x25ItShowsEveryRow) {
+  auto session = Start({.width = 80, .height = 24});
+  session->sendKeys({"F1"});
+  ASSERT_TRUE(session->waitForText("Use Page Up/Down"));
+  session->resize(80, 25);
+  ASSERT_TRUE(session->waitFor(
+      [](const TerminalScreen& t) { return t.text(14, 25, 16) == "Use Page Up/Down"; }));
+  EXPECT_EQ(session->capture().row(24), std::string(80, ' '));
+  session->sendKeys({"Escape"});
+  ASSERT_TRUE(session->waitFor(
+      [](const TerminalScreen& t) { return t.text(18, 24, 27) == "F1 for help and information"; }));
+  const TerminalScreen s = session->capture();
+  EXPECT_EQ(s.row(25), std::string(80, ' '));
+  EXPECT_EQ(s.text(19, 3, 42), kCreditLine);
+  EndWithAltX(*session);
+}
+
 TEST_F(TerminalRun, ASmallTerminalGetsANoticeUntilItIsEnlarged) {
-  TmuxSession session({.width = 80, .height = 24});
-  ASSERT_TRUE(session.waitForText("at least 80 x 25"));
+  TmuxSession session({.width = 79, .height = 25});
+  ASSERT_TRUE(session.waitForText("at least 80 x 24"));
   EXPECT_FALSE(session.capture().contains(kCreditLine));
   session.sendKeys({"3"});  // typed blind: dropped
   session.resize(80, 25);
   ASSERT_TRUE(session.waitForText(kCreditLine));
   EXPECT_FALSE(session.capture().contains("30.00 dBm"));
   EndWithAltX(session);
+}
+
+TEST_F(TerminalRun, TheNoticeNamesTheKeysThatQuitAndAltXDoes) {
+  TmuxSession session({.width = 79, .height = 25});
+  ASSERT_TRUE(session.waitForText("press Alt X or Ctrl-C to quit"));
+  session.sendKeys({"M-x"});
+  EXPECT_EQ(session.waitForStatus(), 0);
+  EXPECT_TRUE(session.terminalGivenBack());
 }
 
 // Every way out, and the status it leaves: a key or a signal ends the run,
@@ -248,10 +303,15 @@ TEST_F(TerminalRun, AFaultAfterTheGuardedRunStillGivesTheTerminalBack) {
   EXPECT_TRUE(session->terminalGivenBack());
 }
 
-TEST_F(TerminalRun, InputAtItsEndEndsTheProgramAsAltXDoes) {
-  TmuxSession session({.input = "/dev/null"});
-  EXPECT_EQ(session.waitForStatus(), 0);
-  EXPECT_TRUE(session.terminalGivenBack());
+// Standard input from elsewhere: the keys still come from the terminal,
+// as a pager reads them.
+TEST_F(TerminalRun, WithInputFromAFileTheKeysComeFromTheTerminal) {
+  auto session = Start({.input = "/dev/null"});
+  session->sendKeys({"3"});
+  ASSERT_TRUE(session->waitForText("30.00 dBm"));
+  session->sendKeys({"Escape"});
+  EXPECT_TRUE(session->waitFor([](const TerminalScreen& t) { return !t.contains("30.00 dBm"); }));
+  EndWithAltX(*session);
 }
 
 TEST_F(TerminalRun, CtrlZSuspendsWithTheTerminalBackAndResumesRedrawn) {
@@ -277,6 +337,8 @@ TEST_F(TerminalRun, AMonochromeTerminalEndsWithCode4AndThePlainMessage) {
   const TerminalScreen s = session.capture();
   EXPECT_TRUE(s.contains("Programme can't run..."));
   EXPECT_TRUE(s.contains("Needs a VGA colour monitor"));
+  EXPECT_TRUE(s.contains("Calculations without a terminal: logarix --calc"));
+  EXPECT_FALSE(s.contains("Press a key"));
   EXPECT_TRUE(session.terminalGivenBack());
 }
 

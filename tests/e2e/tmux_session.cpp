@@ -168,6 +168,7 @@ TmuxSession::TmuxSession(TmuxOptions options) : options_(std::move(options)) {
   std::filesystem::create_directories(dir_);
   std::string command = "exec env -u COLORTERM";
   for (const char* name : kTerminalIdentityVariables) command += std::string(" -u ") + name;
+  if (options_.tmuxUnset) command += " -u TMUX";
   command += " TERM=" + Quote(options_.term);
   if (!options_.colorTerm.empty()) command += " COLORTERM=" + Quote(options_.colorTerm);
   command += " " + Quote(ProgramPath());

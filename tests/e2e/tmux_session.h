@@ -48,6 +48,7 @@ struct TmuxOptions {
   std::string colorTerm = "truecolor";  // empty: unset
   std::vector<std::string> arguments = {};
   std::string input = {};  // a file for standard input instead of the terminal
+  bool tmuxUnset = false;  // TMUX unset: the program cannot tell it runs in tmux
 };
 
 // The binary under test, from LOGARIX_BINARY.

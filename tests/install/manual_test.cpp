@@ -46,7 +46,7 @@ TEST(Help, FitsAnEightyColumnTerminalAndNamesTheKeysAndTheSizeNeeded) {
   for (const std::string& line : Lines(help.out)) EXPECT_LE(Columns(line), 79u) << line;
   for (const char* key : {"F1 ", "Esc ", "Alt X ", "F9, F10 ", "F11, F12 ", "Ctrl-C "})
     EXPECT_NE(help.out.find(key), std::string::npos) << key;
-  EXPECT_NE(Squeezed(help.out).find("needs 80 x 25 cells"), std::string::npos);
+  EXPECT_NE(Squeezed(help.out).find("needs 80 x 24 cells"), std::string::npos);
   EXPECT_NE(help.out.find("  logarix --calc N [FIELD=TEXT ...] [--json]\n"), std::string::npos);
   EXPECT_EQ(RunLogarix("-h").out, help.out);
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+
 #include "platform/terminal/colours.h"
 #include "platform/terminal/terminal_machine.h"
 
@@ -49,15 +52,89 @@ TEST(TerminalColours, SgrParametersPerDepth) {
 }
 
 TEST(TerminalColours, TheEnvironmentChoosesTheDepthAndTheDisplay) {
-  EXPECT_EQ(ChooseColourDepth("xterm", "truecolor"), ColourDepth::Direct);
-  EXPECT_EQ(ChooseColourDepth("screen", "24bit"), ColourDepth::Direct);
-  EXPECT_EQ(ChooseColourDepth("xterm-256color", ""), ColourDepth::Palette256);
-  EXPECT_EQ(ChooseColourDepth("linux", ""), ColourDepth::Basic16);
+  struct Case {
+    const char* term;
+    const char* colorTerm;
+    bool inTmux;
+    ColourDepth depth;
+  };
+  const Case cases[] = {
+      {"xterm", "truecolor", false, ColourDepth::Direct},
+      {"screen", "24bit", false, ColourDepth::Direct},
+      {"xterm-256color", "", false, ColourDepth::Palette256},
+      {"screen-256color", "", true, ColourDepth::Palette256},
+      // 16 colours whose palette the terminal lets the program set.
+      {"xterm", "", false, ColourDepth::Programmed16},
+      {"xterm-16color", "", false, ColourDepth::Programmed16},
+      {"rxvt-unicode", "", false, ColourDepth::Programmed16},
+      {"linux", "", false, ColourDepth::Programmed16},
+      {"tmux", "", true, ColourDepth::Programmed16},
+      {"screen", "", true, ColourDepth::Programmed16},  // tmux under its old name
+      // GNU screen passes no palette setting on; others are not known to take one.
+      {"screen", "", false, ColourDepth::Basic16},
+      {"screen.xterm", "", false, ColourDepth::Basic16},
+      {"ansi", "", false, ColourDepth::Basic16},
+      {"cons25", "", false, ColourDepth::Basic16},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ChooseColourDepth(c.term, c.colorTerm, c.inTmux), c.depth)
+        << c.term << " " << c.colorTerm << (c.inTmux ? " in tmux" : "");
+  EXPECT_EQ(ChoosePaletteForm("linux"), PaletteForm::LinuxConsole);
+  EXPECT_EQ(ChoosePaletteForm("xterm"), PaletteForm::Osc4);
   for (const char* term : {"", "dumb", "vt100", "xterm-mono", "hp-m"})
     EXPECT_FALSE(TermHasColour(term)) << term;
   for (const char* term : {"xterm", "linux", "screen", "xterm-kitty", "rxvt-unicode-256color"})
     EXPECT_TRUE(TermHasColour(term)) << term;
 }
 
+TEST(TerminalColours, TheLinuxConsoleAndGnuScreenHaveNoAlternateScreen) {
+  EXPECT_FALSE(TermHasAlternateScreen("linux", false));
+  EXPECT_FALSE(TermHasAlternateScreen("screen", false));
+  EXPECT_FALSE(TermHasAlternateScreen("screen-256color", false));
+  EXPECT_TRUE(TermHasAlternateScreen("screen", true));
+  EXPECT_TRUE(TermHasAlternateScreen("xterm", false));
+  EXPECT_TRUE(TermHasAlternateScreen("tmux-256color", true));
+}
+
+// A VGA colour index is set in the entry of the same colour's name, so that
+// the terminal's own use of its colours keeps its sense.
+TEST(TerminalColours, PaletteEntriesAndTheirSettings) {
+  const TerminalColour entries[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  for (int index = 0; index < 16; ++index) EXPECT_EQ(PaletteEntry(index), entries[index]) << index;
+  std::string out;
+  AppendPaletteSetting(out, PaletteForm::Osc4, PaletteEntry(13), RegisterRgb(0x26));
+  AppendPaletteSetting(out, PaletteForm::LinuxConsole, PaletteEntry(13), RegisterRgb(0x26));
+  AppendPaletteSetting(out, PaletteForm::Osc4, PaletteEntry(3), RegisterRgb(0x11));
+  EXPECT_EQ(out, "\x1b]4;13;rgb:ff/aa/00\x1b\\\x1b]Pdffaa00\x1b]4;6;rgb:00/55/aa\x1b\\");
+  EXPECT_EQ(PaletteReset(PaletteForm::Osc4), "\x1b]104\x1b\\");
+  EXPECT_EQ(PaletteReset(PaletteForm::LinuxConsole), "\x1b]R");
+  // The entry that shows a value best: the one set to it, else the nearest.
+  std::array<std::uint8_t, 16> palette = kDefaultPalette;
+  palette[3] = 0x11;
+  EXPECT_EQ(NearestPaletteEntry(palette, 0x11), 6u);
+  EXPECT_EQ(NearestPaletteEntry(palette, 0x3E), 11u);
+  EXPECT_EQ(NearestPaletteEntry(palette, 0x1A), 10u);  // 0, FFh, 55h is nearest light green
+}
+
+// With the terminal's own 16 colours, no text is hidden: any two register
+// values that differ give a foreground and a background that differ. The
+// orange banner on background colour 2 (brown, 14h) was brown on brown.
+TEST(TerminalColours, SixteenColoursNeverHideTextThatTheVgaShows) {
+  const ColourTable colours = MakeColourTable(ColourDepth::Basic16);
+  const ColourTable nextNearest = MakeNextNearestTable(ColourDepth::Basic16);
+  const ColourPair banner = PairColours(colours, nextNearest, 0x26, 0x14);
+  EXPECT_EQ(banner.background, 3u);
+  EXPECT_EQ(banner.foreground, 9u);  // bright red, as near to orange as brown is
+  EXPECT_EQ(PairColours(colours, nextNearest, 0x3F, 0x01).foreground, 15u);  // no change needed
+  for (int foreground = 0; foreground < 64; ++foreground) {
+    for (int background = 0; background < 64; ++background) {
+      const ColourPair pair =
+          PairColours(colours, nextNearest, static_cast<std::uint8_t>(foreground),
+                      static_cast<std::uint8_t>(background));
+      EXPECT_EQ(pair.foreground == pair.background, foreground == background)
+          << foreground << " on " << background;
+    }
+  }
+}
 }  // namespace
 }  // namespace logarix::platform::terminal

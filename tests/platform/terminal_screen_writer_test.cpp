@@ -118,8 +118,9 @@ TEST(TerminalScreenWriter, SynchronisedTerminalsGetEachFrameAsOneUpdate) {
 }
 
 TEST(TerminalScreenWriter, ATooSmallTerminalGetsANoticeOnceAndThePageWhenLargeEnough) {
-  Fixture f(70, 20);
-  EXPECT_NE(f.writer.frame.find("at least 80 x 25; this one is 70 x 20"), std::string::npos);
+  Fixture f(79, 25);
+  EXPECT_NE(f.writer.frame.find("at least 80 x 24; this one is 79 x 25"), std::string::npos);
+  EXPECT_NE(f.writer.frame.find("press Alt X or Ctrl-C to quit"), std::string::npos);
   f.put(0, 'x', kAttrDefault);
   EXPECT_EQ(f.frame(), "");
   SetTerminalSize(f.writer, 80, 25);
@@ -127,5 +128,76 @@ TEST(TerminalScreenWriter, ATooSmallTerminalGetsANoticeOnceAndThePageWhenLargeEn
   EXPECT_EQ(Count(page, " ") + Count(page, "x"), 2000u);
 }
 
+// On 24 lines the last line shows row 25 when it holds any character, else
+// row 24, and the cursor goes with the row it is on.
+TEST(TerminalScreenWriter, TwentyFourLinesShowRow25OrRow24OnTheLast) {
+  Fixture f(80, 24);
+  EXPECT_EQ(Count(f.writer.frame, " "), 80u * 24u);
+  f.put(CellIndex(17, 23), 'F', kAttrDefault);  // row 24
+  f.put(CellIndex(22, 22), 'r', kAttrDefault);  // row 23
+  EXPECT_EQ(f.frame(), "\x1b[23;23Hr\x1b[24;18HF");
+  f.video.cursor = {5, 23, 6, 7};
+  EXPECT_EQ(f.frame(), "\x1b[24;6H\x1b[3 q\x1b[?25h");
+  // Row 25 takes the line: all of it is written, and the cursor on row 24
+  // has nowhere to be.
+  f.put(CellIndex(13, 24), 'U', kAttrDefault);
+  const std::string row25 = f.frame();
+  EXPECT_EQ(row25.find('F'), std::string::npos);
+  EXPECT_NE(row25.find("\x1b[24;1H"), std::string::npos);
+  EXPECT_EQ(Count(row25, " ") + Count(row25, "U"), 80u);
+  EXPECT_NE(row25.find("\x1b[?25l"), std::string::npos);
+  f.video.cursor.row = 24;
+  EXPECT_EQ(f.frame(), "\x1b[24;6H\x1b[?25h");
+  // Row 25 blank again: row 24 comes back whole.
+  f.put(CellIndex(13, 24), ' ', kAttrDefault);
+  const std::string row24 = f.frame();
+  EXPECT_NE(row24.find('F'), std::string::npos);
+  EXPECT_EQ(Count(row24, " ") + Count(row24, "F"), 80u);
+}
+
+TEST(TerminalScreenWriter, TwentyFourLinesWiderThanThePageCentreItAcross) {
+  Fixture f(100, 24);
+  f.put(CellIndex(0, 24), 'x', kAttrDefault);
+  EXPECT_EQ(f.frame().find("\x1b[24;11Hx"), 0u);
+}
+
+// A programmed palette: the 16 entries set first, cells named by their
+// colour index; a register change sets its entry and repaints nothing,
+// since the terminal recolours what it shows, as the VGA does.
+TEST(TerminalScreenWriter, AProgrammedPaletteIsSetOnceAndThenEntryByEntry) {
+  Fixture f(80, 25, ColourDepth::Programmed16);
+  const std::string& first = f.writer.frame;
+  EXPECT_EQ(Count(first, "\x1b]4;"), 16u);
+  EXPECT_NE(first.find("\x1b]4;3;rgb:aa/55/00\x1b\\"), std::string::npos);  // brown, 14h
+  EXPECT_LT(first.find("\x1b]4;"), first.find("\x1b[1;1H"));
+  f.put(0, 'a', 0x3D);
+  EXPECT_EQ(f.frame(), "\x1b[1;1H\x1b[95;46ma");  // index 13 on index 3
+  f.video.palette[3] = 0x11;
+  f.video.border = 0x11;
+  const std::string change = f.frame();
+  EXPECT_EQ(change, "\x1b]4;6;rgb:00/55/aa\x1b\\");
+  EXPECT_EQ(f.frame(), "");
+}
+
+TEST(TerminalScreenWriter, TheLinuxConsolesPaletteHasItsOwnSequence) {
+  VideoState video;
+  video.palette = kDefaultPalette;
+  ScreenWriter writer;
+  SetColourDepth(writer, ColourDepth::Programmed16, PaletteForm::LinuxConsole);
+  ComposeFrame(writer, video);
+  EXPECT_EQ(Count(writer.frame, "\x1b]P"), 16u);
+  EXPECT_NE(writer.frame.find("\x1b]P3aa5500"), std::string::npos);
+  EXPECT_EQ(writer.frame.find("\x1b]4;"), std::string::npos);
+}
+
+// Without a palette to set, a foreground that would be the background's
+// colour takes its next nearest: the banner on background colour 2.
+TEST(TerminalScreenWriter, SixteenFixedColoursKeepTextApartFromItsBackground) {
+  Fixture f(80, 25, ColourDepth::Basic16);
+  f.put(0, 'L', 0x3D);
+  f.video.palette[13] = 0x26;
+  f.video.palette[3] = 0x14;
+  EXPECT_EQ(f.frame(), "\x1b[1;1H\x1b[91;43mL");
+}
 }  // namespace
 }  // namespace logarix::platform::terminal

@@ -16,6 +16,18 @@ constexpr std::uint8_t kBasicRegisters[16] = {0x00, 0x04, 0x02, 0x14, 0x01, 0x05
 
 constexpr int kSgrForeground = 30, kSgrBackground = 40, kSgrBright = 60;
 
+// The ANSI entry of each VGA colour index: the same colour by name.
+constexpr std::uint8_t kPaletteEntries[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+// TERMs of terminals that take palette settings, by their first letters.
+constexpr std::string_view kPaletteTerms[] = {"xterm",   "rxvt",  "vte",       "gnome",
+                                              "konsole", "kitty", "alacritty", "wezterm",
+                                              "foot",    "tmux",  "linux"};
+
+constexpr char kOscPaletteReset[] = "\x1b]104\x1b\\";
+constexpr char kLinuxPaletteReset[] = "\x1b]R";
+constexpr char kHexDigits[] = "0123456789abcdef";
+
 int Square(int x) {
   return x * x;
 }
@@ -49,10 +61,12 @@ TerminalColour Nearest256(Rgb c) {
   return static_cast<TerminalColour>(best);
 }
 
-TerminalColour Nearest16(Rgb c) {
+// The nearest of the 16 colours but one (-1: none left out).
+TerminalColour Nearest16(Rgb c, int leftOut) {
   int best = 0;
   int bestDistance = 1 << 30;
   for (int i = 0; i < 16; ++i) {
+    if (i == leftOut) continue;
     const Rgb basic = RegisterRgb(kBasicRegisters[i]);
     const int d = Distance(c, basic.red, basic.green, basic.blue);
     if (d < bestDistance) {
@@ -65,10 +79,18 @@ TerminalColour Nearest16(Rgb c) {
 
 }  // namespace
 
-ColourDepth ChooseColourDepth(std::string_view term, std::string_view colorTerm) {
+ColourDepth ChooseColourDepth(std::string_view term, std::string_view colorTerm, bool inTmux) {
   if (colorTerm == "truecolor" || colorTerm == "24bit") return ColourDepth::Direct;
   if (term.find("256") != std::string_view::npos) return ColourDepth::Palette256;
+  // tmux may call itself screen; GNU screen passes no palette setting on.
+  if (inTmux && term.starts_with("screen")) return ColourDepth::Programmed16;
+  for (std::string_view known : kPaletteTerms)
+    if (term.starts_with(known)) return ColourDepth::Programmed16;
   return ColourDepth::Basic16;
+}
+
+PaletteForm ChoosePaletteForm(std::string_view term) {
+  return term.starts_with("linux") ? PaletteForm::LinuxConsole : PaletteForm::Osc4;
 }
 
 ColourTable MakeColourTable(ColourDepth depth) {
@@ -83,11 +105,76 @@ ColourTable MakeColourTable(ColourDepth depth) {
         table[v] = Nearest256(c);
         break;
       case ColourDepth::Basic16:
-        table[v] = Nearest16(c);
+      case ColourDepth::Programmed16:
+        table[v] = Nearest16(c, -1);
         break;
     }
   }
   return table;
+}
+
+ColourTable MakeNextNearestTable(ColourDepth depth) {
+  ColourTable table = MakeColourTable(depth);
+  if (depth != ColourDepth::Basic16) return table;
+  for (int v = 0; v < 64; ++v)
+    table[v] = Nearest16(RegisterRgb(static_cast<std::uint8_t>(v)), static_cast<int>(table[v]));
+  return table;
+}
+
+ColourPair PairColours(const ColourTable& colours, const ColourTable& nextNearest,
+                       std::uint8_t foreground, std::uint8_t background) {
+  ColourPair pair{colours[foreground & 0x3F], colours[background & 0x3F]};
+  if (pair.foreground == pair.background && (foreground & 0x3F) != (background & 0x3F))
+    pair.foreground = nextNearest[foreground & 0x3F];
+  return pair;
+}
+
+TerminalColour PaletteEntry(int colourIndex) {
+  return kPaletteEntries[colourIndex & 0x0F];
+}
+
+TerminalColour NearestPaletteEntry(const std::array<std::uint8_t, 16>& palette,
+                                   std::uint8_t value) {
+  const Rgb wanted = RegisterRgb(value);
+  int best = 0;
+  int bestDistance = 1 << 30;
+  for (int i = 0; i < 16; ++i) {
+    const Rgb c = RegisterRgb(palette[i]);
+    const int d = Distance(wanted, c.red, c.green, c.blue);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = i;
+    }
+  }
+  return PaletteEntry(best);
+}
+
+void AppendPaletteSetting(std::string& out, PaletteForm form, TerminalColour entry, Rgb rgb) {
+  const auto hex = [&out](std::uint8_t level) {
+    out += kHexDigits[level >> 4];
+    out += kHexDigits[level & 0x0F];
+  };
+  if (form == PaletteForm::LinuxConsole) {
+    out += "\x1b]P";
+    out += kHexDigits[entry & 0x0F];
+    hex(rgb.red);
+    hex(rgb.green);
+    hex(rgb.blue);
+    return;
+  }
+  out += "\x1b]4;";
+  AppendDecimal(out, entry);
+  out += ";rgb:";
+  hex(rgb.red);
+  out += '/';
+  hex(rgb.green);
+  out += '/';
+  hex(rgb.blue);
+  out += "\x1b\\";
+}
+
+std::string_view PaletteReset(PaletteForm form) {
+  return form == PaletteForm::LinuxConsole ? kLinuxPaletteReset : kOscPaletteReset;
 }
 
 void AppendDecimal(std::string& out, unsigned value) {
@@ -115,6 +202,7 @@ void AppendSgrColour(std::string& out, ColourDepth depth, bool background, Termi
       AppendDecimal(out, colour);
       break;
     case ColourDepth::Basic16:
+    case ColourDepth::Programmed16:
       AppendDecimal(out, (background ? kSgrBackground : kSgrForeground) + colour % 8 +
                              (colour >= 8 ? kSgrBright : 0));
       break;

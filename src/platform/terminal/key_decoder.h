@@ -50,25 +50,32 @@ struct InputEvent {
   int value = 0;
 };
 
-// Decoded events waiting for the program; when full, later ones are lost.
-inline constexpr int kInputQueueCapacity = 256;
-struct InputQueue {
-  std::array<InputEvent, kInputQueueCapacity> events{};
+// A fixed ring of waiting items; when full, later ones are lost.
+template <typename Item, int Capacity>
+struct RingQueue {
+  std::array<Item, Capacity> items{};
   int first = 0;
   int count = 0;
 
-  void push(const InputEvent& event) {
-    if (count == static_cast<int>(events.size())) return;
-    events[(first + count) % events.size()] = event;
+  static constexpr int capacity = Capacity;
+  void push(const Item& item) {
+    if (count == Capacity) return;
+    items[(first + count) % Capacity] = item;
     ++count;
   }
-  InputEvent pop() {
-    const InputEvent event = events[first];
-    first = (first + 1) % static_cast<int>(events.size());
+  Item pop() {
+    const Item item = items[first];
+    first = (first + 1) % Capacity;
     --count;
-    return event;
+    return item;
   }
+  const Item& front() const { return items[first]; }
+  void clear() { first = count = 0; }
 };
+
+// The decoder's events, taken after every byte.
+inline constexpr int kInputQueueCapacity = 256;
+using InputQueue = RingQueue<InputEvent, kInputQueueCapacity>;
 
 // Where the decoder stands within a key's bytes.
 enum class DecoderState : std::uint8_t {

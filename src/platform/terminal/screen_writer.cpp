@@ -9,6 +9,36 @@ constexpr char kShowCursor[] = "\x1b[?25h";
 constexpr char kHideCursor[] = "\x1b[?25l";
 constexpr char kBeginSynchronised[] = "\x1b[?2026h";
 constexpr char kClearScreen[] = "\x1b[2J\x1b[H";
+// A cell whose content on the terminal is not known: it never matches.
+constexpr char32_t kUnknownCharacter = 0xFFFFFFFF;
+
+// The terminal line of a page row: on 24 lines, rows 24 and 25 share the last.
+int TerminalRow(const ScreenWriter& w, int pageRow) {
+  return w.top + (pageRow < w.pageRows ? pageRow : w.pageRows - 1);
+}
+
+bool RowHoldsText(const VideoState& video, int row) {
+  for (int column = 0; column < kScreenColumns; ++column) {
+    const std::uint8_t code = video.page[CellOffset(column, row)];
+    if (code != ' ' && code != 0) return true;
+  }
+  return false;
+}
+
+// The page row that is not shown: on 24 lines, row 24 or 25, whichever the
+// last line does not show; -1 when every row is. A row newly shown on the
+// last line is painted whole.
+int HiddenRow(ScreenWriter& w, const VideoState& video) {
+  if (w.pageRows == kScreenRows) return -1;
+  constexpr int kRow24 = kScreenRows - 2, kRow25 = kScreenRows - 1;
+  const int last = RowHoldsText(video, kRow25) ? kRow25 : kRow24;
+  if (last != w.lastRowShown) {
+    for (int column = 0; column < kScreenColumns; ++column)
+      w.shown[CellIndex(column, last)].character = kUnknownCharacter;
+    w.lastRowShown = last;
+  }
+  return last == kRow25 ? kRow24 : kRow25;
+}
 
 void MoveTo(ScreenWriter& w, int row, int column) {
   if (w.atRow == row && w.atColumn == column) return;
@@ -52,7 +82,7 @@ void Blanks(ScreenWriter& w, int row, int column, int count) {
 void PaintMargin(ScreenWriter& w, TerminalColour border) {
   SetPen(w, w.penKnown ? w.penForeground : border, border);
   for (int row = 0; row < w.rows; ++row) {
-    if (row < w.top || row >= w.top + kScreenRows) {
+    if (row < w.top || row >= w.top + w.pageRows) {
       Blanks(w, row, 0, w.columns);
     } else {
       Blanks(w, row, 0, w.left);
@@ -68,7 +98,7 @@ constexpr int kLongestBridge = 4;
 
 void Bridge(ScreenWriter& w, const VideoState& video, int cell) {
   const int gap = w.left + cell % kScreenColumns - w.atColumn;
-  if (w.atRow != w.top + cell / kScreenColumns || gap < 1 || gap > kLongestBridge ||
+  if (w.atRow != TerminalRow(w, cell / kScreenColumns) || gap < 1 || gap > kLongestBridge ||
       cell % kScreenColumns < gap)
     return;
   for (int k = cell - gap; k < cell; ++k) {
@@ -81,16 +111,46 @@ void Bridge(ScreenWriter& w, const VideoState& video, int cell) {
   w.atColumn += gap;
 }
 
-void PaintCells(ScreenWriter& w, const VideoState& video) {
+// A programmed palette shows the registers themselves, so a cell names its
+// colour index; otherwise it names the colour of the register's value.
+ShownCell CellAsShown(const ScreenWriter& w, const VideoState& video, int cell) {
+  const std::uint8_t code = video.page[2 * cell];
+  const std::uint8_t attribute = video.page[2 * cell + 1];
+  const char32_t character = ShownCharacter(video, code, cell, w.standIns);
+  const int foreground = attribute & 0x0F, background = (attribute >> 4) & 0x07;
+  if (w.depth == ColourDepth::Programmed16)
+    return {character, PaletteEntry(foreground), PaletteEntry(background)};
+  const ColourPair pair =
+      PairColours(w.colours, w.nextNearest, video.palette[foreground], video.palette[background]);
+  return {character, pair.foreground, pair.background};
+}
+
+TerminalColour BorderColour(const ScreenWriter& w, const VideoState& video) {
+  if (w.depth == ColourDepth::Programmed16) return NearestPaletteEntry(video.palette, video.border);
+  return w.colours[video.border & 0x3F];
+}
+
+// The entries whose register changed: the terminal recolours what it shows
+// in them, as the VGA does.
+void ProgramPalette(ScreenWriter& w, const VideoState& video) {
+  if (w.depth != ColourDepth::Programmed16) return;
+  for (int i = 0; i < 16; ++i) {
+    const std::uint8_t value = video.palette[i] & 0x3F;
+    if (w.paletteKnown && w.shownPalette[i] == value) continue;
+    AppendPaletteSetting(w.frame, w.paletteForm, PaletteEntry(i), RegisterRgb(value));
+    w.shownPalette[i] = value;
+  }
+  w.paletteKnown = true;
+}
+
+void PaintCells(ScreenWriter& w, const VideoState& video, int hiddenRow) {
   for (int cell = 0; cell < kScreenCells; ++cell) {
+    if (cell / kScreenColumns == hiddenRow) continue;
     const std::uint8_t code = video.page[2 * cell];
-    const std::uint8_t attribute = video.page[2 * cell + 1];
-    const ShownCell want{ShownCharacter(video, code, cell, w.standIns),
-                         w.colours[video.palette[attribute & 0x0F] & 0x3F],
-                         w.colours[video.palette[(attribute >> 4) & 0x07] & 0x3F]};
+    const ShownCell want = CellAsShown(w, video, cell);
     if (!w.fresh && want == w.shown[cell]) continue;
     if (w.penKnown) Bridge(w, video, cell);
-    MoveTo(w, w.top + cell / kScreenColumns, w.left + cell % kScreenColumns);
+    MoveTo(w, TerminalRow(w, cell / kScreenColumns), w.left + cell % kScreenColumns);
     SetPen(w, want.foreground, want.background);
     AppendUtf8(w.frame, want.character);
     Advance(w);
@@ -100,9 +160,10 @@ void PaintCells(ScreenWriter& w, const VideoState& video) {
   }
 }
 
-void PlaceCursor(ScreenWriter& w, const Cursor& cursor) {
+void PlaceCursor(ScreenWriter& w, const Cursor& cursor, int hiddenRow) {
   const int cell = CellIndex(cursor.column, cursor.row);
-  const bool visible = (cursor.startLine & kCursorHiddenBit) == 0 && cell < kScreenCells;
+  const bool visible = (cursor.startLine & kCursorHiddenBit) == 0 && cell < kScreenCells &&
+                       cell / kScreenColumns != hiddenRow;
   const bool known = w.cursorStyle >= 0;
   if (!visible) {
     if (!known || w.cursorVisible) w.frame += kHideCursor;
@@ -110,7 +171,7 @@ void PlaceCursor(ScreenWriter& w, const Cursor& cursor) {
     if (!known) w.cursorStyle = 0;  // visibility known now, the shape not yet
     return;
   }
-  MoveTo(w, w.top + cell / kScreenColumns, w.left + cell % kScreenColumns);
+  MoveTo(w, TerminalRow(w, cell / kScreenColumns), w.left + cell % kScreenColumns);
   const int style =
       cursor.endLine - cursor.startLine >= 4 ? kCursorStyleBlock : kCursorStyleUnderline;
   if (style != w.cursorStyle) {
@@ -127,11 +188,11 @@ void ComposeNotice(ScreenWriter& w) {
   w.frame += kResetAttributes;
   w.frame += kHideCursor;
   w.frame += kClearScreen;
-  w.frame += "LOGARIX needs a terminal of at least 80 x 25; this one is ";
+  w.frame += "LOGARIX needs a terminal of at least 80 x 24; this one is ";
   AppendDecimal(w.frame, static_cast<unsigned>(w.columns));
   w.frame += " x ";
   AppendDecimal(w.frame, static_cast<unsigned>(w.rows));
-  w.frame += ".\r\nPlease enlarge it to carry on.";
+  w.frame += ".\r\nEnlarge it to carry on, or press Alt X or Ctrl-C to quit.";
   w.penKnown = false;
   w.atRow = -1;
   w.cursorStyle = -1;
@@ -139,9 +200,11 @@ void ComposeNotice(ScreenWriter& w) {
 
 }  // namespace
 
-void SetColourDepth(ScreenWriter& w, ColourDepth depth) {
+void SetColourDepth(ScreenWriter& w, ColourDepth depth, PaletteForm paletteForm) {
   w.depth = depth;
   w.colours = MakeColourTable(depth);
+  w.nextNearest = MakeNextNearestTable(depth);
+  w.paletteForm = paletteForm;
   w.fresh = true;
 }
 
@@ -150,11 +213,13 @@ void SetTerminalSize(ScreenWriter& w, int columns, int rows) {
   w.rows = rows;
   w.left = columns > kScreenColumns ? (columns - kScreenColumns) / 2 : 0;
   w.top = rows > kScreenRows ? (rows - kScreenRows) / 2 : 0;
+  w.pageRows = rows >= kScreenRows ? kScreenRows : kLeastRows;
+  w.lastRowShown = -1;
   w.fresh = true;
 }
 
 bool PageFits(const ScreenWriter& w) {
-  return w.columns >= kScreenColumns && w.rows >= kScreenRows;
+  return w.columns >= kLeastColumns && w.rows >= kLeastRows;
 }
 
 void ComposeFrame(ScreenWriter& w, const VideoState& video) {
@@ -169,11 +234,14 @@ void ComposeFrame(ScreenWriter& w, const VideoState& video) {
     w.penKnown = false;
     w.atRow = -1;
     w.cursorStyle = -1;
+    w.paletteKnown = false;
   }
-  const TerminalColour border = w.colours[video.border & 0x3F];
+  ProgramPalette(w, video);
+  const TerminalColour border = BorderColour(w, video);
   if (w.fresh || border != w.shownBorder) PaintMargin(w, border);
-  PaintCells(w, video);
-  PlaceCursor(w, video.cursor);
+  const int hiddenRow = HiddenRow(w, video);
+  PaintCells(w, video, hiddenRow);
+  PlaceCursor(w, video.cursor, hiddenRow);
   w.fresh = false;
   if (w.frame.empty() || !w.synchronised) return;
   w.frame.insert(0, kBeginSynchronised);

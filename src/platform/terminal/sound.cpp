@@ -18,8 +18,9 @@ constexpr unsigned kSampleRate = 44100;
 constexpr unsigned kLatencyMicroseconds = 50'000;
 constexpr std::int16_t kAmplitude = 6000;
 // The wave is written a chunk at a time from a buffer on the stack: the beep
-// sounds inside the guarded run, whose frames may own nothing.
-constexpr std::size_t kChunkFrames = 2048;
+// sounds inside the guarded run, whose frames may own nothing. Between
+// chunks, some 23 ms apart, the caller may cut it short.
+constexpr std::size_t kChunkFrames = 1024;
 
 // The library is loaded at the first beep, so that a machine without it
 // still runs (with the bell) and nobody pays for loading it otherwise.
@@ -32,6 +33,7 @@ struct Alsa {
   decltype(&snd_pcm_writei) writei;
   decltype(&snd_pcm_recover) recover;
   decltype(&snd_pcm_drain) drain;
+  decltype(&snd_pcm_drop) drop;
   decltype(&snd_pcm_prepare) prepare;
 };
 Alsa alsa{};
@@ -53,6 +55,7 @@ bool LoadAlsa() {
                         Resolve(library, "snd_pcm_writei", alsa.writei) &&
                         Resolve(library, "snd_pcm_recover", alsa.recover) &&
                         Resolve(library, "snd_pcm_drain", alsa.drain) &&
+                        Resolve(library, "snd_pcm_drop", alsa.drop) &&
                         Resolve(library, "snd_pcm_prepare", alsa.prepare);
   if (!complete) dlclose(library);
   return complete;
@@ -76,7 +79,15 @@ snd_pcm_t* Open() {
   return pcm;
 }
 
-bool Play(Sound& sound, unsigned frequencyHz, std::uint32_t microseconds) {
+struct ToneRequest {
+  unsigned frequencyHz;
+  std::uint32_t microseconds;
+  bool (*keepSounding)(void*);
+  void* context;
+};
+
+bool Play(Sound& sound, const ToneRequest& request) {
+  const unsigned frequencyHz = request.frequencyHz;
   if (!sound.tried) {
     sound.tried = true;
     sound.device = Open();
@@ -84,10 +95,15 @@ bool Play(Sound& sound, unsigned frequencyHz, std::uint32_t microseconds) {
   auto* pcm = static_cast<snd_pcm_t*>(sound.device);
   if (pcm == nullptr || frequencyHz == 0 || frequencyHz > kSampleRate / 2) return false;
   const auto frames =
-      static_cast<std::size_t>(std::uint64_t{kSampleRate} * microseconds / 1'000'000);
+      static_cast<std::size_t>(std::uint64_t{kSampleRate} * request.microseconds / 1'000'000);
   const unsigned period = kSampleRate / frequencyHz;
   std::int16_t chunk[kChunkFrames];
   for (std::size_t done = 0; done < frames;) {
+    if (!request.keepSounding(request.context)) {
+      alsa.drop(pcm);
+      alsa.prepare(pcm);
+      return true;
+    }
     const std::size_t count = frames - done < kChunkFrames ? frames - done : kChunkFrames;
     for (std::size_t i = 0; i < count; ++i)
       chunk[i] =
@@ -109,9 +125,11 @@ bool Play(Sound& sound, unsigned frequencyHz, std::uint32_t microseconds) {
 
 }  // namespace
 
-bool PlayTone(Sound& sound, unsigned frequencyHz, std::uint32_t microseconds) {
+bool PlayTone(Sound& sound, unsigned frequencyHz, std::uint32_t microseconds,
+              bool (*keepSounding)(void* context), void* context) {
   // The library's rate conversion and mixing may compute in floating point.
-  return WithFloatTrapsHeld([&] { return Play(sound, frequencyHz, microseconds); });
+  const ToneRequest request{frequencyHz, microseconds, keepSounding, context};
+  return WithFloatTrapsHeld([&] { return Play(sound, request); });
 }
 
 void CloseSound(Sound& sound) {
@@ -122,7 +140,7 @@ void CloseSound(Sound& sound) {
 
 #else
 
-bool PlayTone(Sound&, unsigned, std::uint32_t) {
+bool PlayTone(Sound&, unsigned, std::uint32_t, bool (*)(void*), void*) {
   return false;
 }
 void CloseSound(Sound& sound) {

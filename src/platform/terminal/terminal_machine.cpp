@@ -1,8 +1,11 @@
 #include "platform/terminal/terminal_machine.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/select.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -21,6 +24,9 @@ namespace {
 
 constexpr char kAlternateScreenOn[] = "\x1b[?1049h";
 constexpr char kAlternateScreenOff[] = "\x1b[?1049l";
+// Where there is no alternate screen: nothing of the program's stays behind,
+// and the shell's prompt comes on the last line.
+constexpr char kClearToBottomLeft[] = "\x1b[2J\x1b[999;1H";
 // Colours reset, the cursor in the terminal's own shape and shown.
 constexpr char kCursorAndColoursBack[] = "\x1b[0m\x1b[0 q\x1b[?25h";
 // Disambiguate, report releases, alternate keys, every key as a sequence,
@@ -40,6 +46,9 @@ constexpr int kReadChunk = 64;
 
 constexpr std::string_view kMonoTerms[] = {"dumb",  "unknown", "vt52",  "vt100",
                                            "vt102", "vt220",   "vt320", "vt420"};
+
+constexpr char kNoTerminalHint[] =
+    "Calculations without a terminal: logarix --calc (see logarix --help)\n";
 
 // A fault outside the guarded run (the exit handler's key wait, say): the
 // terminal as found, before the process dies of it.
@@ -65,8 +74,18 @@ bool SameVideo(const VideoState& a, const VideoState& b) {
          a.userGlyphs == b.userGlyphs && a.font == b.font;
 }
 
-bool IsUserBreak(const InputEvent& e) {
-  return e.key.character == kCharCtrlC;
+bool IsUserBreak(KeyStroke key) {
+  return key.character == kCharCtrlC;
+}
+
+bool IsAltX(KeyStroke key) {
+  return key.character == kKeyAltX.character && key.scanCode == kKeyAltX.scanCode;
+}
+
+bool SameTerminal(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_rdev == second.st_rdev;
 }
 
 }  // namespace
@@ -78,6 +97,7 @@ TerminalOptions TerminalOptionsFromEnvironment() {
   options.term = Environment("TERM");
   options.colorTerm = Environment("COLORTERM");
   options.escDelay = Environment("ESCDELAY");
+  options.inTmux = !Environment("TMUX").empty();
   return options;
 }
 
@@ -88,11 +108,26 @@ bool TermHasColour(std::string_view term) {
   return !term.ends_with("-m") && !term.ends_with("-mono");
 }
 
+bool TermHasAlternateScreen(std::string_view term, bool inTmux) {
+  if (term.starts_with("linux")) return false;
+  return inTmux || !term.starts_with("screen");
+}
+
 TerminalMachine::TerminalMachine(TerminalOptions options) : options_(options) {
   displayable_ = isatty(options.outFd) && TermHasColour(options.term);
-  modes_.outFd = options.outFd;
-  modes_.ttyFd = isatty(options.inFd) ? options.inFd : isatty(options.outFd) ? options.outFd : -1;
-  SetColourDepth(writer_, ChooseColourDepth(options.term, options.colorTerm));
+  // Keys from a pipe or a file: the keyboard is the controlling terminal, as
+  // for a pager.
+  if (!isatty(options_.inFd) && isatty(options_.outFd)) {
+    openedFd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (openedFd_ >= 0) options_.inFd = openedFd_;
+  }
+  alternateScreen_ = TermHasAlternateScreen(options.term, options.inTmux);
+  modes_.outFd = options_.outFd;
+  modes_.ttyFd = isatty(options_.inFd)    ? options_.inFd
+                 : isatty(options_.outFd) ? options_.outFd
+                                          : -1;
+  SetColourDepth(writer_, ChooseColourDepth(options.term, options.colorTerm, options.inTmux),
+                 ChoosePaletteForm(options.term));
   writer_.standIns = options.standIns;
   decoder_.escDelay = EscDelayMicroseconds(options.escDelay);
   RegisterEmergencyRestore(RestoreInEmergency, &modes_);
@@ -102,6 +137,7 @@ TerminalMachine::~TerminalMachine() {
   UndoAll(modes_);
   CloseSound(sound_);
   UnregisterEmergencyRestore(RestoreInEmergency, &modes_);
+  if (openedFd_ >= 0) close(openedFd_);
 }
 
 VideoFound TerminalMachine::videoFound() {
@@ -122,24 +158,31 @@ std::uint8_t TerminalMachine::displayCode() {
 }
 
 // Undone in the reverse order by UndoAll: the keyboard mode is popped on
-// the alternate screen, the cursor and colours put back before leaving it,
-// the line settings last.
+// the alternate screen, the palette, cursor and colours put back before
+// leaving it (or before clearing the screen where there is none), the line
+// settings last.
 void TerminalMachine::enterTerminal() {
   EnterRawMode(modes_);
   EnterSignalHandling(modes_);
-  SendWithUndo(modes_, kAlternateScreenOn, kAlternateScreenOff);
+  if (alternateScreen_) {
+    SendWithUndo(modes_, kAlternateScreenOn, kAlternateScreenOff);
+  } else {
+    SendWithUndo(modes_, "", kClearToBottomLeft);
+  }
   SendWithUndo(modes_, "", kCursorAndColoursBack);
+  if (writer_.depth == ColourDepth::Programmed16)
+    SendWithUndo(modes_, "", PaletteReset(writer_.paletteForm));
   active_ = true;
   readTerminalSize();
   if (!PageFits(writer_)) {
     // A request: xterm and a few others honour it; TIOCGWINSZ tells. Fixed
     // buffers, as everywhere in the guarded run.
-    char ask[32], undo[32];
-    std::snprintf(ask, sizeof ask, kResizeRequest,
-                  writer_.rows > kScreenRows ? writer_.rows : kScreenRows,
-                  writer_.columns > kScreenColumns ? writer_.columns : kScreenColumns);
-    std::snprintf(undo, sizeof undo, kResizeRequest, writer_.rows, writer_.columns);
-    SendWithUndo(modes_, ask, undo);
+    const int rows = writer_.rows > kScreenRows ? writer_.rows : kScreenRows;
+    const int columns = writer_.columns > kScreenColumns ? writer_.columns : kScreenColumns;
+    char ask[32], giveBack[32];
+    std::snprintf(ask, sizeof ask, kResizeRequest, rows, columns);
+    std::snprintf(giveBack, sizeof giveBack, kResizeRequest, writer_.rows, writer_.columns);
+    AskSizeWithUndo(modes_, ask, giveBack, columns, rows);
   }
   if (!asked_) askTerminal();
   if (kittyKeyboard_) SendWithUndo(modes_, kKittyKeyboardPush, kKittyKeyboardPop);
@@ -152,7 +195,8 @@ void TerminalMachine::enterTerminal() {
 // order. The Linux console would print part of a mode query.
 void TerminalMachine::askTerminal() {
   asked_ = true;
-  if (modes_.ttyFd != options_.inFd) return;  // the replies would not reach the input
+  // The replies come to the keyboard's terminal.
+  if (modes_.ttyFd != options_.inFd || !SameTerminal(options_.inFd, options_.outFd)) return;
   char ask[sizeof kKittyKeyboardQuery + sizeof kSynchronisedQuery + sizeof kDeviceAttributesQuery];
   std::size_t length = 0;
   const auto add = [&](std::string_view part) { length += part.copy(ask + length, part.size()); };
@@ -198,7 +242,7 @@ void TerminalMachine::pump(std::int64_t timeout) {
     const std::int64_t left = deadline > NowMicroseconds() ? deadline - NowMicroseconds() : 0;
     timeout = timeout < 0 || left < timeout ? left : timeout;
   }
-  const bool watch = active_ && !inputEnded_ && keys_.count <= kInputQueueCapacity - 2 * kReadChunk;
+  const bool watch = active_ && !inputEnded_ && keys_.count <= keys_.capacity - 2 * kReadChunk;
   if (!watch && timeout < 0) return;
   HoldSignals();
   fd_set readable;
@@ -232,8 +276,15 @@ void TerminalMachine::takeEvents() {
     switch (event.kind) {
       case InputKind::Key:
         // While the notice asks for a larger terminal, keys typed blind are
-        // dropped; a user break still gets through.
-        if (PageFits(writer_) || IsUserBreak(event)) keys_.push(event);
+        // dropped; Alt X and Ctrl-C quit from it.
+        if (IsUserBreak(event.key)) {
+          userBreak();
+        } else if (PageFits(writer_)) {
+          keys_.push(event.key);
+        } else if (IsAltX(event.key)) {
+          keys_.clear();
+          quitAsked_ = true;
+        }
         break;
       case InputKind::Suspend:
         suspendAsked_ = true;
@@ -251,10 +302,28 @@ void TerminalMachine::takeEvents() {
   }
 }
 
+// A user break acts at once, as Ctrl-Break did: the keys typed ahead go
+// (the BIOS emptied its buffer) and the break is the next key. At the
+// notice its screen cannot be seen, so its key wait is not waited either.
+void TerminalMachine::userBreak() {
+  keys_.clear();
+  keys_.push(kKeyCtrlC);
+  if (!PageFits(writer_)) quitAsked_ = true;
+}
+
+// A wait or a tone ends early for a user break, a quit or an ending signal.
+bool TerminalMachine::waitCutShort() const {
+  return Signals.interrupt || Signals.ending || quitAsked_ ||
+         (keys_.count > 0 && IsUserBreak(keys_.front()));
+}
+
 void TerminalMachine::service() {
   if (Signals.interrupt) {
     Signals.interrupt = 0;
-    keys_.push({InputKind::Key, kKeyCtrlC, 0});
+    // Sent from outside, the break comes after whatever was typed so far:
+    // the keys still unread are typed ahead of it too.
+    if (active_ && isatty(options_.inFd)) tcflush(options_.inFd, TCIFLUSH);
+    userBreak();
   }
   if (Signals.stop || suspendAsked_) {
     Signals.stop = 0;
@@ -303,9 +372,9 @@ KeyStroke TerminalMachine::readKey() {
       // Shift and lock keys pressed before this keystroke are not news to
       // a later poll of the shift state.
       decoder_.latched = {};
-      return keys_.pop().key;
+      return keys_.pop();
     }
-    if (inputEnded_) throw InputEnded{};
+    if (inputEnded_ || quitAsked_) throw InputEnded{};
     pump(-1);
   }
 }
@@ -317,7 +386,7 @@ bool TerminalMachine::keyWaiting() {
   present();
   pump(0);
   if (keys_.count > 0) return true;
-  if (inputEnded_) throw InputEnded{};
+  if (inputEnded_ || quitAsked_) throw InputEnded{};
   return false;
 }
 
@@ -327,11 +396,24 @@ ShiftState TerminalMachine::shiftState() {
   return TakeShiftState(decoder_);
 }
 
+// Every event the help viewer polls for comes as input or a signal: the
+// wait blocks until one does, and the poll step means nothing here.
+void TerminalMachine::waitForEvent(std::uint32_t) {
+  service();
+  if (ending() || waitCutShort()) return;
+  present();
+  const ShiftState& latched = decoder_.latched;
+  if (keys_.count > 0 || inputEnded_ || latched.flags != 0 || latched.extendedFlags != 0 ||
+      latched.lastScanByte != 0)
+    return;
+  pump(-1);
+}
+
 void TerminalMachine::wait(std::uint32_t microseconds) {
   const std::int64_t end = NowMicroseconds() + microseconds;
   for (;;) {
     service();
-    if (ending()) return;
+    if (ending() || waitCutShort()) return;
     present();
     const std::int64_t now = NowMicroseconds();
     if (now >= end) return;
@@ -339,10 +421,16 @@ void TerminalMachine::wait(std::uint32_t microseconds) {
   }
 }
 
+bool TerminalMachine::KeepSounding(void* machine) {
+  auto& self = *static_cast<TerminalMachine*>(machine);
+  self.pump(0);
+  return !self.waitCutShort();
+}
+
 void TerminalMachine::tone(unsigned frequencyHz, std::uint32_t microseconds) {
   present();
   const std::int64_t start = NowMicroseconds();
-  if (active_ && !PlayTone(sound_, frequencyHz, microseconds))
+  if (active_ && !PlayTone(sound_, frequencyHz, microseconds, KeepSounding, this))
     WriteAll(options_.outFd, kBell, sizeof kBell - 1);
   const std::int64_t spent = NowMicroseconds() - start;
   if (spent < microseconds) wait(static_cast<std::uint32_t>(microseconds - spent));
@@ -377,6 +465,7 @@ void TerminalMachine::writeFinalText() const {
                                       CellIndex(column, row), options_.standIns));
     text += '\n';
   }
+  text += kNoTerminalHint;
   WriteAll(STDERR_FILENO, text.data(), text.size());
 }
 

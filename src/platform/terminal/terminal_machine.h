@@ -16,20 +16,30 @@
 namespace logarix::platform::terminal {
 
 struct TerminalOptions {
-  int inFd = 0;
+  int inFd = 0;  // the keyboard; when no terminal, the controlling terminal is read
   int outFd = 1;
   std::string_view term;           // TERM
   std::string_view colorTerm;      // COLORTERM
   std::string_view escDelay;       // ESCDELAY
+  bool inTmux = false;             // TMUX is set
   StandInRule standIns = nullptr;  // how the program's own glyphs are shown
 };
 
-// The standard input and output, TERM, COLORTERM and ESCDELAY; no
+// The standard input and output, TERM, COLORTERM, ESCDELAY and TMUX; no
 // stand-ins.
 TerminalOptions TerminalOptionsFromEnvironment();
 
 // False for an empty TERM, dumb and the terminals known to have no colour.
 bool TermHasColour(std::string_view term);
+
+// False for the Linux console and GNU screen, whose alternate screen is off
+// unless its user turns it on; tmux, which may call itself screen, has one.
+bool TermHasAlternateScreen(std::string_view term, bool inTmux);
+
+// Keystrokes typed ahead: enough for a paste, so that the input is read on
+// to any user break behind it.
+inline constexpr int kTypedAheadCapacity = 16384;
+using TypedAhead = RingQueue<KeyStroke, kTypedAheadCapacity>;
 
 class TerminalMachine final : public Machine {
  public:
@@ -46,6 +56,7 @@ class TerminalMachine final : public Machine {
   KeyStroke readKey() override;
   bool keyWaiting() override;
   ShiftState shiftState() override;
+  void waitForEvent(std::uint32_t pollMicroseconds) override;
 
   void wait(std::uint32_t microseconds) override;
   void tone(unsigned frequencyHz, std::uint32_t microseconds) override;
@@ -66,16 +77,22 @@ class TerminalMachine final : public Machine {
   void service();
   void suspend();
   bool ending();
+  void userBreak();
+  bool waitCutShort() const;
+  static bool KeepSounding(void* machine);
   void writeFinalText() const;
 
   TerminalOptions options_;
-  bool displayable_ = false;  // a colour terminal on the output
-  bool active_ = false;       // the terminal is in the program's modes now
-  bool asked_ = false;        // the terminal was asked what it offers
-  bool querying_ = false;     // ... and its answers are awaited
-  bool answered_ = false;     // the device attributes came back
+  int openedFd_ = -1;            // the controlling terminal, opened for the keyboard
+  bool displayable_ = false;     // a colour terminal on the output
+  bool alternateScreen_ = true;  // else the screen is cleared at the end
+  bool active_ = false;          // the terminal is in the program's modes now
+  bool asked_ = false;           // the terminal was asked what it offers
+  bool querying_ = false;        // ... and its answers are awaited
+  bool answered_ = false;        // the device attributes came back
   bool kittyKeyboard_ = false;
   bool inputEnded_ = false;
+  bool quitAsked_ = false;  // Alt X or Ctrl-C at the notice: no key is waited for now
   bool suspendAsked_ = false;
   int endingSignal_ = 0;
   TerminalModes modes_;
@@ -84,7 +101,7 @@ class TerminalMachine final : public Machine {
   bool shownValid_ = false;
   KeyDecoder decoder_;
   InputQueue decoded_;  // straight from the decoder, replies included
-  InputQueue keys_;     // keystrokes waiting for the program
+  TypedAhead keys_;     // keystrokes waiting for the program
   Sound sound_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "platform/terminal/terminal_signals.h"
@@ -29,7 +30,21 @@ void Run(const TerminalModes& modes, const UndoStep& step) {
     case UndoKind::Signals:
       RestoreSignalHandlers();
       break;
+    case UndoKind::SizeBack: {
+      winsize now{};
+      if (ioctl(modes.outFd, TIOCGWINSZ, &now) == 0 && now.ws_col == step.askedColumns &&
+          now.ws_row == step.askedRows)
+        WriteAll(modes.outFd, step.bytes, step.length);
+      break;
+    }
   }
+}
+
+UndoStep BytesStep(UndoKind kind, std::string_view undo) {
+  UndoStep step;
+  step.kind = kind;
+  step.length = static_cast<std::uint8_t>(undo.copy(step.bytes, sizeof step.bytes));
+  return step;
 }
 
 }  // namespace
@@ -77,8 +92,15 @@ void EnterSignalHandling(TerminalModes& modes) {
 
 void SendWithUndo(TerminalModes& modes, std::string_view change, std::string_view undo) {
   if (!change.empty()) WriteAll(modes.outFd, change.data(), change.size());
-  UndoStep step;
-  step.length = static_cast<std::uint8_t>(undo.copy(step.bytes, sizeof step.bytes));
+  Push(modes, BytesStep(UndoKind::Bytes, undo));
+}
+
+void AskSizeWithUndo(TerminalModes& modes, std::string_view ask, std::string_view giveBack,
+                     int askedColumns, int askedRows) {
+  WriteAll(modes.outFd, ask.data(), ask.size());
+  UndoStep step = BytesStep(UndoKind::SizeBack, giveBack);
+  step.askedColumns = static_cast<std::uint16_t>(askedColumns);
+  step.askedRows = static_cast<std::uint16_t>(askedRows);
   Push(modes, step);
 }
 

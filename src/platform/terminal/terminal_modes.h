@@ -1,8 +1,8 @@
 #pragma once
 // Every change made to the terminal, paired with its undo. The undos run
 // newest first and each only once, on every way out; they use only
-// async-signal-safe calls (write, tcsetattr, sigaction, sigprocmask), so a
-// fault handler may run them.
+// async-signal-safe calls (write, tcsetattr, ioctl, sigaction,
+// sigprocmask), so a fault handler may run them.
 
 #include <signal.h>
 #include <termios.h>
@@ -14,12 +14,18 @@
 
 namespace logarix::platform::terminal {
 
-enum class UndoKind : std::uint8_t { Bytes, Termios, Signals };
+// SizeBack: the bytes ask for the size found, sent only while the terminal
+// has the size the program asked for, that is when it took the request and
+// the user has not resized it since.
+enum class UndoKind : std::uint8_t { Bytes, Termios, Signals, SizeBack };
 
 struct UndoStep {
   UndoKind kind = UndoKind::Bytes;
   std::uint8_t length = 0;
-  char bytes[30]{};  // for Bytes: the sequence that undoes a change
+  char bytes[30]{};  // for Bytes and SizeBack: the sequence that undoes a change
+  // For SizeBack: the size asked for.
+  std::uint16_t askedColumns = 0;
+  std::uint16_t askedRows = 0;
 };
 
 struct TerminalModes {
@@ -45,6 +51,10 @@ void EnterSignalHandling(TerminalModes& modes);
 
 // Sends a change (may be empty) and records the bytes that undo it.
 void SendWithUndo(TerminalModes& modes, std::string_view change, std::string_view undo);
+
+// Sends a resize request and records the request for the size found.
+void AskSizeWithUndo(TerminalModes& modes, std::string_view ask, std::string_view giveBack,
+                     int askedColumns, int askedRows);
 
 // Runs the undos newest first; each runs once even when this is entered
 // again from a signal handler.

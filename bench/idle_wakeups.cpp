@@ -1,0 +1,138 @@
+// Wakeups while idle: the program on a pseudo-terminal, left alone on each
+// screen for a while, and the context switches and CPU time it took in
+// that time (from /proc). An idle screen should take none.
+//
+//   idle_wakeups [--seconds N] [BINARY]      default: 10 s, the built logarix
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+struct Screen {
+  const char* name;
+  int columns;
+  int rows;
+  const char* keys;  // typed once the program shows its first frame
+};
+
+constexpr Screen kScreens[] = {
+    {"menu", 80, 25, ""},
+    {"form (conversion 3)", 80, 25, "3"},
+    {"help from the menu", 80, 25, "\x1bOP"},
+    {"help from a form", 80, 25, "3\x1bOP"},
+    {"notice (79 x 25)", 79, 25, ""},
+    {"user-break screen", 80, 25, "\x03"},
+};
+
+struct Usage {
+  long switches = 0;  // voluntary and involuntary context switches
+  long ticks = 0;     // user and system CPU time, in clock ticks
+};
+
+Usage UsageOf(pid_t pid) {
+  Usage usage;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("voluntary_ctxt_switches:") ||
+        line.starts_with("nonvoluntary_ctxt_switches:"))
+      usage.switches += std::atol(line.substr(line.find(':') + 1).c_str());
+  }
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  // Fields 14 and 15 (utime, stime) follow the command name in parentheses.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i >= 14) usage.ticks += std::atol(field.c_str());
+  return usage;
+}
+
+class Session {
+ public:
+  Session(const std::string& binary, const Screen& screen) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(screen.columns);
+    size.ws_row = static_cast<unsigned short>(screen.rows);
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      setenv("TERM", "xterm-256color", 1);
+      unsetenv("COLORTERM");
+      unsetenv("TMUX");
+      execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~Session() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    close(master_);
+  }
+  pid_t pid() const { return pid_; }
+  void type(const char* keys) { (void)!write(master_, keys, std::strlen(keys)); }
+
+  // Reads, answering the device attributes query, until the program has
+  // been quiet for a while.
+  void settle() {
+    const auto quiet = std::chrono::milliseconds(500);
+    for (auto last = std::chrono::steady_clock::now();
+         std::chrono::steady_clock::now() - last < quiet;) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      char buffer[8192];
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) return;
+      if (std::string_view(buffer, static_cast<std::size_t>(n)).find("\x1b[c") !=
+          std::string_view::npos)
+        type("\x1b[?62;22c");
+      last = std::chrono::steady_clock::now();
+    }
+  }
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int seconds = 10;
+  std::string binary = LOGARIX_BINARY;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
+      seconds = std::atoi(argv[++i]);
+    } else {
+      binary = argv[i];
+    }
+  }
+  const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+  std::printf("%s, idle %d s per screen\n\n", binary.c_str(), seconds);
+  std::printf("| screen | wakeups | CPU time |\n|---|---|---|\n");
+  for (const Screen& screen : kScreens) {
+    Session session(binary, screen);
+    session.settle();
+    session.type(screen.keys);
+    session.settle();
+    const Usage before = UsageOf(session.pid());
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const Usage after = UsageOf(session.pid());
+    std::printf(
+        "| %s | %ld | %.2f s |\n", screen.name, after.switches - before.switches,
+        static_cast<double>(after.ticks - before.ticks) / static_cast<double>(ticksPerSecond));
+    std::fflush(stdout);
+  }
+  return 0;
+}
