@@ -142,6 +142,23 @@ ShiftState WebMachine::shiftState() {
   return TakeShiftState(keyboard_);
 }
 
+// Everything the help viewer polls for, Shift and the lock keys too, comes
+// as a key event: the page sleeps until one does.
+void WebMachine::waitForEvent(std::uint32_t) {
+  PageInput input;
+  for (;;) {
+    present();
+    if (logarix_take_input(&input)) {
+      handle(input);
+      pump(0);
+      return;
+    }
+    const std::uint64_t now = elapsedMicroseconds();
+    logarix_wait_for_input(static_cast<double>(pixels::NextBlinkChange(now) - now) /
+                           kMicrosecondsPerMillisecond);
+  }
+}
+
 void WebMachine::wait(std::uint32_t microseconds) {
   const std::uint64_t end = elapsedMicroseconds() + microseconds;
   for (std::uint64_t now = elapsedMicroseconds(); now < end; now = elapsedMicroseconds()) {

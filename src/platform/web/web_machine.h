@@ -37,6 +37,7 @@ class WebMachine final : public Machine {
   KeyStroke readKey() override;
   bool keyWaiting() override;
   ShiftState shiftState() override;
+  void waitForEvent(std::uint32_t pollMicroseconds) override;
 
   void wait(std::uint32_t microseconds) override;
   void tone(unsigned frequencyHz, std::uint32_t microseconds) override;
