@@ -9,7 +9,7 @@ const path = require('node:path');
 const puppeteer = require('puppeteer-core');
 
 const root = path.resolve(__dirname, '../..');
-const native = process.env.LOGARIX_BINARY || path.join(root, 'build/logarix');
+const native = path.resolve(process.env.LOGARIX_BINARY || path.join(root, 'build/logarix'));
 const webDir = process.env.LOGARIX_WEB_DIR || path.join(root, 'build-web');
 const pageFile = path.join(webDir, 'logarix.html');
 const nodeModule = path.join(webDir, 'logarix-node.js');
@@ -20,14 +20,15 @@ function temporaryDirectory() {
 
 // The native program run headless on a key script, in dir.
 function runNative(args, options = {}) {
-  return childProcess.spawnSync(native, args, {maxBuffer: 1 << 30, ...options});
+  const run = childProcess.spawnSync(native, args, {maxBuffer: 1 << 30, ...options});
+  if (run.error) throw run.error;
+  return run;
 }
 
 function nativePicture(script) {
   const dir = temporaryDirectory();
   const file = path.join(dir, 'screen.png');
-  const run = runNative(['--keys', script, '--png', file]);
-  if (run.error) throw run.error;
+  runNative(['--keys', script, '--png', file]);
   const png = fs.readFileSync(file);
   fs.rmSync(dir, {recursive: true});
   return png.toString('base64');
