@@ -1,5 +1,9 @@
 #include "platform/wide_float.h"
 
+#include <array>
+
+#include "platform/bit_cast.h"
+
 namespace logarix::platform::x87 {
 namespace {
 
@@ -9,17 +13,38 @@ constexpr U128 kTopBit = U128{1} << 127;
 // 64-bit results then round from some sixty bits more than they keep.
 constexpr int kSeriesBits = 132;
 
-std::uint64_t High(U128 x) {
+constexpr std::uint64_t High(U128 x) {
   return static_cast<std::uint64_t>(x >> 64);
 }
-std::uint64_t Low(U128 x) {
+constexpr std::uint64_t Low(U128 x) {
   return static_cast<std::uint64_t>(x);
 }
 
-int LeadingZeros(U128 x) {
+constexpr int LeadingZeros(U128 x) {
   if (High(x) != 0) return __builtin_clzll(High(x));
   return 64 + __builtin_clzll(Low(x));
 }
+
+constexpr WideFloat DivideBySmall(const WideFloat& a, std::uint32_t n) {
+  const std::uint64_t h = High(a.significand);
+  const std::uint64_t q1 = h / n;
+  const U128 rest = U128{h % n} << 64 | Low(a.significand);
+  const U128 q0 = rest / n;
+  const auto remainder = static_cast<std::uint64_t>(rest % n);
+  const U128 quotient = U128{q1} << 64 | Low(q0);
+  // Bits lost at the top come back from the remainder at the bottom.
+  const int shift = LeadingZeros(quotient);
+  const std::uint64_t extra = shift == 0 ? 0 : (remainder << shift) / n;
+  return {a.negative, a.exponent - shift, quotient << shift | extra};
+}
+
+// 1/n for the terms of the series, worked out when the program is built.
+constexpr std::uint32_t kMostTerms = 96;
+constexpr auto kReciprocals = [] {
+  std::array<WideFloat, kMostTerms + 1> r{};
+  for (std::uint32_t n = 1; n <= kMostTerms; ++n) r[n] = DivideBySmall({false, 0, kTopBit}, n);
+  return r;
+}();
 
 WideFloat Normalised(bool negative, int exponent, U128 significand) {
   if (significand == 0) return {};
@@ -75,44 +100,26 @@ WideFloat WideMultiply(const WideFloat& a, const WideFloat& b) {
   return {a.negative != b.negative, exponent, significand};
 }
 
+// a / b = a x 1/b, the reciprocal by Newton's iteration r = r (2 - b r)
+// from a double's 53 bits: two steps reach the 128.
 WideFloat WideDivide(const WideFloat& a, const WideFloat& b) {
   if (IsZero(a) || IsZero(b)) return {};
-  U128 remainder = a.significand;
-  const U128 divisor = b.significand;
-  U128 quotient = 0;
-  int exponent = a.exponent - b.exponent;
-  int bits = 128;
-  if (remainder >= divisor) {
-    quotient = 1;
-    remainder -= divisor;
-    bits = 127;
-  } else {
-    exponent -= 1;
-  }
-  for (int i = 0; i < bits; ++i) {
-    const bool carry = (remainder & kTopBit) != 0;
-    remainder <<= 1;
-    quotient <<= 1;
-    if (carry || remainder >= divisor) {
-      remainder -= divisor;
-      quotient |= 1;
-    }
-  }
-  return {a.negative != b.negative, exponent, quotient};
+  const WideFloat unit{false, 0, b.significand};  // b scaled into [1, 2)
+  const double seed = 0x1p63 / static_cast<double>(High(b.significand));
+  const auto bits = BitCast<std::uint64_t>(seed);
+  WideFloat r{false, static_cast<int>((bits >> 52) & 0x7FF) - 1023,
+              (U128{(bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52)}) << 75};
+  const WideFloat two = WideFromInteger(2);
+  for (int step = 0; step < 2; ++step)
+    r = WideMultiply(r, WideAdd(two, WideNegate(WideMultiply(unit, r))));
+  r.exponent -= b.exponent;
+  r.negative = b.negative;
+  return WideMultiply(a, r);
 }
 
 WideFloat WideDivide(const WideFloat& a, std::uint32_t n) {
   if (IsZero(a) || n == 0) return {};
-  const std::uint64_t h = High(a.significand);
-  const std::uint64_t q1 = h / n;
-  const U128 rest = U128{h % n} << 64 | Low(a.significand);
-  const U128 q0 = rest / n;
-  std::uint64_t remainder = static_cast<std::uint64_t>(rest % n);
-  const U128 quotient = U128{q1} << 64 | Low(q0);
-  // Bits lost at the top come back from the remainder at the bottom.
-  const int shift = LeadingZeros(quotient);
-  const std::uint64_t extra = shift == 0 ? 0 : (remainder << shift) / n;
-  return {a.negative, a.exponent - shift, quotient << shift | extra};
+  return DivideBySmall(a, n);
 }
 
 WideFloat WideAdd(const WideFloat& a, const WideFloat& b) {
@@ -146,9 +153,9 @@ WideFloat WideLnRatio(const WideFloat& z) {
   const WideFloat z2 = WideMultiply(z, z);
   WideFloat power = z;
   WideFloat sum = z;
-  for (std::uint32_t k = 3;; k += 2) {
+  for (std::uint32_t k = 3; k <= kMostTerms; k += 2) {
     power = WideMultiply(power, z2);
-    const WideFloat term = WideDivide(power, k);
+    const WideFloat term = WideMultiply(power, kReciprocals[k]);
     if (term.exponent < sum.exponent - kSeriesBits) break;
     sum = WideAdd(sum, term);
   }
@@ -160,8 +167,8 @@ WideFloat WideExpMinusOne(const WideFloat& u) {
   if (IsZero(u)) return {};
   WideFloat term = u;
   WideFloat sum = u;
-  for (std::uint32_t k = 2;; ++k) {
-    term = WideDivide(WideMultiply(term, u), k);
+  for (std::uint32_t k = 2; k <= kMostTerms; ++k) {
+    term = WideMultiply(WideMultiply(term, u), kReciprocals[k]);
     if (IsZero(term) || term.exponent < sum.exponent - kSeriesBits) break;
     sum = WideAdd(sum, term);
   }
