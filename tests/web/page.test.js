@@ -33,13 +33,30 @@ test('the colours come from the address, judged as the command line judges them'
   for (const [query, args] of [['?bg=6&menu=12', ['6', '12']], ['?menu=$F', ['', '$F']],
                                ['?bg=--calc&menu=16', []], ['?bg=%2B7', ['+7']]]) {
     const page = await web.openPage(browser, query);
-    const dir = web.temporaryDirectory();
-    const file = path.join(dir, 'screen.png');
-    web.runNative(['--keys', '', '--png', file, ...args]);
-    const png = fs.readFileSync(file).toString('base64');
-    assert.equal(await web.differingPixels(page, png, kHostLine), 0, query);
+    assert.equal(await web.differingPixels(page, web.nativePicture('', args), kHostLine), 0, query);
     await page.close();
   }
+});
+
+test('a page whose code was changed says so, as a changed executable does', async () => {
+  const dir = web.temporaryDirectory();
+  const changedPage = path.join(dir, 'logarix.html');
+  fs.writeFileSync(changedPage,
+                   fs.readFileSync(web.pageFile, 'latin1').replace('</script>', ';void 0</script>'),
+                   'latin1');
+  // The native program with a letter of its help text changed.
+  const changedProgram = path.join(dir, 'logarix');
+  const program = fs.readFileSync(web.native);
+  const at = program.indexOf('Nepers');
+  program[at + 4] ^= 0x20;
+  fs.writeFileSync(changedProgram, program, {mode: 0o755});
+  const run = require('node:child_process').spawnSync(
+      changedProgram, ['--keys', '', '--png', path.join(dir, 'screen.png')]);
+  assert.equal(run.status, 1);
+  const page = await web.openPage(browser, '', null, changedPage);
+  const png = fs.readFileSync(path.join(dir, 'screen.png')).toString('base64');
+  assert.equal(await web.differingPixels(page, png), 0);
+  await page.close();
 });
 
 test('right Shift closes the help viewer and left Shift does not', async () => {

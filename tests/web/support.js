@@ -25,10 +25,10 @@ function runNative(args, options = {}) {
   return run;
 }
 
-function nativePicture(script) {
+function nativePicture(script, args = []) {
   const dir = temporaryDirectory();
   const file = path.join(dir, 'screen.png');
-  runNative(['--keys', script, '--png', file]);
+  runNative(['--keys', script, '--png', file, ...args]);
   const png = fs.readFileSync(file);
   fs.rmSync(dir, {recursive: true});
   return png.toString('base64');
@@ -45,11 +45,11 @@ async function launch() {
   });
 }
 
-async function openPage(browser, query = '', beforeLoad = null) {
+async function openPage(browser, query = '', beforeLoad = null, file = pageFile) {
   const page = await browser.newPage();
   await page.setViewport({width: 800, height: 600});
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
-  await page.goto('file://' + pageFile + query);
+  await page.goto('file://' + file + query);
   await page.waitForFunction('window.logarixFirstFrame', {timeout: 20000});
   return page;
 }
@@ -111,6 +111,6 @@ async function differingPixels(page, pngBase64, mask = [], waitMilliseconds = 50
 }
 
 module.exports = {
-  differingPixels, launch, nativePicture, nodeModule, openPage, pageFile, runNative, temporaryDirectory,
+  differingPixels, launch, native, nativePicture, nodeModule, openPage, pageFile, runNative, temporaryDirectory,
   type,
 };
