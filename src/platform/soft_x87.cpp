@@ -414,7 +414,7 @@ Float80 TwoToXMinusOne(Float80 fx) {
   if (x.kind == Kind::NaN) return PropagateNaN(fx, fx);
   if (x.kind == Kind::Zero) return fx;
   if (x.kind == Kind::Infinity) return x.negative ? FromInteger(-1) : fx;
-  return FromWide(WideExpMinusOne(WideMultiply(ToWide(x), WideLn2())));
+  return FromWide(WideTwoToXMinusOne(ToWide(x)));
 }
 
 Float80 YLog2X(Float80 fx, Float80 fy) {
@@ -430,8 +430,7 @@ Float80 YLog2X(Float80 fx, Float80 fy) {
     if (y.kind == Kind::Zero) return Invalid();
     return Infinity(y.negative);
   }
-  // x = m 2^e with m within [1/sqrt 2, sqrt 2): log2 x = e + ln m / ln 2,
-  // ln m = 2 atanh((m - 1) / (m + 1)).
+  // x = m 2^e with m within [1/sqrt 2, sqrt 2): log2 x = e + ln m / ln 2.
   constexpr std::uint64_t kSqrt2 = 0xB504F333F9DE6484ull;  // sqrt 2 x 2^63, rounded up
   int e = x.exponent;
   int mantissaExponent = 0;
@@ -440,9 +439,8 @@ Float80 YLog2X(Float80 fx, Float80 fy) {
     mantissaExponent = -1;
   }
   const WideFloat m = WideFromParts(false, mantissaExponent, x.significand);
-  const WideFloat one = WideFromInteger(1);
-  const WideFloat z = WideDivide(WideAdd(m, WideNegate(one)), WideAdd(m, one));
-  const WideFloat log2x = WideAdd(WideFromInteger(e), WideMultiply(WideLnRatio(z), WideLog2e()));
+  const WideFloat lnM = WideLnOnePlus(WideAdd(m, WideFromInteger(-1)));
+  const WideFloat log2x = WideAdd(WideFromInteger(e), WideMultiply(lnM, WideLog2e()));
   if (log2x.significand == 0) return Zero(y.negative);
   if (y.kind == Kind::Infinity) return Infinity(y.negative != log2x.negative);
   if (y.kind == Kind::Zero) return Zero(y.negative != log2x.negative);
@@ -456,10 +454,7 @@ Float80 YLog2XPlusOne(Float80 fx, Float80 fy) {
     if (x.kind == Kind::Infinity || y.kind == Kind::Infinity) return Invalid();
     return Zero(x.negative != y.negative);
   }
-  // ln(1 + x) = 2 atanh(x / (2 + x)).
-  const WideFloat wx = ToWide(x);
-  const WideFloat z = WideDivide(wx, WideAdd(WideFromInteger(2), wx));
-  const WideFloat log2x = WideMultiply(WideLnRatio(z), WideLog2e());
+  const WideFloat log2x = WideMultiply(WideLnOnePlus(ToWide(x)), WideLog2e());
   if (y.kind == Kind::Infinity) return Infinity(y.negative != log2x.negative);
   return FromWide(WideMultiply(log2x, ToWide(y)));
 }

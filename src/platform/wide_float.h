@@ -1,7 +1,8 @@
 #pragma once
 // Binary floating point with a 128-bit significand, for the x87's
 // transcendental instructions: their 64-bit results are the true values
-// rounded, so they are worked out with twice the bits first.
+// rounded, so they are worked out with twice the bits first. Integer
+// arithmetic only, so that every machine gets the same bits.
 
 #include <cstdint>
 
@@ -23,21 +24,19 @@ WideFloat WideFromParts(bool negative, int exponent, std::uint64_t sig);
 
 WideFloat WideMultiply(const WideFloat& a, const WideFloat& b);
 WideFloat WideDivide(const WideFloat& a, const WideFloat& b);
-WideFloat WideDivide(const WideFloat& a, std::uint32_t n);
 WideFloat WideAdd(const WideFloat& a, const WideFloat& b);
 inline WideFloat WideNegate(WideFloat a) {
   a.negative = !a.negative;
   return a;
 }
 
-// ln 2 and log2 e to 128 bits.
-WideFloat WideLn2();
+// log2 e to 128 bits.
 WideFloat WideLog2e();
 
-// ln((1 + z) / (1 - z)) = 2 atanh z for |z| below 1/5.
-WideFloat WideLnRatio(const WideFloat& z);
+// ln(1 + x) for |x| below 0.42, to about 125 bits of x's own size.
+WideFloat WideLnOnePlus(const WideFloat& x);
 
-// e^u - 1 for |u| below 1.
-WideFloat WideExpMinusOne(const WideFloat& u);
+// 2^x - 1 for |x| up to 1, the same.
+WideFloat WideTwoToXMinusOne(const WideFloat& x);
 
 }  // namespace logarix::platform::x87
