@@ -8,6 +8,7 @@
 
 #include "platform/extended.h"
 #include "platform/float_traps.h"
+#include "platform/guarded_body.h"
 
 #if defined(__linux__)
 extern "C" char __executable_start;
@@ -117,22 +118,6 @@ void LeaveGuardedRun(bool trapsFound) {
   if (!trapsFound) DisableFloatTraps();
 }
 
-// The body and its normal ends. Kept apart from the function that holds the
-// jump buffer, so that no frame mixes a setjmp with exception handling.
-[[gnu::noinline]] ExitState RunBody(void (*body)(), bool trapsFound) {
-  try {
-    body();
-  } catch (const ProgramEnd& end) {
-    LeaveGuardedRun(trapsFound);
-    return end.state;
-  } catch (...) {
-    LeaveGuardedRun(trapsFound);
-    throw;
-  }
-  LeaveGuardedRun(trapsFound);
-  return {};
-}
-
 }  // namespace
 
 ExitState FaultAt(std::uint16_t code, const void* address) {
@@ -187,7 +172,7 @@ ExitState RunGuarded(void (*body)()) {
   }
   runIsGuarded = 1;
   EnableFloatTraps();
-  return RunBody(body, trapsFound);
+  return RunBodyToItsEnd(body, LeaveGuardedRun, trapsFound);
 }
 
 }  // namespace logarix::platform

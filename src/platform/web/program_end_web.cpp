@@ -5,6 +5,7 @@
 
 #include "platform/extended.h"
 #include "platform/float_traps.h"
+#include "platform/guarded_body.h"
 #include "platform/program_end.h"
 
 namespace logarix::platform {
@@ -55,17 +56,7 @@ void UnregisterEmergencyRestore(EmergencyRestore, void*) {}
 ExitState RunGuarded(void (*body)()) {
   const bool trapsFound = FloatTrapsEnabled();
   EnableFloatTraps();
-  try {
-    body();
-  } catch (const ProgramEnd& end) {
-    LeaveGuardedRun(trapsFound);
-    return end.state;
-  } catch (...) {
-    LeaveGuardedRun(trapsFound);
-    throw;
-  }
-  LeaveGuardedRun(trapsFound);
-  return {};
+  return RunBodyToItsEnd(body, LeaveGuardedRun, trapsFound);
 }
 
 }  // namespace logarix::platform

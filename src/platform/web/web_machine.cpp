@@ -38,8 +38,6 @@ EM_ASYNC_JS(int, logarix_host_system, (char* name, int capacity), {
 // clang-format on
 
 constexpr double kMicrosecondsPerMillisecond = 1000;
-// Keystrokes typed ahead; the BIOS held 15, the program reads them quickly.
-constexpr std::size_t kKeyQueueCapacity = 256;
 // What the page reports of its disk: plenty, the downloads go elsewhere.
 constexpr std::uint64_t kPageFreeClusters = 32768;
 
@@ -73,7 +71,7 @@ void WebMachine::present() {
 }
 
 void WebMachine::queue(KeyStroke key) {
-  if (keys_.size() < kKeyQueueCapacity) keys_.push_back(key);
+  TypeAheadKey(typeAhead_, key);
 }
 
 void WebMachine::handle(const PageInput& input) {
@@ -118,14 +116,7 @@ void WebMachine::pump(std::uint64_t timeout) {
 KeyStroke WebMachine::readKey() {
   for (;;) {
     present();
-    if (!keys_.empty()) {
-      // Shift and lock presses before this keystroke are not news to a
-      // later poll of the shift state.
-      ForgetPresses(keyboard_);
-      const KeyStroke key = keys_.front();
-      keys_.pop_front();
-      return key;
-    }
+    if (const std::optional<KeyStroke> key = TakeTypedKey(keyboard_, typeAhead_)) return *key;
     const std::uint64_t now = elapsedMicroseconds();
     pump(pixels::NextBlinkChange(now) - now);
   }
@@ -134,7 +125,7 @@ KeyStroke WebMachine::readKey() {
 bool WebMachine::keyWaiting() {
   pump(0);
   present();
-  return !keys_.empty();
+  return !typeAhead_.keys.empty();
 }
 
 ShiftState WebMachine::shiftState() {
@@ -203,7 +194,7 @@ void WebMachine::awaitRestart() {
   for (std::size_t i = 0; i < kEndedLine.size(); ++i)
     video.page[2 * i] = static_cast<std::uint8_t>(kEndedLine[i]);
   video.cursor.row = 1;
-  keys_.clear();
+  typeAhead_.keys.clear();
   readKey();
 }
 

@@ -6,7 +6,6 @@
 // everywhere.
 
 #include <cstdint>
-#include <deque>
 
 #include "platform/machine.h"
 #include "platform/pc_keyboard.h"
@@ -63,7 +62,7 @@ class WebMachine final : public Machine {
   pixels::Picture picture_;
   PcKeyboard keyboard_;
   bool locksTaken_ = false;  // the lock toggles came from the browser
-  std::deque<KeyStroke> keys_;
+  TypeAhead typeAhead_;
 };
 
 }  // namespace logarix::platform::web
