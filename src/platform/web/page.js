@@ -219,6 +219,19 @@ var LogarixPage = (function() {
   };
 })();
 
+// A fault the module cannot route to the program's exit handler (it has
+// run out of memory, say) stops it: the page says so instead of freezing.
+Module['onAbort'] = function(what) {
+  var canvas = document.getElementById('screen');
+  var context = canvas.getContext('2d');
+  context.fillStyle = '#0000AA';
+  context.fillRect(0, 0, canvas.width, canvas.height);
+  context.fillStyle = '#FFFFFF';
+  context.font = '16px monospace';
+  context.fillText('LOGARIX has stopped: ' + String(what).slice(0, 60), 16, 32);
+  context.fillText('Reload the page to start it again.', 16, 64);
+};
+
 // The colours from the address (logarix.html?bg=6&menu=12), judged as the
 // command line judges its colour arguments; the blank in front, which that
 // judging skips, keeps a value from being read as an option.
