@@ -38,6 +38,23 @@ test('the colours come from the address, judged as the command line judges them'
   }
 });
 
+test('the page works the same from a web server', async () => {
+  const http = require('node:http');
+  const server = http.createServer((request, response) => {
+    response.writeHead(200, {'Content-Type': 'text/html'});
+    response.end(fs.readFileSync(web.pageFile));
+  });
+  await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
+  const page = await browser.newPage();
+  await page.goto(`http://127.0.0.1:${server.address().port}/logarix.html?bg=6`);
+  await page.waitForFunction('window.logarixFirstFrame', {timeout: 20000});
+  await web.type(page, kRoadKeys);
+  assert.equal(
+      await web.differingPixels(page, web.nativePicture(kRoadScript, ['6']), kHostLine), 0);
+  await page.close();
+  server.close();
+});
+
 test('a page whose code was changed says so, as a changed executable does', async () => {
   const dir = web.temporaryDirectory();
   const changedPage = path.join(dir, 'logarix.html');
