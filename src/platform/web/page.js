@@ -169,8 +169,10 @@ var LogarixPage = (function() {
       return 1;
     },
 
+    // Sounds only once a gesture has let the page make sound; a tone asked
+    // for while the audio is still starting plays as it starts.
     tone: function(frequency, milliseconds) {
-      if (!audio || audio.state != 'running') return;
+      if (!audio) return;
       var oscillator = audio.createOscillator();
       var gain = audio.createGain();
       oscillator.type = 'square';
