@@ -89,6 +89,23 @@ test('right Shift closes the help viewer and left Shift does not', async () => {
   await page.close();
 });
 
+test('the lock, Windows and menu keys close the help viewer, left Ctrl and Alt do not', async () => {
+  const help = web.nativePicture('<F1>');
+  const menu = web.nativePicture('<F1><RShift>');
+  for (const [key, closes] of [['CapsLock', true], ['NumLock', true], ['MetaLeft', true],
+                               ['ContextMenu', true], ['ControlRight', true],
+                               ['ControlLeft', false], ['AltLeft', false]]) {
+    const page = await web.openPage(browser);
+    await web.type(page, ['F1']);
+    assert.equal(await web.differingPixels(page, help), 0, key);
+    await web.type(page, [key]);
+    if (!closes) await new Promise(resolve => setTimeout(resolve, 300));
+    assert.equal(await web.differingPixels(page, closes ? menu : help, closes ? kHostLine : []), 0,
+                 key);
+    await page.close();
+  }
+});
+
 test('W in the help viewer offers LOGARIX.DOC with the bytes the native export writes', async () => {
   const downloads = web.temporaryDirectory();
   const page = await web.openPage(browser);
