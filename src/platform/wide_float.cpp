@@ -240,10 +240,6 @@ WideFloat WideMultiply(const WideFloat& a, const WideFloat& b) {
   return Multiply(a, b);
 }
 
-WideFloat WideDivide(const WideFloat& a, const WideFloat& b) {
-  return Divide(a, b);
-}
-
 WideFloat WideAdd(const WideFloat& a, const WideFloat& b) {
   return Add(a, b);
 }

@@ -23,12 +23,7 @@ WideFloat WideFromInteger(std::int64_t n);
 WideFloat WideFromParts(bool negative, int exponent, std::uint64_t sig);
 
 WideFloat WideMultiply(const WideFloat& a, const WideFloat& b);
-WideFloat WideDivide(const WideFloat& a, const WideFloat& b);
 WideFloat WideAdd(const WideFloat& a, const WideFloat& b);
-inline WideFloat WideNegate(WideFloat a) {
-  a.negative = !a.negative;
-  return a;
-}
 
 // log2 e to 128 bits.
 WideFloat WideLog2e();
