@@ -4,10 +4,6 @@
 //
 //   idle_wakeups [--seconds N] [BINARY]      default: 10 s, the built logarix
 
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +14,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "pty_session.h"
 
 namespace {
 
@@ -60,52 +58,6 @@ Usage UsageOf(pid_t pid) {
   return usage;
 }
 
-class Session {
- public:
-  Session(const std::string& binary, const Screen& screen) {
-    winsize size{};
-    size.ws_col = static_cast<unsigned short>(screen.columns);
-    size.ws_row = static_cast<unsigned short>(screen.rows);
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      setenv("TERM", "xterm-256color", 1);
-      unsetenv("COLORTERM");
-      unsetenv("TMUX");
-      execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~Session() {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    close(master_);
-  }
-  pid_t pid() const { return pid_; }
-  void type(const char* keys) { (void)!write(master_, keys, std::strlen(keys)); }
-
-  // Reads, answering the device attributes query, until the program has
-  // been quiet for a while.
-  void settle() {
-    const auto quiet = std::chrono::milliseconds(500);
-    for (auto last = std::chrono::steady_clock::now();
-         std::chrono::steady_clock::now() - last < quiet;) {
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 50) <= 0) continue;
-      char buffer[8192];
-      const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) return;
-      if (std::string_view(buffer, static_cast<std::size_t>(n)).find("\x1b[c") !=
-          std::string_view::npos)
-        type("\x1b[?62;22c");
-      last = std::chrono::steady_clock::now();
-    }
-  }
-
- private:
-  int master_ = -1;
-  pid_t pid_ = -1;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,7 +74,7 @@ int main(int argc, char** argv) {
   std::printf("%s, idle %d s per screen\n\n", binary.c_str(), seconds);
   std::printf("| screen | wakeups | CPU time |\n|---|---|---|\n");
   for (const Screen& screen : kScreens) {
-    Session session(binary, screen);
+    logarix::bench::PtySession session({binary}, screen.columns, screen.rows);
     session.settle();
     session.type(screen.keys);
     session.settle();

@@ -10,6 +10,9 @@ add_custom_command(OUTPUT logarix.1
 add_custom_target(logarix_man_page_file ALL DEPENDS logarix.1)
 
 install(TARGETS logarix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET logarix-pixels)
+  install(TARGETS logarix-pixels RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/logarix)
+endif()
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/logarix.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES completions/logarix.bash
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME logarix)

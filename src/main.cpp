@@ -1,5 +1,5 @@
 #include "cli/main.h"
 
 int main(int argc, char** argv) {
-  return logarix::cli::Main(argc, argv);
+  return logarix::cli::Main(argc, argv, logarix::cli::RunPixelProgram);
 }

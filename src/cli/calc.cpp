@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,24 @@ struct Typist {
   unsigned beepsBeforeEntry = 0;  // to tell a rejected entry by its beep
 };
 
+// The page bytes of the rows the form window covers, whole.
+constexpr int kFormRowsOffset = platform::CellOffset(0, conversions::kFormTop - 1);
+constexpr int kFormRowsBytes = platform::CellOffset(0, conversions::kFormBottom) - kFormRowsOffset;
+
+// A conversion's form as it stands once opened. Every calculation opens it
+// on the initial values, so in a batch it is the same every time: it is
+// kept after the first opening and put back for the later ones, instead of
+// being drawn and recalculated again.
+struct OpenedForm {
+  bool kept = false;
+  std::array<std::uint8_t, kFormRowsBytes> rows{};
+  platform::Cursor cursor;
+  screen::ScreenState screen;
+  conversions::FormState form;
+  std::array<double, 5> values{};
+  std::array<screen::ShortText<13>, 5> limits{};
+};
+
 // Everything a batch shares: the machine the forms run on and the output.
 struct CalcRun {
   platform::HeadlessMachine machine{{}, {}};
@@ -50,9 +69,12 @@ struct CalcRun {
   Typist typist;
   std::string out;
   bool anyFailed = false;
+  bool anyPrinted = false;    // a result has been printed: the next stands a blank line apart
   int writeError = 0;         // errno of the first write to standard output that failed
   platform::ExitState fault;  // how the form that faulted ended; code 0 while none has
   ReportTexts texts;
+  // By conversion, for a batch: a single calculation keeps none.
+  std::vector<OpenedForm> opened;
   // The input line, read as bytes: a NUL is one like any other.
   char* lineBuffer = nullptr;
   std::size_t lineCapacity = 0;
@@ -79,8 +101,9 @@ void CaptureForm(const platform::HeadlessMachine& machine, CalcOutcome& c) {
     const int cells = row == 5 ? kExtraCells : kValueCells;
     const std::uint8_t* page =
         &machine.video.page[2 * conversions::FormCellIndex(kValueColumn, row)];
-    for (int i = 0; i < kValueCells; ++i)
-      c.shown[row - 1][i] = i < cells ? static_cast<char>(page[2 * i]) : ' ';
+    char* shown = c.shown[row - 1].data();
+    for (int i = 0; i < cells; ++i) shown[i] = static_cast<char>(page[2 * i]);
+    std::memset(shown + cells, ' ', static_cast<std::size_t>(kValueCells - cells));
   }
 }
 
@@ -129,22 +152,56 @@ void TypeNextEntry(platform::HeadlessMachine& machine) {
 // own nothing that a fault's jump could leak (see RunGuarded); the batch
 // and the reports around it hold strings.
 void OpenForm() {
-  conversions::ConversionForm(run->calc.request.conversion);
+  conversions::OpenConversionForm(run->calc.request.conversion);
 }
 
-// Opens the form as the menu would and lets the typist work it; false when
-// a fault ended it.
+void WorkForm() {
+  conversions::FormKeyLoop(run->calc.request.conversion);
+}
+
+void KeepOpenedForm(OpenedForm& kept, const platform::HeadlessMachine& machine, int conversion) {
+  std::memcpy(kept.rows.data(), machine.video.page.data() + kFormRowsOffset, kFormRowsBytes);
+  kept.cursor = machine.video.cursor;
+  kept.screen = screen::Screen;
+  kept.form = conversions::Form;
+  kept.values = conversions::Catalogue.FieldValue[conversion];
+  kept.limits = conversions::Catalogue.LimitsText[conversion];
+  kept.kept = true;
+}
+
+void RestoreOpenedForm(const OpenedForm& kept, platform::HeadlessMachine& machine, int conversion) {
+  std::memcpy(machine.video.page.data() + kFormRowsOffset, kept.rows.data(), kFormRowsBytes);
+  machine.video.cursor = kept.cursor;
+  screen::Screen = kept.screen;
+  conversions::Form = kept.form;
+  conversions::Catalogue.FieldValue[conversion] = kept.values;
+  conversions::Catalogue.LimitsText[conversion] = kept.limits;
+}
+
+// Opens the form as the menu would, on the initial values, and lets the
+// typist work it; false when a fault ended it. The form is left open: the
+// next calculation puts back the opened form of its own conversion.
 bool RunForm(CalcRun& r) {
   CalcOutcome& c = r.calc;
+  const int conversion = c.request.conversion;
   r.typist = {};
   r.typist.row = conversions::kFirstFieldRow;
   c.status.clear();
-  conversions::ResetConversion(c.request.conversion);
-  conversions::Form = {};
-  conversions::Form.LastEditableRow = conversions::LastEditableRowOf(c.request.conversion);
-  screen::Screen = {};
+  OpenedForm* opened = r.opened.empty() ? nullptr : &r.opened[conversion];
+  if (opened != nullptr && opened->kept) {
+    RestoreOpenedForm(*opened, r.machine, conversion);
+  } else {
+    conversions::ResetConversion(conversion);
+    conversions::Form = {};
+    conversions::Form.LastEditableRow = conversions::LastEditableRowOf(conversion);
+    screen::Screen = {};
+    r.machine.resetScript({});
+    r.fault = platform::RunGuarded(OpenForm);
+    if (r.fault.code != 0) return false;
+    if (opened != nullptr) KeepOpenedForm(*opened, r.machine, conversion);
+  }
   r.machine.resetScript({});
-  r.fault = platform::RunGuarded(OpenForm);
+  r.fault = platform::RunGuarded(WorkForm);
   return r.fault.code == 0;
 }
 
@@ -190,8 +247,9 @@ void Calculate(std::size_t lineNumber) {
   if (json) {
     AppendJson(run->out, run->texts, c);
   } else {
-    if (!run->out.empty() && lineNumber > 1) run->out += '\n';
+    if (run->anyPrinted) run->out += '\n';
     AppendPlain(run->out, run->texts, c);
+    run->anyPrinted = true;
   }
   for (std::size_t i = 0; i < c.request.entries.size(); ++i) {
     if (c.status[i] == EntryStatus::Accepted) continue;
@@ -222,6 +280,7 @@ void RunOneShot() {
 }
 
 void RunBatch() {
+  run->opened.resize(conversions::kConversionCount + 1);
   std::size_t lineNumber = 0;
   ssize_t length;
   while (run->fault.code == 0 &&
@@ -274,7 +333,7 @@ int RunCalc(const CommandLine& line, platform::StandInRule standIns, std::FILE* 
   const platform::MachineInUse inUse(calcRun.machine);
   calcRun.machine.enterTextMode();
   shell::LoadProgramGlyphs();
-  calcRun.texts = PrepareTexts(calcRun.machine.video, standIns);
+  PrepareTexts(calcRun.texts, calcRun.machine.video, standIns);
 
   if (line.conversion != "-") {
     // A malformed one-shot request is a malformed command line.

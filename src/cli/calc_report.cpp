@@ -1,8 +1,9 @@
 #include "cli/calc_report.h"
 
+#include <charconv>
 #include <cmath>
 
-#include "cli/shortest_number.h"
+#include "cli/shortest_text.h"
 #include "platform/cp437.h"
 #include "platform/json.h"
 #include "screen/glyph_stand_ins.h"
@@ -10,8 +11,15 @@
 namespace logarix::cli {
 namespace {
 
+using conversions::kFirstFieldRow;
+using conversions::kLastFieldRow;
 using conversions::kValueCells;
 using platform::AppendJsonString;
+
+// The widths of the limits and shown columns of a plain report, in
+// characters.
+constexpr std::size_t kLimitsWidth = 13;
+constexpr std::size_t kShownWidth = 22;
 
 std::string_view Trim(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -19,27 +27,61 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+bool IsPlainAscii(std::uint8_t code) {
+  return code >= 0x20 && code < 0x7F;
+}
+
+// Code page 437 text as shown, in UTF-8: one character per code.
 void AppendShown(std::string& out, const ReportTexts& texts, std::string_view cp437) {
   std::size_t plain = 0;  // start of the run of plain ASCII not yet appended
   for (std::size_t i = 0; i < cp437.size(); ++i) {
     const auto code = static_cast<std::uint8_t>(cp437[i]);
-    if (code >= 0x20 && code < 0x7F) continue;
+    if (IsPlainAscii(code)) continue;
     out.append(cp437.data() + plain, i - plain);
-    platform::AppendUtf8(
-        out, platform::ShownCharacter(*texts.video, code, screen::kNoCell, texts.standIns));
+    const ShownCode& shown = texts.codes[code];
+    out.append(shown.bytes.data(), shown.size);
     plain = i + 1;
   }
   out.append(cp437.data() + plain, cp437.size() - plain);
 }
 
-std::string Utf8(const ReportTexts& texts, std::string_view cp437) {
+// The same, padded with blanks to `width` characters.
+void AppendShownPadded(std::string& out, const ReportTexts& texts, std::string_view cp437,
+                       std::size_t width) {
+  AppendShown(out, texts, cp437);
+  if (cp437.size() < width) out.append(width - cp437.size(), ' ');
+}
+
+void AppendShownJson(std::string& out, const ReportTexts& texts, std::string_view cp437) {
+  // Room for the longest text, every code four bytes long.
+  char utf8[4 * kValueCells];
+  std::size_t size = 0;
+  for (char c : cp437) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (IsPlainAscii(code)) {
+      utf8[size++] = c;
+    } else {
+      const ShownCode& shown = texts.codes[code];
+      for (std::uint8_t i = 0; i < shown.size; ++i) utf8[size++] = shown.bytes[i];
+    }
+  }
+  AppendJsonString(out, std::string_view(utf8, size));
+}
+
+std::string Shown(const ReportTexts& texts, std::string_view cp437) {
   std::string out;
   AppendShown(out, texts, cp437);
   return out;
 }
 
+std::string ShownJson(const ReportTexts& texts, std::string_view cp437) {
+  std::string out;
+  AppendJsonString(out, Shown(texts, cp437));
+  return out;
+}
+
 // A form row's value cells as the form showed them at the end.
-std::string_view Shown(const CalcOutcome& c, int row) {
+std::string_view ShownCells(const CalcOutcome& c, int row) {
   return Trim(std::string_view(c.shown[row - 1].data(), kValueCells));
 }
 
@@ -48,17 +90,14 @@ void AppendNumber(std::string& out, double value) {
     out += std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
     return;
   }
-  AppendShortest(out, value);
+  char text[kShortestTextSize];
+  out.append(text, WriteShortest(text, value));
 }
 
-std::string Title(const ReportTexts& texts, int conversion) {
+std::string_view Title(int conversion) {
   const std::string_view line =
       conversions::MenuLine(conversion <= 6 ? conversion : conversion - 6);
-  return Utf8(texts, Trim(conversion <= 6 ? line.substr(0, 34) : line.substr(34)));
-}
-
-bool IsEditable(int conversion, int row) {
-  return !Trim(conversions::LimitsText(conversion, row)).empty();
+  return Trim(conversion <= 6 ? line.substr(0, 34) : line.substr(34));
 }
 
 const char* StatusName(EntryStatus status) {
@@ -73,74 +112,98 @@ const char* StatusName(EntryStatus status) {
   return "";
 }
 
-void Pad(std::string& out, std::size_t from, std::size_t width) {
-  // Widths count characters, and the texts are UTF-8.
-  std::size_t shown = 0;
-  for (std::size_t i = from; i < out.size(); ++i)
-    if ((static_cast<unsigned char>(out[i]) & 0xC0) != 0x80) ++shown;
-  if (shown < width) out.append(width - shown, ' ');
+void MakeFieldParts(FieldParts& parts, const ReportTexts& texts, int n, int row) {
+  const std::string_view limits = conversions::LimitsText(n, row);
+  const bool editable = !Trim(limits).empty();
+  const std::string_view label = conversions::Label(n, row);
+  const char field = static_cast<char>('0' + row - 1);
+  parts.limits.assign(limits);
+
+  parts.plain = "  ";
+  parts.plain += field;
+  parts.plain += "  ";
+  AppendShown(parts.plain, texts, label);
+  parts.plain += "  ";
+  AppendShownPadded(parts.plain, texts, editable ? limits : "(result)", kLimitsWidth);
+  parts.plain += "  ";
+
+  parts.json = row > kFirstFieldRow ? ", " : "";
+  parts.json += "{\"field\": ";
+  parts.json += field;
+  parts.json += ", \"label\": " + ShownJson(texts, label);
+  parts.json += editable ? ", \"editable\": true" : ", \"editable\": false";
+  parts.json += ", \"limits\": " + ShownJson(texts, Trim(limits));
+  parts.json += ", \"shown\": ";
+  parts.made = true;
+}
+
+void MakeConversionParts(ConversionParts& parts, const ReportTexts& texts, int n) {
+  parts.plainTitle = Shown(texts, Title(n)) + '\n';
+  parts.jsonHead = "{\"conversion\": " + std::to_string(n) +
+                   ", \"title\": " + ShownJson(texts, Title(n)) + ", \"fields\": [";
+  const conversions::FormCaption caption = conversions::Caption(n);
+  if (caption.row == 5) {
+    parts.plainExtra = "     " + Shown(texts, Trim(caption.text)) + ": ";
+    parts.jsonExtra =
+        "], \"extra\": {\"caption\": " + ShownJson(texts, Trim(caption.text)) + ", \"shown\": ";
+  } else {
+    parts.jsonExtra = "], \"extra\": null";
+  }
+  parts.made = true;
+}
+
+// The parts of conversion n, those of a field made again where its limits
+// text is no longer the one they were made from.
+const ConversionParts& PartsOf(ReportTexts& texts, int n) {
+  ConversionParts& parts = texts.conversions[n];
+  if (!parts.made) MakeConversionParts(parts, texts, n);
+  for (int row = kFirstFieldRow; row <= kLastFieldRow; ++row) {
+    FieldParts& field = parts.fields[row];
+    if (!field.made || field.limits.view() != conversions::LimitsText(n, row))
+      MakeFieldParts(field, texts, n, row);
+  }
+  return parts;
 }
 
 }  // namespace
 
-ReportTexts PrepareTexts(const platform::VideoState& video, platform::StandInRule standIns) {
-  ReportTexts texts;
-  texts.video = &video;
-  texts.standIns = standIns;
-  for (int n = 1; n <= conversions::kConversionCount; ++n) {
-    texts.titles[n] = Title(texts, n);
-    for (int row = conversions::kFirstFieldRow; row <= conversions::kLastFieldRow; ++row)
-      texts.labels[n][row] = Utf8(texts, conversions::Label(n, row));
+void PrepareTexts(ReportTexts& texts, const platform::VideoState& video,
+                  platform::StandInRule standIns) {
+  for (int code = 0; code < 256; ++code) {
+    ShownCode& shown = texts.codes[code];
+    std::string utf8;
+    platform::AppendUtf8(utf8, platform::ShownCharacter(video, static_cast<std::uint8_t>(code),
+                                                        screen::kNoCell, standIns));
+    shown.size = static_cast<std::uint8_t>(utf8.copy(shown.bytes.data(), shown.bytes.size()));
   }
-  return texts;
+  for (ConversionParts& parts : texts.conversions) parts = {};
 }
 
-void AppendPlain(std::string& out, const ReportTexts& texts, const CalcOutcome& c) {
+void AppendPlain(std::string& out, ReportTexts& texts, const CalcOutcome& c) {
   const int n = c.request.conversion;
-  out += texts.titles[n];
-  out += '\n';
-  for (int row = conversions::kFirstFieldRow; row <= conversions::kLastFieldRow; ++row) {
-    out += "  ";
-    out += static_cast<char>('0' + row - 1);
-    out += "  ";
-    out += texts.labels[n][row];
-    out += "  ";
-    std::size_t at = out.size();
-    AppendShown(out, texts, IsEditable(n, row) ? conversions::LimitsText(n, row) : "(result)");
-    Pad(out, at, 13);
-    out += "  ";
-    at = out.size();
-    AppendShown(out, texts, Shown(c, row));
-    Pad(out, at, 22);
+  const ConversionParts& parts = PartsOf(texts, n);
+  out += parts.plainTitle;
+  for (int row = kFirstFieldRow; row <= kLastFieldRow; ++row) {
+    out += parts.fields[row].plain;
+    AppendShownPadded(out, texts, ShownCells(c, row), kShownWidth);
     out += "  ";
     AppendNumber(out, conversions::FieldValue(n, row));
     out += '\n';
   }
-  const conversions::FormCaption caption = conversions::Caption(n);
-  if (caption.row == 5) {
-    out += "     ";
-    AppendShown(out, texts, Trim(caption.text));
-    out += ": ";
-    AppendShown(out, texts, Shown(c, 5));
+  if (!parts.plainExtra.empty()) {
+    out += parts.plainExtra;
+    AppendShown(out, texts, ShownCells(c, 5));
     out += '\n';
   }
 }
 
-void AppendJson(std::string& out, const ReportTexts& texts, const CalcOutcome& c) {
+void AppendJson(std::string& out, ReportTexts& texts, const CalcOutcome& c) {
   const int n = c.request.conversion;
-  out += "{\"conversion\": " + std::to_string(n) + ", \"title\": ";
-  AppendJsonString(out, texts.titles[n]);
-  out += ", \"fields\": [";
-  for (int row = conversions::kFirstFieldRow; row <= conversions::kLastFieldRow; ++row) {
-    if (row > conversions::kFirstFieldRow) out += ", ";
-    out += "{\"field\": " + std::to_string(row - 1) + ", \"label\": ";
-    AppendJsonString(out, texts.labels[n][row]);
-    out += ", \"editable\": ";
-    out += IsEditable(n, row) ? "true" : "false";
-    out += ", \"limits\": ";
-    AppendJsonString(out, Utf8(texts, Trim(conversions::LimitsText(n, row))));
-    out += ", \"shown\": ";
-    AppendJsonString(out, Utf8(texts, Shown(c, row)));
+  const ConversionParts& parts = PartsOf(texts, n);
+  out += parts.jsonHead;
+  for (int row = kFirstFieldRow; row <= kLastFieldRow; ++row) {
+    out += parts.fields[row].json;
+    AppendShownJson(out, texts, ShownCells(c, row));
     out += ", \"value\": ";
     const double value = conversions::FieldValue(n, row);
     if (std::isfinite(value)) {
@@ -148,34 +211,30 @@ void AppendJson(std::string& out, const ReportTexts& texts, const CalcOutcome& c
     } else {
       out += "null";
     }
-    out += "}";
+    out += '}';
   }
-  out += "], \"extra\": ";
-  const conversions::FormCaption caption = conversions::Caption(n);
-  if (caption.row == 5) {
-    out += "{\"caption\": ";
-    AppendJsonString(out, Utf8(texts, Trim(caption.text)));
-    out += ", \"shown\": ";
-    AppendJsonString(out, Utf8(texts, Shown(c, 5)));
-    out += "}";
-  } else {
-    out += "null";
+  out += parts.jsonExtra;
+  if (conversions::Caption(n).row == 5) {
+    AppendShownJson(out, texts, ShownCells(c, 5));
+    out += '}';
   }
   out += ", \"entries\": [";
   bool ok = true;
   for (std::size_t i = 0; i < c.request.entries.size(); ++i) {
     const CalcEntry& entry = c.request.entries[i];
     if (i) out += ", ";
-    out += "{\"field\": " + std::to_string(entry.field) + ", \"text\": ";
+    out += "{\"field\": ";
+    char field[16];
+    auto [end, ec] = std::to_chars(field, field + sizeof field, entry.field);
+    out.append(field, end);
+    out += ", \"text\": ";
     AppendJsonString(out, entry.text);
     out += ", \"status\": \"";
     out += StatusName(c.status[i]);
     out += "\"}";
     ok = ok && c.status[i] == EntryStatus::Accepted;
   }
-  out += "], \"ok\": ";
-  out += ok ? "true" : "false";
-  out += "}\n";
+  out += ok ? "], \"ok\": true}\n" : "], \"ok\": false}\n";
 }
 
 void AppendJsonError(std::string& out, std::size_t lineNumber, std::string_view message) {

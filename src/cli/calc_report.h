@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "conversions/form_state.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
+#include "screen/short_text.h"
 
 namespace logarix::cli {
 
@@ -25,23 +27,48 @@ struct CalcOutcome {
   std::array<std::array<char, conversions::kValueCells>, 5> shown{};
 };
 
-// Titles and labels in UTF-8, by conversion and row, made once for a run.
+// A code page 437 code as the program shows it, in UTF-8.
+struct ShownCode {
+  std::array<char, 4> bytes{};
+  std::uint8_t size = 0;
+};
+
+// What a field's lines hold besides its shown text and value, made from the
+// limits text it had then (the antenna conversions rewrite theirs).
+struct FieldParts {
+  bool made = false;
+  screen::ShortText<13> limits;
+  std::string plain;  // "  1  label  limits  "
+  std::string json;   // {"field": 1, ... "limits": "...", "shown":
+};
+
+// What a conversion's report holds besides the shown texts, the values and
+// the entries, made at its first report.
+struct ConversionParts {
+  bool made = false;
+  std::string plainTitle;            // the title line
+  std::string jsonHead;              // up to the first field
+  std::array<FieldParts, 5> fields;  // by form row 2..4
+  std::string plainExtra;            // "     caption: ", or empty
+  std::string jsonExtra;  // from the end of the fields to the extra's shown text, or to null
+};
+
+// The fixed parts of the reports of a run.
 struct ReportTexts {
-  const platform::VideoState* video = nullptr;  // shows the program's own glyphs
-  platform::StandInRule standIns = nullptr;     // how it shows them as text
-  std::array<std::string, conversions::kConversionCount + 1> titles;
-  std::array<std::array<std::string, 5>, conversions::kConversionCount + 1> labels;
+  std::array<ShownCode, 256> codes;  // as the stand-ins show the program's own glyphs
+  std::array<ConversionParts, conversions::kConversionCount + 1> conversions;
 };
 
 // The video state must hold the program's glyphs; they are shown by the
 // stand-ins given.
-ReportTexts PrepareTexts(const platform::VideoState& video, platform::StandInRule standIns);
+void PrepareTexts(ReportTexts& texts, const platform::VideoState& video,
+                  platform::StandInRule standIns);
 
 // The title, a line per field and the extra result.
-void AppendPlain(std::string& out, const ReportTexts& texts, const CalcOutcome& c);
+void AppendPlain(std::string& out, ReportTexts& texts, const CalcOutcome& c);
 
 // One JSON object on one line.
-void AppendJson(std::string& out, const ReportTexts& texts, const CalcOutcome& c);
+void AppendJson(std::string& out, ReportTexts& texts, const CalcOutcome& c);
 
 // A request that could not be calculated, as a JSON object; line 0 is the
 // command line.

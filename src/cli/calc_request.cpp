@@ -16,9 +16,16 @@ bool IsResultOnly(int conversion, int field) {
 
 // The form's keys stand for single bytes; µ in UTF-8, the micro sign or a
 // Greek mu, is the key u.
-std::string KeysOf(std::string_view text) {
+void KeysOf(std::string_view text, std::string& keys) {
   constexpr std::string_view kMicroSign = "\xC2\xB5", kGreekSmallMu = "\xCE\xBC";
-  std::string keys;
+  // Most texts are ASCII, and are their own keys.
+  bool ascii = true;
+  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) {
+    keys.assign(text);
+    return;
+  }
+  keys.clear();
   for (std::size_t i = 0; i < text.size(); ++i) {
     const std::string_view rest = text.substr(i);
     if (rest.starts_with(kMicroSign) || rest.starts_with(kGreekSmallMu)) {
@@ -28,7 +35,6 @@ std::string KeysOf(std::string_view text) {
       keys += text[i];
     }
   }
-  return keys;
 }
 
 void Judge(const CalcRequest& request, CalcEntry& entry) {
@@ -53,20 +59,19 @@ void Judge(const CalcRequest& request, CalcEntry& entry) {
 
 void AddEntry(std::string_view word, std::string_view text, CalcRequest& request) {
   const std::size_t eq = word.find('=');
-  CalcEntry entry;
+  CalcEntry& entry = request.entries.emplace_back();
   const std::string_view number = word.substr(0, eq);
   if (number.size() == 1 && number[0] >= '0' && number[0] <= '9') {
     entry.field = number[0] - '0';
   } else {
     entry.field = -1;
   }
-  entry.text = KeysOf(text);
+  KeysOf(text, entry.text);
   if (entry.field < 0) {
     entry.refusal = Quoted(number) + " is not a field number (fields are 1, 2 and 3)";
   } else if (request.conversion != 0) {
     Judge(request, entry);
   }
-  request.entries.push_back(std::move(entry));
 }
 
 // Tabs and carriage returns are blanks between words; no other control
@@ -74,6 +79,14 @@ void AddEntry(std::string_view word, std::string_view text, CalcRequest& request
 bool IsControlCharacter(char c) {
   const auto code = static_cast<unsigned char>(c);
   return (code < 0x20 && c != '\t' && c != '\r') || code == 0x7F;
+}
+
+// Empty again, keeping the storage for the next line.
+void Clear(CalcRequest& request) {
+  request.conversion = 0;
+  request.conversionText.clear();
+  request.entries.clear();
+  request.error.clear();
 }
 
 void SetConversion(std::string_view text, CalcRequest& request) {
@@ -97,7 +110,7 @@ int ConversionNumber(std::string_view text) {
 }
 
 void ReadCalcWords(const std::vector<std::string_view>& words, CalcRequest& request) {
-  request = {};
+  Clear(request);
   if (words.empty()) {
     request.error = "--calc needs a conversion number";
     return;
@@ -115,7 +128,7 @@ void ReadCalcWords(const std::vector<std::string_view>& words, CalcRequest& requ
 }
 
 bool ReadCalcLine(std::string_view line, CalcRequest& request) {
-  request = {};
+  Clear(request);
   for (std::size_t at = 0; at < line.size(); ++at) {
     if (IsControlCharacter(line[at])) {
       request.error = "control character " + Quoted(line.substr(at, 1)) + " at column " +

@@ -1,26 +1,21 @@
 #include "cli/main.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "cli/calc.h"
 #include "cli/command_line.h"
+#include "cli/glyph_choice.h"
 #include "cli/keys_run.h"
 #include "cli/manual.h"
 #include "cli/usage.h"
 #ifdef LOGARIX_HAVE_PAGE
 #include "cli/page_run.h"
 #endif
-#ifdef LOGARIX_HAVE_WINDOW
-#include "cli/window_run.h"
-#endif
 #ifdef LOGARIX_HAVE_TERMINAL
 #include "platform/terminal/terminal_machine.h"
 #endif
-#include "screen/glyph_stand_ins.h"
 #include "shell/exit_handler.h"
 #include "shell/integrity.h"
 #include "shell/run.h"
@@ -28,35 +23,6 @@
 
 namespace logarix::cli {
 namespace {
-
-std::string_view Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-// The stand-in set LOGARIX_GLYPHS forces; a name it does not know is said
-// and passed over.
-std::optional<screen::GlyphSet> ForcedGlyphSet() {
-  const std::string_view name = Environment("LOGARIX_GLYPHS");
-  if (name.empty()) return std::nullopt;
-  const std::optional<screen::GlyphSet> set = screen::GlyphSetNamed(name);
-  if (!set)
-    std::fputs("logarix: LOGARIX_GLYPHS names none of sextants, common and text; ignored\n",
-               stderr);
-  return set;
-}
-
-#ifdef LOGARIX_HAVE_TERMINAL
-screen::TerminalNames TerminalNamesFromEnvironment() {
-  return {.term = Environment("TERM"),
-          .termProgram = Environment("TERM_PROGRAM"),
-          .vteVersion = Environment("VTE_VERSION"),
-          .wtSession = Environment("WT_SESSION"),
-          .kittyWindowId = Environment("KITTY_WINDOW_ID"),
-          .weztermPane = Environment("WEZTERM_PANE"),
-          .alacrittyWindowId = Environment("ALACRITTY_WINDOW_ID")};
-}
-#endif
 
 // The paths without a screen make the start-up's check of the executable
 // themselves and say what it found on standard error.
@@ -70,7 +36,7 @@ bool ExecutableChecked() {
 
 }  // namespace
 
-int Main(int argc, const char* const* argv) {
+int Main(int argc, const char* const* argv, PixelRunner runPixels) {
   const CommandLine line = ParseCommandLine(argc, argv);
   const bool startsUp =
       line.error.empty() &&
@@ -91,25 +57,20 @@ int Main(int argc, const char* const* argv) {
     // Text for a file or a pipe is shown in full Unicode unless told
     // otherwise; the terminal gets what it can draw.
     case Mode::Keys:
-      return RunKeys(line,
-                     screen::StandInRuleOf(ForcedGlyphSet().value_or(screen::GlyphSet::Sextants)));
+      // A picture is the pixel program's.
+      if (!line.png.empty()) return runPixels(line, argv);
+      return RunKeys(line, TextStandIns());
     case Mode::Calc:
-      return RunCalc(line,
-                     screen::StandInRuleOf(ForcedGlyphSet().value_or(screen::GlyphSet::Sextants)));
+      return RunCalc(line, TextStandIns());
     case Mode::Window:
-#ifdef LOGARIX_HAVE_WINDOW
-      return RunWindow(line);
-#else
-      break;  // refused by ParseCommandLine
-#endif
+      return runPixels(line, argv);
     case Mode::Terminal: {
 #if defined(LOGARIX_HAVE_PAGE)
       RunPage(line);
 #elif defined(LOGARIX_HAVE_TERMINAL)
       platform::terminal::TerminalOptions options =
           platform::terminal::TerminalOptionsFromEnvironment();
-      options.standIns = screen::StandInRuleOf(
-          ForcedGlyphSet().value_or(screen::GlyphSetForTerminal(TerminalNamesFromEnvironment())));
+      options.standIns = TerminalStandIns();
       platform::terminal::TerminalMachine machine(options);
       const std::vector<std::string_view> parameters(line.positional.begin(),
                                                      line.positional.end());

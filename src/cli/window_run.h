@@ -1,5 +1,5 @@
 #pragma once
-// The program in a window of its own.
+// The program in a window of its own, in the pixel program.
 
 #include "cli/command_line.h"
 

@@ -188,7 +188,7 @@ void DeleteChar() {
   Form.EditedFlag = 1;
 }
 
-void ConversionForm(int conversion) {
+void OpenConversionForm(int conversion) {
   Form.CurrentRow = kFirstFieldRow;
   Form.CursorColumn = 36;
   OpenFormWindow();
@@ -200,7 +200,9 @@ void ConversionForm(int conversion) {
   Recalculate(conversion);
   Screen.TextAttr = kAttrEscHint;
   PutText(47, 5, "Esc for menu");
+}
 
+void FormKeyLoop(int conversion) {
   for (;;) {
     HighlightCurrentRow();
     Screen.TextAttr = kAttrForm;
@@ -212,10 +214,18 @@ void ConversionForm(int conversion) {
     if (Form.CurrentRow > Form.LastEditableRow) Form.CurrentRow = kFirstFieldRow;
     if (ch == platform::kCharEsc) break;
   }
+}
 
+void CloseConversionForm() {
   OpenFormWindow();
   Screen.TextAttr = kAttrClosed;
   screen::ClearWindow();
+}
+
+void ConversionForm(int conversion) {
+  OpenConversionForm(conversion);
+  FormKeyLoop(conversion);
+  CloseConversionForm();
 }
 
 }  // namespace logarix::conversions

@@ -4,8 +4,15 @@
 
 namespace logarix::conversions {
 
-// Runs the form of a conversion (1..12) until Esc.
+// Runs the form of a conversion (1..12) until Esc: opens it, works its
+// keys, closes it.
 void ConversionForm(int conversion);
+
+// The three parts. Opening draws the form and recalculates once; the key
+// loop returns after Esc; closing clears the window.
+void OpenConversionForm(int conversion);
+void FormKeyLoop(int conversion);
+void CloseConversionForm();
 
 // Whether typing ch into the field on form row `row` of a conversion puts
 // it into the field (any other key the form ignores).

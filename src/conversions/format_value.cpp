@@ -207,13 +207,16 @@ namespace {
 
 // Forms show the same values again and again (every opening draws the
 // initial values, every recalculation redraws the fields not edited), so
-// the latest texts are kept, by the value's bits and the code.
+// the latest texts are kept, by the value's bits and the code. A form
+// shows three or four values at a time; more slots would be pages that a
+// one-shot calculation pays to touch.
 struct RememberedText {
   std::uint64_t bits = 0;
   std::uint8_t code = 0;  // 0: empty; no display code is 0
   ValueText text;
 };
-std::array<RememberedText, 256> rememberedTexts;
+constexpr std::size_t kRememberedTexts = 64;  // a power of two
+std::array<RememberedText, kRememberedTexts> rememberedTexts;
 
 ValueText MakeValueText(double value, std::uint8_t code);
 
@@ -222,7 +225,8 @@ ValueText MakeValueText(double value, std::uint8_t code);
 ValueText FormatValue(double value, std::uint8_t code) {
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
-  RememberedText& slot = rememberedTexts[(bits ^ (bits >> 29) ^ (bits >> 47) ^ code) & 255];
+  RememberedText& slot =
+      rememberedTexts[(bits ^ (bits >> 29) ^ (bits >> 47) ^ code) & (kRememberedTexts - 1)];
   if (slot.code != code || slot.bits != bits) {
     slot.text = MakeValueText(value, code);
     slot.bits = bits;
@@ -249,7 +253,9 @@ ValueText MakeValueText(double value, std::uint8_t code) {
   const int k = PrefixIndex(magnitude, code);
   // The factor goes through exp, as the display always did: an exact power
   // of ten can come out just below itself (1e-8 V shows as 10.000 nV).
-  const double v = Stored(value * Exp((kNoPrefix - k) * Ext(6.907755278982137)));
+  // Without a prefix it is exp(0), exactly 1.
+  const double v =
+      k == kNoPrefix ? value : Stored(value * Exp((kNoPrefix - k) * Ext(6.907755278982137)));
   const int e = DecimalExponent(v);
   ValueText text = FixedPointText(v, 6, Decimals(e, code));
   if (e >= 4) InsertThousandsSeparators(text);

@@ -57,12 +57,41 @@ Limits ReadLimits(std::string_view limits) {
   return {ParseNumber(limits.substr(0, to - 1)).value, ParseNumber(limits.substr(to + 2, 5)).value};
 }
 
+// Every recalculation reads its field's limits, which change only where the
+// antenna steps rewrite them: the latest reading of each field's is kept
+// with the text it was read from.
+struct ReadingOfLimits {
+  screen::ShortText<13> text;
+  bool read = false;
+  Limits limits;
+};
+std::array<std::array<ReadingOfLimits, kLastFieldRow + 1>, kConversionCount + 1> readingsOfLimits;
+
+Limits LimitsOf(int conversion, std::uint8_t row) {
+  const std::string_view text = LimitsText(conversion, row);
+  ReadingOfLimits& reading = readingsOfLimits[conversion][row];
+  if (!reading.read || reading.text.view() != text) {
+    reading.limits = ReadLimits(text);
+    reading.text.assign(text);
+    reading.read = true;
+  }
+  return reading.limits;
+}
+
+constexpr std::array<bool, 256> kIsUnitLetter = [] {
+  std::array<bool, 256> is{};
+  for (char c : kUnitLetters) is[static_cast<std::uint8_t>(c)] = true;
+  return is;
+}();
+
 // Only conversions 3 to 5 know unit prefixes, and only as the exact
 // two-letter suffix: "5 m" and "5 W" scale by 1.
 int SuffixIndex(std::string_view field, int conversion) {
   if (conversion < 3 || conversion > 5) return kNoSuffix;
-  const std::size_t letter = field.find_first_of(kUnitLetters);
-  const std::string_view unit = letter == std::string_view::npos ? "" : field.substr(letter, 2);
+  std::size_t letter = 0;
+  while (letter < field.size() && !kIsUnitLetter[static_cast<std::uint8_t>(field[letter])])
+    ++letter;
+  const std::string_view unit = letter == field.size() ? "" : field.substr(letter, 2);
   for (int i = 1; i < kNoSuffix; ++i) {
     if (unit == (conversion == 3 ? WattSuffix(i) : VoltSuffix(i))) return i;
   }
@@ -108,7 +137,7 @@ void Beep() {
 
 void Recalculate(int conversion) {
   const std::uint8_t row = Form.CurrentRow;
-  const Limits limits = ReadLimits(LimitsText(conversion, row));
+  const Limits limits = LimitsOf(conversion, row);
 
   screen::ReadFieldText(kReadStart, kReadCount, row);
   const int suffix = SuffixIndex(Screen.FieldText.view(), conversion);

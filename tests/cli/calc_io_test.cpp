@@ -144,6 +144,18 @@ TEST(CalcOutput, AFullDeviceIsNamedAndFails) {
   }
 }
 
+// Results stand a blank line apart, however much output there is: the
+// output is written in pieces, and no piece may lose the line between two.
+TEST(CalcOutput, EveryResultAfterTheFirstFollowsABlankLine) {
+  std::string many;
+  for (int i = 0; i < 3000; ++i) many += "6 3=14\n";
+  std::string expected = kSixThreeFourteen;
+  for (int i = 1; i < 3000; ++i) expected += std::string("\n") + kSixThreeFourteen;
+  const testing::ProcessResult r = RunLogarix("--calc -", many);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out == expected) << "the output differs from 3000 results a blank line apart";
+}
+
 // A reader that takes the first line and goes, with SIGPIPE ignored as
 // some services leave it: the status of the program and what it said.
 testing::ProcessResult RunIntoAReaderThatLeaves(const std::string& input) {

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "cli/command_line.h"
 #include "support/process.h"
@@ -73,6 +78,37 @@ TEST(CommandLine, WindowAndPictureOptionsWhereTheBuildHasThem) {
   } else {
     EXPECT_NE(picture.error.find("this build has no PNG"), std::string::npos) << picture.error;
   }
+}
+
+// The window and the pictures are a program of their own, beside this one
+// or installed in libexec/logarix; where there is none, they say which
+// they looked for.
+TEST(CommandLine, WithoutThePixelProgramTheWindowAndPicturesAreRefusedByName) {
+  if (!kBuiltFrontends.window || !kBuiltFrontends.png) GTEST_SKIP() << "this build has no pixels";
+  const char* binary = std::getenv("LOGARIX_BINARY");
+  ASSERT_NE(binary, nullptr);
+  const std::filesystem::path alone =
+      std::filesystem::path(::testing::TempDir()) / ("logarix-alone-" + std::to_string(getpid()));
+  std::filesystem::create_directories(alone);
+  std::filesystem::copy_file(binary, alone / "logarix",
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string err = (alone / "err").string();
+  const std::string missing = "cannot run the pixel program " + alone.string() +
+                              "/../libexec/logarix/logarix-pixels: No such file or directory\n";
+  const struct {
+    std::string arguments;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"--window", 4, "logarix: --window: " + missing},
+      {"--keys 3 --png " + (alone / "form.png").string(), 2, "logarix: --png: " + missing}};
+  for (const auto& c : cases) {
+    const int status =
+        std::system(((alone / "logarix").string() + " " + c.arguments + " 2> " + err).c_str());
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.arguments;
+    EXPECT_EQ(testing::ReadWholeFile(err), c.message);
+  }
+  std::filesystem::remove_all(alone);
 }
 
 TEST(CommandLine, TheProgramSaysWhatIsWrongAndEndsWithTwo) {

@@ -22,6 +22,12 @@ constexpr char kSynchronisedStart[] = "\x1b[?2026h";
 // Colours reset, the cursor's own shape, shown, then the main screen.
 constexpr char kGivenBack[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
 
+#if defined(LOGARIX_BEEP_IS_BELL)
+constexpr bool kBeepIsTheBell = true;
+#else
+constexpr bool kBeepIsTheBell = false;
+#endif
+
 std::size_t Count(const std::string& text, std::string_view what) {
   std::size_t n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -63,6 +69,23 @@ TEST_F(TerminalProtocol, ALegacyTerminalKeepsItsKeyboardAndPlainFrames) {
   EXPECT_EQ(out.find("\x1b[>"), std::string::npos);
   EXPECT_EQ(out.find(kSynchronisedStart), std::string::npos);
   EXPECT_TRUE(out.ends_with(kGivenBack));
+  EXPECT_TRUE(terminal.settingsAsBefore());
+}
+
+// A statically linked program has no tone to play: a rejected entry rings
+// the terminal's bell, and the program goes on.
+TEST_F(TerminalProtocol, WithoutAToneARejectedEntryRingsTheBell) {
+  if (!kBeepIsTheBell) GTEST_SKIP() << "this build plays a tone where a sound device answers";
+  PtyTerminal terminal({.term = "xterm-256color", .kittyKeyboard = false, .synchronised = false});
+  ASSERT_TRUE(terminal.waitForOutput("Decibel calculator"));
+  terminal.type("6");
+  ASSERT_TRUE(terminal.waitForOutput("Load VSWR"));
+  const std::size_t formShown = terminal.output().size();
+  terminal.type("\x1b[H1.000\r");  // Home, a VSWR below the limits, Enter
+  ASSERT_TRUE(terminal.waitForOutput("\a", formShown));
+  terminal.type("\x1b\x1bx");  // Esc, then Alt X as Esc x
+  EXPECT_EQ(terminal.waitForExit(), 0);
+  EXPECT_TRUE(terminal.output().ends_with(kGivenBack));
   EXPECT_TRUE(terminal.settingsAsBefore());
 }
 

@@ -61,9 +61,10 @@ test('a page whose code was changed says so, as a changed executable does', asyn
   fs.writeFileSync(changedPage,
                    fs.readFileSync(web.pageFile, 'latin1').replace('</script>', ';void 0</script>'),
                    'latin1');
-  // The native program with a letter of its help text changed.
-  const changedProgram = path.join(dir, 'logarix');
-  const program = fs.readFileSync(web.native);
+  // The native program that draws pictures, with a letter of its help text
+  // changed.
+  const changedProgram = path.join(dir, 'logarix-pixels');
+  const program = fs.readFileSync(path.join(path.dirname(web.native), 'logarix-pixels'));
   const at = program.indexOf('Nepers');
   program[at + 4] ^= 0x20;
   fs.writeFileSync(changedProgram, program, {mode: 0o755});

@@ -310,7 +310,9 @@ void WindowMachine::tone(unsigned frequencyHz, std::uint32_t microseconds) {
     wait(microseconds);
     return;
   }
-  while ((ToneSounding(sound_) || elapsedMicroseconds() - start < microseconds) && !closeAsked_) {
+  // Until a microsecond more than the length has passed: the clock reads
+  // whole microseconds, so that the two readings are up to one apart.
+  while ((ToneSounding(sound_) || elapsedMicroseconds() - start <= microseconds) && !closeAsked_) {
     present();
     pump(kTonePollMicroseconds);
   }

@@ -1,0 +1,16 @@
+#pragma once
+// Which stand-ins show the program's own glyphs as text: those that this
+// terminal can draw, full Unicode for a file or a pipe, or the set that
+// LOGARIX_GLYPHS forces.
+
+#include "platform/cp437.h"
+
+namespace logarix::cli {
+
+// For text written to a file or a pipe (--keys, --calc).
+platform::StandInRule TextStandIns();
+
+// For the terminal the program runs in.
+platform::StandInRule TerminalStandIns();
+
+}  // namespace logarix::cli
