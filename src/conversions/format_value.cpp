@@ -158,10 +158,24 @@ void Append(ValueText& text, std::string_view tail) {
 constexpr int kNoPrefix = 4;  // PrefixIndex of the unit without prefix
 constexpr int kLastPrefix = 6;
 
+// The whole number of decades by which the prefix is chosen: a double's
+// logarithm gives it where that lies clearly between two whole numbers (its
+// error is some 1e-14, the margin 1e-9), and the extended precision of the
+// display otherwise, so that every machine chooses alike.
+int PrefixDecades(double magnitude) {
+  // The constants as written, not ln 10: they decide where a prefix starts.
+  constexpr double kShift = 1000005100000.0;
+  constexpr double kDivisor = 2.3025851;
+  constexpr double kMargin = 1e-9;
+  const double approximate = std::log(magnitude * kShift) / kDivisor;
+  if (std::fabs(approximate - std::round(approximate)) > kMargin)
+    return static_cast<int>(approximate);
+  return platform::Truncated(Ln(Ext(magnitude) * kShift) / kDivisor);
+}
+
 int PrefixIndex(double magnitude, std::uint8_t code) {
   if (code > 10) return kNoPrefix;
-  // The constants as written, not ln 10: they decide where a prefix starts.
-  const int k = platform::Truncated(Ln(Ext(magnitude) * 1000005100000.0) / 2.3025851) / 3;
+  const int k = PrefixDecades(magnitude) / 3;
   return k < 0 ? 0 : (k > kLastPrefix ? kLastPrefix : k);
 }
 
