@@ -34,6 +34,9 @@ const Frontends kBuiltFrontends = {
 #ifdef LOGARIX_HAVE_WINDOW
     .window = true,
 #endif
+#if defined(LOGARIX_HAVE_TERMINAL) || defined(LOGARIX_HAVE_PAGE)
+    .terminal = true,
+#endif
 };
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -142,6 +145,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     fail("--scale and --crt work only with --window");
   if (!line.png.empty() && !kBuiltFrontends.png)
     fail("--png: this build has no PNG pictures (libpng or unifont was missing when it was built)");
+  if (line.mode == Mode::Terminal && !kBuiltFrontends.terminal)
+    fail("this build runs --calc and --keys only: it has no terminal frontend");
   if (line.mode == Mode::Window && !kBuiltFrontends.window)
     fail("--window: this build has no window (SDL2 or unifont was missing when it was built)");
   return line;

@@ -10,7 +10,12 @@
 #include "cli/keys_run.h"
 #include "cli/manual.h"
 #include "cli/usage.h"
+#ifdef LOGARIX_HAVE_PAGE
+#include "cli/page_run.h"
+#endif
+#ifdef LOGARIX_HAVE_TERMINAL
 #include "platform/terminal/terminal_machine.h"
+#endif
 #include "shell/exit_handler.h"
 #include "shell/integrity.h"
 #include "shell/run.h"
@@ -60,6 +65,9 @@ int Main(int argc, const char* const* argv, PixelRunner runPixels) {
     case Mode::Window:
       return runPixels(line, argv);
     case Mode::Terminal: {
+#if defined(LOGARIX_HAVE_PAGE)
+      RunPage(line);
+#elif defined(LOGARIX_HAVE_TERMINAL)
       platform::terminal::TerminalOptions options =
           platform::terminal::TerminalOptionsFromEnvironment();
       options.standIns = TerminalStandIns();
@@ -70,6 +78,9 @@ int Main(int argc, const char* const* argv, PixelRunner runPixels) {
       // Ended by SIGTERM or SIGHUP: the status a shell gives a process the
       // signal ended.
       return machine.endingSignal() != 0 ? 128 + machine.endingSignal() : status;
+#else
+      break;  // refused by ParseCommandLine
+#endif
     }
   }
   return 2;

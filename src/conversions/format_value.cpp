@@ -1,13 +1,14 @@
 #include "conversions/format_value.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "conversions/catalogue.h"
+#include "conversions/power.h"
+#include "platform/bit_cast.h"
 #include "platform/float_traps.h"
 
 namespace logarix::conversions {
@@ -49,7 +50,7 @@ constexpr double kScaledLimit = 1e37;
 // |x| x 10^scale rounded half away from zero to an integer; scale 0..31,
 // and the caller keeps the result below 2^126.
 Wide ScaledMagnitude(double x, int scale) {
-  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const auto bits = platform::BitCast<std::uint64_t>(x);
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
   int exponent = -1074;
@@ -157,11 +158,24 @@ void Append(ValueText& text, std::string_view tail) {
 constexpr int kNoPrefix = 4;  // PrefixIndex of the unit without prefix
 constexpr int kLastPrefix = 6;
 
+// The whole number of decades by which the prefix is chosen: a double's
+// logarithm gives it where that lies clearly between two whole numbers (its
+// error is some 1e-14, the margin 1e-9), and the extended precision of the
+// display otherwise, so that every machine chooses alike.
+int PrefixDecades(double magnitude) {
+  // The constants as written, not ln 10: they decide where a prefix starts.
+  constexpr double kShift = 1000005100000.0;
+  constexpr double kDivisor = 2.3025851;
+  constexpr double kMargin = 1e-9;
+  const double approximate = std::log(magnitude * kShift) / kDivisor;
+  if (std::fabs(approximate - std::round(approximate)) > kMargin)
+    return static_cast<int>(approximate);
+  return platform::Truncated(Ln(Ext(magnitude) * kShift) / kDivisor);
+}
+
 int PrefixIndex(double magnitude, std::uint8_t code) {
   if (code > 10) return kNoPrefix;
-  // The constants as written, not ln 10: they decide where a prefix starts.
-  const long double l = std::log(static_cast<long double>(magnitude) * 1000005100000.0) / 2.3025851;
-  const int k = static_cast<int>(l) / 3;
+  const int k = PrefixDecades(magnitude) / 3;
   return k < 0 ? 0 : (k > kLastPrefix ? kLastPrefix : k);
 }
 
@@ -256,11 +270,8 @@ ValueText MakeValueText(double value, std::uint8_t code) {
   // The factor goes through exp, as the display always did: an exact power
   // of ten can come out just below itself (1e-8 V shows as 10.000 nV).
   // Without a prefix it is exp(0), exactly 1.
-  const auto v =
-      k == kNoPrefix
-          ? value
-          : static_cast<double>(
-                value * std::exp((kNoPrefix - k) * static_cast<long double>(6.907755278982137)));
+  const double v =
+      k == kNoPrefix ? value : Stored(value * Exp((kNoPrefix - k) * Ext(6.907755278982137)));
   const int e = DecimalExponent(v);
   ValueText text = FixedPointText(v, 6, Decimals(e, code));
   if (e >= 4) InsertThousandsSeparators(text);

@@ -2,7 +2,6 @@
 // and antenna gain. The antenna steps also rewrite the limits of their
 // field 2 from the frequency, in the catalogue and on the screen.
 
-#include <cmath>
 #include <string_view>
 
 #include "conversions/catalogue.h"
@@ -26,18 +25,18 @@ void RewriteLimits(int conversion, std::size_t first, std::size_t count, std::st
 }
 
 // 290 K, the reference temperature of noise figures.
-constexpr long double kReferenceKelvins = 290;
+constexpr Extended kReferenceKelvins = 290;
 
 }  // namespace
 
 void ExtraLossStep() {
   const double loadVswr = FieldValue(7, 2);
   const double lineLoss = FieldValue(7, 3);
-  const double rho = (Ext(loadVswr) - 1) / (Ext(loadVswr) + 1);
-  const double a = std::exp(lineLoss / 10.0L * std::log(10.0L));  // matched loss as a power ratio
-  FieldValue(7, 4) = K10 * std::log((Ext(a) * a - Ext(rho) * rho) / ((1 - Ext(rho) * rho) * a));
-  const long double inputVswr = (1 + Ext(rho) / a) / (1 - Ext(rho) / a);
-  ShowExtraResult(inputVswr, kCodeRatio, 12);
+  const double rho = Stored((Ext(loadVswr) - 1) / (Ext(loadVswr) + 1));
+  const double a = Stored(Exp(Ext(lineLoss) / 10 * kLn10));  // matched loss as a power ratio
+  FieldValue(7, 4) = Stored(K10 * Ln((Ext(a) * a - Ext(rho) * rho) / ((1 - Ext(rho) * rho) * a)));
+  const Extended inputVswr = (1 + Ext(rho) / a) / (1 - Ext(rho) / a);
+  ShowExtraResult(Stored(inputVswr), kCodeRatio, 12);
 }
 
 void NoiseStep() {
@@ -46,67 +45,69 @@ void NoiseStep() {
   double& kelvins = FieldValue(8, 4);
   switch (Form.CurrentRow) {
     case 2:
-      factor = Power(10, figure / 10.0L);
-      kelvins = (Ext(Power(10, figure / 10.0L)) - 1) * kReferenceKelvins;
+      factor = Power(10, Stored(Ext(figure) / 10));
+      kelvins = Stored((Ext(Power(10, Stored(Ext(figure) / 10))) - 1) * kReferenceKelvins);
       break;
     case 3:
-      figure = K10 * std::log(Ext(factor));
-      kelvins = (Ext(Power(10, figure / 10.0L)) - 1) * kReferenceKelvins;
+      figure = Stored(K10 * Ln(factor));
+      kelvins = Stored((Ext(Power(10, Stored(Ext(figure) / 10))) - 1) * kReferenceKelvins);
       break;
     case 4:
-      figure = K10 * std::log(Ext(kelvins) / kReferenceKelvins + 1);
-      factor = Power(10, figure / 10.0L);
+      figure = Stored(K10 * Ln(Ext(kelvins) / kReferenceKelvins + 1));
+      factor = Power(10, Stored(Ext(figure) / 10));
       break;
   }
 }
 
 void CascadedNoiseStep() {
-  const double f2 = Power(10, FieldValue(9, 4) / 10.0L);
-  const double g1 = Power(10, FieldValue(9, 3) / 10.0L);
-  const double f1 = Power(10, FieldValue(9, 2) / 10.0L);
-  ShowExtraResult(K10 * std::log((Ext(f2) - 1) / g1 + f1), kCodeDecibels);
+  const double f2 = Power(10, Stored(Ext(FieldValue(9, 4)) / 10));
+  const double g1 = Power(10, Stored(Ext(FieldValue(9, 3)) / 10));
+  const double f1 = Power(10, Stored(Ext(FieldValue(9, 2)) / 10));
+  ShowExtraResult(Stored(K10 * Ln((Ext(f2) - 1) / g1 + f1)), kCodeDecibels);
 }
 
 void PathLossStep() {
   const double mhz = FieldValue(10, 2);
   double& km = FieldValue(10, 3);
-  double minimum = 0.6L / mhz;  // two wavelengths, in km
-  if (minimum < 0.0001L) minimum = 0.0001L;
+  double minimum = Stored(Extended(0.6L) / mhz);  // two wavelengths, in km
+  if (minimum < Extended(0.0001L)) minimum = Stored(0.0001L);
   const ValueText shown = FixedPointText(minimum, 6, 4);
   RewriteLimits(10, 1, 6, shown.view());
   minimum = ParseNumber(shown.view()).value;  // the minimum as shown
   if (km < minimum) km = minimum;
-  FieldValue(10, 4) = (K20 * std::log(Ext(mhz)) + 32.442L) + K20 * std::log(Ext(km));
+  FieldValue(10, 4) = Stored((K20 * Ln(mhz) + Extended(32.442L)) + K20 * Ln(km));
 }
 
 void DishGainStep() {
-  constexpr long double kPi = 3.141592653589793L;
+  constexpr Extended kPi = 3.141592653589793L;
   const double mhz = FieldValue(11, 2);
   double& diameter = FieldValue(11, 3);
-  const double lambda = 300 / Ext(mhz);
-  const double minimum = 3 * Ext(lambda);
+  const double lambda = Stored(300 / Ext(mhz));
+  const double minimum = Stored(3 * Ext(lambda));
   if (diameter < minimum) diameter = minimum;
   RewriteLimits(11, 1, 6, FixedPointText(minimum, 6, 2).view());
   // 55 % illumination efficiency.
-  FieldValue(11, 4) = K10 * std::log(((Ext(diameter) / 2) * (Ext(diameter) / 2)) * kPi * 7 /
-                                     (Ext(lambda) * lambda));
-  ShowExtraResult(70 * Ext(lambda) / diameter, kCodeDegrees);
+  FieldValue(11, 4) = Stored(
+      K10 * Ln(((Ext(diameter) / 2) * (Ext(diameter) / 2)) * kPi * 7 / (Ext(lambda) * lambda)));
+  ShowExtraResult(Stored(70 * Ext(lambda) / diameter), kCodeDegrees);
 }
 
 void YagiGainStep() {
   constexpr double kLongestBoom = 100;  // metres, reached at 75 MHz
   const double mhz = FieldValue(12, 2);
   double& boom = FieldValue(12, 3);
-  const double lambda = 300 / Ext(mhz);
-  const double minimum = Ext(lambda) / 4;
-  const double maximum = mhz > 75 ? 25 * Ext(lambda) : kLongestBoom;
+  const double lambda = Stored(300 / Ext(mhz));
+  const double minimum = Stored(Ext(lambda) / 4);
+  const double maximum = mhz > 75 ? Stored(25 * Ext(lambda)) : kLongestBoom;
   RewriteLimits(12, 1, 5, FixedPointText(minimum, 5, 2).view());
   const ValueText maximumText =
       maximum < kLongestBoom ? FixedPointText(maximum, 4, 1) : FixedPointText(kLongestBoom, 4, 0);
   RewriteLimits(12, 10, 4, maximumText.view());
   if (boom < minimum) boom = minimum;
   if (boom > maximum) boom = maximum;
-  FieldValue(12, 4) = (std::log(Ext(boom) / lambda + 0.15L) + 2.66L) * 3.7L + 1.23L;
+  FieldValue(12, 4) =
+      Stored((Ln(Ext(boom) / lambda + Extended(0.15L)) + Extended(2.66L)) * Extended(3.7L) +
+             Extended(1.23L));
 }
 
 }  // namespace logarix::conversions

@@ -17,7 +17,7 @@ constexpr int kExponentBound = 4999;
 
 // Decimal magnitudes, as the X of a value in [10^(X-1), 10^X): from
 // kExtendedOverflow on the value is beyond the extended format (its largest
-// value is about 1.19e4932), just below it the library decides; from
+// value is about 1.19e4932), just below it its digits decide; from
 // kDoubleOverflow on it is beyond a double; up to kDoubleUnderflow it rounds
 // to zero.
 constexpr int kExtendedOverflow = 4934;
@@ -33,6 +33,49 @@ constexpr int kExactPowerOfTen = 22;
 constexpr std::array<double, kExactPowerOfTen + 1> kPowersOfTen = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The least value that rounds beyond the extended format, halfway between
+// its largest value and 2^16384: (2^65 - 1) x 2^16319, of 4933 digits.
+constexpr int kEdgeDigits = kExtendedEdge;
+constexpr int kEdgeTwos = 16319;
+
+struct EdgeDigitsState {
+  bool made = false;
+  std::array<char, kEdgeDigits> digits{};
+};
+EdgeDigitsState edge;  // worked out when a text first comes near it
+
+void MakeEdgeDigits() {
+  // Base 10^9 limbs, the lowest first.
+  constexpr std::uint64_t kLimb = 1'000'000'000;
+  constexpr int kShiftStep = 29;  // a limb times 2^29 and a carry fit 64 bits
+  std::array<std::uint64_t, kEdgeDigits / 9 + 2> limbs{};
+  // 2^65 - 1 = 36893488147419103231.
+  limbs[0] = 419'103'231;
+  limbs[1] = 893'488'147;
+  limbs[2] = 36;
+  std::size_t used = 3;
+  for (int twos = kEdgeTwos; twos > 0; twos -= kShiftStep) {
+    const int shift = twos < kShiftStep ? twos : kShiftStep;
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < used; ++i) {
+      const std::uint64_t v = (limbs[i] << shift) + carry;
+      limbs[i] = v % kLimb;
+      carry = v / kLimb;
+    }
+    while (carry != 0) {
+      limbs[used++] = carry % kLimb;
+      carry /= kLimb;
+    }
+  }
+  int n = kEdgeDigits;
+  for (std::size_t i = 0; i < used; ++i) {
+    std::uint64_t limb = limbs[i];
+    for (int d = 0; d < 9 && n > 0; ++d, limb /= 10)
+      edge.digits[--n] = static_cast<char>('0' + limb % 10);
+  }
+  edge.made = true;
+}
 
 // The library reads at most this many significant digits; one more digit 1
 // stands for the rest, which is enough to round any double correctly (a
@@ -55,9 +98,9 @@ struct DigitRun {
   }
 };
 
-// The `count` digits from `first` on, times 10^scale, as a text for strtod
-// and strtold: digits and an exponent without a point, so that no locale
-// can change its reading.
+// The `count` digits from `first` on, times 10^scale, as a text for
+// strtod: digits and an exponent without a point, so that no locale can
+// change its reading.
 struct LibraryText {
   std::array<char, kMaxLibraryDigits + 16> chars{};
 
@@ -74,6 +117,17 @@ struct LibraryText {
     std::snprintf(&chars[length], chars.size() - length, "%d", scale);
   }
 };
+
+// The digits from first on, with as many zeros after them as make up the
+// magnitude of the edge, compared with its digits.
+bool BelowExtendedEdge(const DigitRun& digits, std::size_t first, std::size_t count) {
+  if (!edge.made) MakeEdgeDigits();
+  for (std::size_t i = 0; i < edge.digits.size(); ++i) {
+    const char digit = i < count ? digits[first + i] : '0';
+    if (digit != edge.digits[i]) return digit < edge.digits[i];
+  }
+  return false;  // the edge itself rounds up, to even
+}
 
 ParsedNumber Fail(std::size_t position) {
   return {0, static_cast<int>(position + 1)};
@@ -134,12 +188,7 @@ ParsedNumber ParseNumber(std::string_view text) {
   const int x = static_cast<int>(count) + scale;
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
   if (x >= kExtendedOverflow) return Fail(size);
-  if (x == kExtendedEdge) {
-    const LibraryText library(digits, first, count, scale);
-    const long double read = platform::WithFloatTrapsHeld(
-        [&library] { return std::strtold(library.chars.data(), nullptr); });
-    if (std::isinf(read)) return Fail(size);
-  }
+  if (x == kExtendedEdge && !BelowExtendedEdge(digits, first, count)) return Fail(size);
   if (x >= kDoubleOverflow) return {negative ? -kInfinity : kInfinity, 0};
   if (x <= kDoubleUnderflow) return {zero, 0};
 

@@ -41,8 +41,8 @@ constexpr int kNoSuffix = 7;
 constexpr unsigned kBeepHz = 877;
 constexpr std::uint32_t kBeepMicroseconds = 400'000;
 
-// Rounding a long double to a double overflows from here on.
-constexpr long double kDoubleOverflowEdge = 0x1.fffffffffffff8p+1023L;
+// Rounding an extended value to a double overflows from here on.
+constexpr Extended kDoubleOverflowEdge = 0x1.fffffffffffff8p+1023L;
 
 struct Limits {
   double minimum = 0;
@@ -114,12 +114,12 @@ void CleanUp(screen::ShortText<25>& field) {
 // The product in extended precision, held as a double; one beyond the
 // doubles becomes an infinity, which no limits admit.
 double Scaled(double value, double multiplier) {
-  const long double product = Ext(value) * multiplier;
-  if (std::fabs(product) >= kDoubleOverflowEdge) {
+  const Extended product = Ext(value) * multiplier;
+  if (platform::Abs(product) >= kDoubleOverflowEdge) {
     return product < 0 ? -std::numeric_limits<double>::infinity()
                        : std::numeric_limits<double>::infinity();
   }
-  return static_cast<double>(product);
+  return Stored(product);
 }
 
 void ShowValue(int conversion, std::uint8_t row, std::string_view blanks,

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "platform/files.h"
 #include "platform/machine.h"
 
 namespace logarix::help {
@@ -20,7 +19,7 @@ void ExportHelpDocument() {
   }
   // The viewer shows no message whatever happened: a file that could not be
   // written stays as it was, and the user may press W again.
-  platform::ReplaceFile(kExportFileName, text);
+  platform::ActiveMachine->writeFile(kExportFileName, text);
 }
 
 }  // namespace logarix::help

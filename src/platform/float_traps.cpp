@@ -3,19 +3,21 @@
 namespace logarix::platform {
 namespace {
 
+// The software unit traps the same three.
+constexpr unsigned kSoftTrapped = x87::kInvalid | x87::kZeroDivide | x87::kOverflow;
+
+#if defined(FE_INVALID) && defined(FE_DIVBYZERO) && defined(FE_OVERFLOW)
 constexpr int kTrappedExceptions = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+#endif
 
 bool enabled = false;  // outside the sections that hold them
 
-}  // namespace
-
-void EnableFloatTraps() {
-  if (enabled) return;
-  enabled = true;
-  std::feclearexcept(FE_ALL_EXCEPT);
+void EnableHardwareTraps() {
 #if defined(__GLIBC__)
+  std::feclearexcept(FE_ALL_EXCEPT);
   feenableexcept(kTrappedExceptions);
 #elif defined(__APPLE__) && defined(__x86_64__)
+  std::feclearexcept(FE_ALL_EXCEPT);
   std::fenv_t env;
   std::fegetenv(&env);
   env.__control &= ~kTrappedExceptions;
@@ -24,15 +26,31 @@ void EnableFloatTraps() {
 #endif
 }
 
+void DisableHardwareTraps() {
+#if defined(__GLIBC__)
+  std::feclearexcept(FE_ALL_EXCEPT);
+  fedisableexcept(FE_ALL_EXCEPT);
+#elif defined(__APPLE__) && defined(__x86_64__)
+  std::fesetenv(FE_DFL_ENV);
+#endif
+}
+
+}  // namespace
+
+void EnableFloatTraps() {
+  if (enabled) return;
+  enabled = true;
+  x87::Status = 0;
+  x87::Unmasked = kSoftTrapped;
+  EnableHardwareTraps();
+}
+
 void DisableFloatTraps() {
   if (!enabled) return;
   enabled = false;
-  std::feclearexcept(FE_ALL_EXCEPT);
-#if defined(__GLIBC__)
-  fedisableexcept(FE_ALL_EXCEPT);
-#else
-  std::fesetenv(FE_DFL_ENV);
-#endif
+  x87::Status = 0;
+  x87::Unmasked = 0;
+  DisableHardwareTraps();
 }
 
 bool FloatTrapsEnabled() {

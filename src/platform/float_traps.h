@@ -5,6 +5,8 @@
 
 #include <cfenv>
 
+#include "platform/soft_x87.h"
+
 namespace logarix::platform {
 
 // Traps for invalid operation, division by zero and overflow, with the
@@ -31,13 +33,19 @@ inline void RaisePendingFloatFault() {
 // Calls held() with no trap firing and no flag leaking out, and returns
 // what it returns. A procedure, not a guard object: a fault's jump out of a
 // guarded run may cross it, and must skip no destructor (see RunGuarded).
+// The software unit's traps and flags are held with the hardware's.
 template <typename Held>
 auto WithFloatTrapsHeld(Held held) {
+  const unsigned unmasked = x87::Unmasked;
+  const unsigned status = x87::Status;
+  x87::Unmasked = 0;
   std::fenv_t saved;
   std::feholdexcept(&saved);
   const auto result = held();
   std::feclearexcept(FE_ALL_EXCEPT);
   std::fesetenv(&saved);
+  x87::Status = status;
+  x87::Unmasked = unmasked;
   return result;
 }
 

@@ -14,4 +14,8 @@ void Machine::enterTextMode() {
   video.userGlyphs.reset();
 }
 
+FileOutcome Machine::writeFile(std::string_view name, std::span<const char> contents) {
+  return ReplaceFile(name, contents);
+}
+
 }  // namespace logarix::platform

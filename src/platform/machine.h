@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace logarix::platform {
 
 inline constexpr int kScreenColumns = 80;
@@ -134,6 +136,11 @@ class Machine {
   // System services.
   virtual OsVersion osVersion() = 0;
   virtual std::uint64_t freeClusters() = 0;  // of the current directory's file system
+
+  // A text file created, written and closed in the current directory, in
+  // one go: ReplaceFile's, unless the frontend keeps files elsewhere (the
+  // browser offers them as downloads).
+  virtual FileOutcome writeFile(std::string_view name, std::span<const char> contents);
 };
 
 // The machine the program is running on: set by a MachineInUse for exactly

@@ -257,6 +257,19 @@ void ForgetPresses(PcKeyboard& k) {
   k.latched = {};
 }
 
+void TypeAheadKey(TypeAhead& buffer, KeyStroke key) {
+  constexpr std::size_t kCapacity = 256;
+  if (buffer.keys.size() < kCapacity) buffer.keys.push_back(key);
+}
+
+std::optional<KeyStroke> TakeTypedKey(PcKeyboard& k, TypeAhead& buffer) {
+  if (buffer.keys.empty()) return std::nullopt;
+  ForgetPresses(k);
+  const KeyStroke key = buffer.keys.front();
+  buffer.keys.pop_front();
+  return key;
+}
+
 void ResetPcKeyboard(PcKeyboard& k, bool capsLock, bool numLock, bool scrollLock) {
   k = {};
   if (capsLock) k.held.flags |= kShiftCapsLock;

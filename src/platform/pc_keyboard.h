@@ -6,6 +6,7 @@
 // such frontend shares it.
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 
 #include "platform/machine.h"
@@ -36,6 +37,17 @@ struct PcKeyboard {
   ShiftState latched;      // shift keys pressed since the state was last taken
   int altKeypadCode = -1;  // digits typed on the keypad with Alt held, -1 when none
 };
+
+// The keystrokes typed ahead of the program, as the BIOS's buffer held
+// them (15 there; the program reads them quickly).
+struct TypeAhead {
+  std::deque<KeyStroke> keys;
+};
+void TypeAheadKey(TypeAhead& buffer, KeyStroke key);
+
+// The next keystroke, if one waits. Shift and lock presses before it are
+// no news to a later poll of the shift state.
+std::optional<KeyStroke> TakeTypedKey(PcKeyboard& keyboard, TypeAhead& buffer);
 
 // A key goes down, or repeats while held: the shift state follows, and the
 // keystroke the BIOS would queue comes back; none for shift and lock keys,

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <iterator>
 
+#include "platform/extended.h"
 #include "platform/float_traps.h"
+#include "platform/guarded_body.h"
 
 #if defined(__linux__)
 extern "C" char __executable_start;
@@ -116,22 +118,6 @@ void LeaveGuardedRun(bool trapsFound) {
   if (!trapsFound) DisableFloatTraps();
 }
 
-// The body and its normal ends. Kept apart from the function that holds the
-// jump buffer, so that no frame mixes a setjmp with exception handling.
-[[gnu::noinline]] ExitState RunBody(void (*body)(), bool trapsFound) {
-  try {
-    body();
-  } catch (const ProgramEnd& end) {
-    LeaveGuardedRun(trapsFound);
-    return end.state;
-  } catch (...) {
-    LeaveGuardedRun(trapsFound);
-    throw;
-  }
-  LeaveGuardedRun(trapsFound);
-  return {};
-}
-
 }  // namespace
 
 ExitState FaultAt(std::uint16_t code, const void* address) {
@@ -145,6 +131,16 @@ ExitState FaultAt(std::uint16_t code, const void* address) {
   const std::uintptr_t place = reinterpret_cast<std::uintptr_t>(address) - base;
   return {code, true, static_cast<std::uint16_t>(place >> 16),
           static_cast<std::uint16_t>(place & 0xFFFF)};
+}
+
+ExitState FaultHere(std::uint16_t code) {
+  return FaultAt(code, __builtin_return_address(0));
+}
+
+// At the code whose arithmetic raised the flags.
+void SoftFloatFault(unsigned flags) {
+  x87::Status = 0;
+  EndProgram(FaultAt(SoftFaultCode(flags), __builtin_return_address(0)));
 }
 
 void RegisterEmergencyRestore(EmergencyRestore restore, void* context) {
@@ -176,7 +172,7 @@ ExitState RunGuarded(void (*body)()) {
   }
   runIsGuarded = 1;
   EnableFloatTraps();
-  return RunBody(body, trapsFound);
+  return RunBodyToItsEnd(body, LeaveGuardedRun, trapsFound);
 }
 
 }  // namespace logarix::platform

@@ -47,8 +47,13 @@ struct ProgramEnd {
 ExitState RunGuarded(void (*body)());
 
 // The place of a code address, as two numbers: the offset from the start of
-// the executable's image, split into its high and low 16 bits.
+// the executable's image, split into its high and low 16 bits. In the
+// browser, where code has no addresses, the offset in the WebAssembly module
+// of the code that called FaultHere.
 ExitState FaultAt(std::uint16_t code, const void* address);
+
+// A fault at the place that calls this.
+[[gnu::noinline]] ExitState FaultHere(std::uint16_t code);
 
 // A frontend's emergency restore gives back what the frontend changed (a
 // terminal's modes, say) with async-signal-safe calls only. A fatal signal

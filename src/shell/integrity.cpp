@@ -7,6 +7,12 @@
 
 #include "shell/integrity_image.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <span>
+
+#include "platform/web/own_code.h"
+#endif
+
 namespace logarix::shell {
 
 #if defined(__ELF__)
@@ -46,6 +52,36 @@ bool FileUnchanged(const char* path) {
 // The running file itself, even when its name has since been replaced.
 bool ExecutableUnchanged() {
   return FileUnchanged("/proc/self/exe");
+}
+
+#elif defined(__EMSCRIPTEN__)
+namespace {
+
+// The stamp, in the module's data; the build writes the checksum into the
+// module as the page embeds it. The check reads the code the script hands
+// over, not this copy in memory, which it only touches so that the linker
+// keeps it. Its checksum starts as ones: the linker leaves out the zeros
+// that end a block of data, and the checksum needs its place.
+[[gnu::used, gnu::aligned(4)]] const volatile StampNote kStamp = {
+    sizeof kStampNoteName,
+    sizeof kStamp.checksum,
+    kStampNoteType,
+    "LOGARIX",
+    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+
+}  // namespace
+
+// No files: the page's own code is what there is to check.
+bool FileUnchanged(const char*) {
+  return ExecutableUnchanged();
+}
+
+bool ExecutableUnchanged() {
+  if (kStamp.type != kStampNoteType) return false;
+  const std::span<const unsigned char> code = platform::OwnCode();
+  const auto layout = ReadCodeLayout(code.data(), code.size());
+  return layout && StoredChecksum(code.data(), *layout) != 0 &&
+         ImageChecksum(code.data(), *layout) == StoredChecksum(code.data(), *layout);
 }
 
 #else

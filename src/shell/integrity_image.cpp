@@ -204,6 +204,29 @@ std::optional<ImageLayout> ReadImageLayout(const unsigned char* file, std::size_
   return layout;
 }
 
+std::optional<ImageLayout> ReadCodeLayout(const unsigned char* code, std::size_t size) {
+  // The note as the compiler lays it out, little-endian: sizes, type, name.
+  unsigned char header[kNoteHeaderSize + sizeof kStampNoteName];
+  const std::uint32_t fields[] = {sizeof kStampNoteName, sizeof(StampNote::checksum),
+                                  kStampNoteType};
+  for (std::size_t f = 0; f < 3; ++f)
+    for (std::size_t b = 0; b < 4; ++b)
+      header[4 * f + b] = static_cast<unsigned char>(fields[f] >> (8 * b));
+  std::memcpy(header + kNoteHeaderSize, kStampNoteName, sizeof kStampNoteName);
+  ImageLayout layout;
+  constexpr std::size_t kNoteSize = sizeof header + sizeof(StampNote::checksum);
+  for (std::size_t i = 0; i + kNoteSize <= size; ++i) {
+    if (code[i] != header[0] || std::memcmp(code + i, header, sizeof header) != 0) continue;
+    if (layout.stampAt != 0) return std::nullopt;
+    layout.stampAt = i + sizeof header;
+  }
+  if (layout.stampAt == 0) return std::nullopt;
+  layout.covered[0] = {0, size};
+  layout.coveredCount = 1;
+  layout.zeroed[0] = {layout.stampAt, sizeof(StampNote::checksum)};
+  return layout;
+}
+
 std::uint64_t ImageChecksum(const unsigned char* file, const ImageLayout& layout) {
   ChecksumState state;
   for (std::size_t i = 0; i < layout.coveredCount; ++i) {

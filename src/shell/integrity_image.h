@@ -48,6 +48,11 @@ struct ImageLayout {
 // or holds more than one stamp note.
 std::optional<ImageLayout> ReadImageLayout(const unsigned char* file, std::size_t size);
 
+// The layout of the code a page or the node module carries (the module's
+// bytes, then its script): all of it covered, the stamp found by its note
+// header anywhere in it; nothing when there is none or more than one.
+std::optional<ImageLayout> ReadCodeLayout(const unsigned char* code, std::size_t size);
+
 // Eight independent multiply-xorshift lanes over 64-byte blocks, so that the
 // multiplier is never idle and the file is hashed as fast as memory delivers
 // it. Every step is a bijection of a lane's state: a single changed word

@@ -26,8 +26,9 @@ constexpr std::string_view kCreditLine1 = "Decibel calculator for radio amateurs
 constexpr std::string_view kCreditLine2 = "Free to copy and share; use it at your own risk, as is";
 static_assert(kCreditLine1.size() == 42 && kCreditLine2.size() == 54);
 
-void MakeVersionText(screen::ShortText<2>& text, std::uint8_t number) {
+void MakeVersionText(screen::ShortText<3>& text, std::uint8_t number) {
   text.length = 0;
+  if (number >= 100) text.append(static_cast<char>('0' + number / 100));
   if (number >= 10) text.append(static_cast<char>('0' + number / 10 % 10));
   text.append(static_cast<char>('0' + number % 10));
 }
@@ -43,21 +44,27 @@ void ReadColourArguments() {
 }
 
 // The OS name ends at column 51 so that the version keeps its columns; a
-// two-digit major number takes the column before the point.
+// longer major number takes the columns before the point. A name and
+// number too long for that (a browser's) move right, to leave a blank after
+// "F1 for help and information".
 void DrawSystemVersion() {
+  constexpr int kFirstHostColumn = 46;
   const StartUpState& s = StartUpData;
-  const int majorColumn = 54 - s.OsMajorText.length;
-  const int nameColumn = majorColumn - 1 - static_cast<int>(s.OsName.size());
+  int majorColumn = 54 - s.OsMajorText.length;
+  int nameColumn = majorColumn - 1 - static_cast<int>(s.OsName.size());
+  const int shift = nameColumn < kFirstHostColumn ? kFirstHostColumn - nameColumn : 0;
+  majorColumn += shift;
+  nameColumn += shift;
   Screen.TextAttr = kAttrVersion;
   PutText(static_cast<std::uint8_t>(nameColumn), 24, s.OsName);
   PutText(static_cast<std::uint8_t>(nameColumn + s.OsName.size()), 24, " ");
   PutText(static_cast<std::uint8_t>(majorColumn), 24, s.OsMajorText.view());
-  PutText(54, 24, ".");
-  char minor[2 + 7];
+  PutText(static_cast<std::uint8_t>(54 + shift), 24, ".");
+  char minor[3 + 7];
   std::size_t n = 0;
   for (char c : s.OsMinorText.view()) minor[n++] = c;
   for (char c : std::string_view(" in use")) minor[n++] = c;
-  PutText(55, 24, std::string_view(minor, n));
+  PutText(static_cast<std::uint8_t>(55 + shift), 24, std::string_view(minor, n));
 }
 
 void DrawTitleScreen() {
@@ -136,8 +143,7 @@ void StartUp() {
   if (!ExecutableUnchanged()) platform::EndProgram({kExitIntegrity});
 
   ReadColourArguments();
-  if (!help::BuildHelpDocument())
-    platform::EndProgram(platform::FaultAt(kFaultNoMemory, __builtin_return_address(0)));
+  if (!help::BuildHelpDocument()) platform::EndProgram(platform::FaultHere(kFaultNoMemory));
   LoadProgramGlyphs();
 
   Screen.TextAttr = kAttrTitle;

@@ -18,8 +18,8 @@ struct StartUpState {
   std::string_view OsName;             // shown where the title says DOS
   std::uint8_t OsMajor = 0;
   std::uint8_t OsMinor = 0;
-  screen::ShortText<2> OsMajorText;
-  screen::ShortText<2> OsMinorText;
+  screen::ShortText<3> OsMajorText;  // DOS needed two digits; a browser's version has three
+  screen::ShortText<3> OsMinorText;
   bool HelpAllocated = false;                    // the exit handler must release the help document
   std::span<const std::string_view> Parameters;  // the colour arguments, -- options taken out
 };

@@ -22,8 +22,12 @@ namespace {
 // lines put back:
 //   ... | awk '/^\(/ { if (seen && prev != "") print ""; seen = 1 }
 //              { print; prev = $0 }' | sha256sum
-constexpr char kPlainDigest[] = "a168d29ce2797b83ddebb7dee7b30909ba069408094a3e994838bd7d3f23b3e1";
-constexpr char kJsonDigest[] = "584ec30ce8e5f5e04e0089fbedc0d15797ce1aa9b94ed3973974441aacf919ff";
+// Since the logarithm and the exponential are computed in software, the
+// same on every machine, one value differs from that binary's in its last
+// digits: the 0.00099885606 W on output line 439382 gives -0.004970912051234936
+// dBm, where the processor's FYL2X, one unit off, gave ...934.
+constexpr char kPlainDigest[] = "35c175bfe1accd12be9a4365a6dfd297137176bbc6d6153ef11aedaf20659c0a";
+constexpr char kJsonDigest[] = "3502a6adce524b22eae7015380f2d7533a77e8737d754d8f8ba97d1c9e5549c8";
 // Standard error is the same with and without --json.
 constexpr char kErrorDigest[] = "4ddda157348d8f0819255fb3e7485fc22262bb88d51e5955816cac43f5355fa6";
 

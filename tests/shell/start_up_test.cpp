@@ -34,6 +34,11 @@ TEST(StartUp, SystemVersionTextsHaveNoLeadingZeros) {
   platform::HeadlessOptions linux;
   linux.os = {"Linux", 6, 1};
   EXPECT_EQ(RunScript("", {}, linux)->bytes(47, 24, 16), "Linux 6.1 in use");
+  // A browser's name and number move right of "F1 for help and information".
+  platform::HeadlessOptions browser;
+  browser.os = {"Windows", 123, 45};
+  EXPECT_EQ(RunScript("", {}, browser)->bytes(18, 24, 49),
+            "F1 for help and information Windows 123.45 in use");
 }
 
 TEST(StartUp, ColourArgumentsAreJudgedOneByOne) {

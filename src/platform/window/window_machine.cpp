@@ -15,8 +15,6 @@ namespace {
 constexpr char kTitle[] = "LOGARIX";
 // Room left on the display for the window's frame and title bar.
 constexpr int kFrameAllowance = 64;
-// Keystrokes typed ahead; the BIOS held 15, the program reads them quickly.
-constexpr std::size_t kKeyQueueCapacity = 256;
 // How long a key that types text waits for its character from the host's
 // text input before the US layout's character stands in.
 constexpr std::uint64_t kTextWaitMicroseconds = 50'000;
@@ -176,7 +174,7 @@ void WindowMachine::present() {
 }
 
 void WindowMachine::queue(KeyStroke key) {
-  if (keys_.size() < kKeyQueueCapacity) keys_.push_back(key);
+  TypeAheadKey(typeAhead_, key);
 }
 
 // A key that typed text but whose character never came: the US layout's.
@@ -276,14 +274,7 @@ KeyStroke WindowMachine::readKey() {
   for (;;) {
     if (closeAsked_ || window_ == nullptr) throw InputEnded{};
     present();
-    if (!keys_.empty()) {
-      // Shift and lock presses before this keystroke are not news to a
-      // later poll of the shift state.
-      ForgetPresses(keyboard_);
-      const KeyStroke key = keys_.front();
-      keys_.pop_front();
-      return key;
-    }
+    if (const std::optional<KeyStroke> key = TakeTypedKey(keyboard_, typeAhead_)) return *key;
     const std::uint64_t now = elapsedMicroseconds();
     pump(pixels::NextBlinkChange(now) - now);
   }
@@ -293,7 +284,7 @@ bool WindowMachine::keyWaiting() {
   pump(0);
   if (closeAsked_ || window_ == nullptr) throw InputEnded{};
   present();
-  return !keys_.empty();
+  return !typeAhead_.keys.empty();
 }
 
 ShiftState WindowMachine::shiftState() {

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 
@@ -78,7 +77,7 @@ class WindowMachine final : public Machine {
   pixels::Picture picture_;
   pixels::Picture shown_;
   PcKeyboard keyboard_;
-  std::deque<KeyStroke> keys_;
+  TypeAhead typeAhead_;
   // A key that types text whose character has not come yet.
   std::optional<KeyStroke> pending_;
   std::uint64_t pendingSince_ = 0;

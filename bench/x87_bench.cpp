@@ -1,0 +1,51 @@
+// The x87 in software: its logarithm and exponential, which every build
+// runs, against the hardware's basic arithmetic and its own, which the
+// browser runs.
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+#include "platform/extended.h"
+#include "platform/soft_x87.h"
+
+namespace logarix::platform {
+namespace {
+
+// Arguments such as the conversions take: levels, ratios, powers.
+constexpr std::array<double, 8> kArguments = {0.005,  1.2589, 3162.0,  1e-12,
+                                              48.751, 0.999,  17371.8, 2.0};
+
+void BM_Ln(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(Ln(kArguments[i++ % kArguments.size()]));
+}
+BENCHMARK(BM_Ln);
+
+void BM_Exp(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(Exp(kArguments[i++ % kArguments.size()] / 10));
+}
+BENCHMARK(BM_Exp);
+
+void BM_SoftMultiplyAdd(benchmark::State& state) {
+  x87::Float80 x = x87::FromDouble(1.0000001), sum = x87::FromDouble(0);
+  for (auto _ : state) {
+    sum = x87::Add(sum, x87::Multiply(x, x));
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_SoftMultiplyAdd);
+
+void BM_SoftDivide(benchmark::State& state) {
+  x87::Float80 x = x87::FromDouble(1.0000001), y = x87::FromDouble(3);
+  for (auto _ : state) {
+    x = x87::Divide(y, x);
+    benchmark::DoNotOptimize(x);
+  }
+}
+BENCHMARK(BM_SoftDivide);
+
+}  // namespace
+}  // namespace logarix::platform
+
+BENCHMARK_MAIN();

@@ -1,0 +1,138 @@
+// The x87 in software against the hardware's, which rounds every basic
+// operation as IEEE says: bit for bit over random operands. Its logarithm
+// and exponential against values worked out independently, and its traps
+// routed as the hardware's are.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "platform/extended.h"
+#include "platform/program_end.h"
+#include "platform/soft_x87.h"
+
+namespace logarix::platform {
+namespace {
+
+using x87::Float80;
+
+#if defined(__x86_64__) || defined(__i386__)
+Float80 Bits(long double v) {
+  Float80 f;
+  std::memcpy(&f.significand, &v, 8);
+  std::memcpy(&f.signExponent, reinterpret_cast<const char*>(&v) + 8, 2);
+  return f;
+}
+
+long double Value(Float80 f) {
+  long double v = 0;
+  std::memcpy(&v, &f.significand, 8);
+  std::memcpy(reinterpret_cast<char*>(&v) + 8, &f.signExponent, 2);
+  return v;
+}
+
+// Random finite values with exponents from -lowest to highest, either sign.
+Float80 Random(std::mt19937_64& random, int lowest, int highest) {
+  std::uniform_int_distribution<int> exponent(lowest, highest);
+  return {random() | x87::kIntegerBit,
+          static_cast<std::uint16_t>((random() & 1 ? x87::kSignBit : 0) |
+                                     (exponent(random) + x87::kExponentBias))};
+}
+
+TEST(SoftX87, BasicArithmeticIsTheHardwaresBitForBit) {
+  std::mt19937_64 random(1987);
+  for (int i = 0; i < 200000; ++i) {
+    // Near exponents for cancellation, far ones for alignment, and the ends
+    // of the range for overflow and denormals.
+    const int span = i % 3 == 0 ? 2 : i % 3 == 1 ? 70 : 16380;
+    const Float80 a = Random(random, -span, span), b = Random(random, -span, span);
+    const long double x = Value(a), y = Value(b);
+    ASSERT_EQ(x87::Add(a, b), Bits(x + y)) << std::hexfloat << x << " + " << y;
+    ASSERT_EQ(x87::Subtract(a, b), Bits(x - y)) << std::hexfloat << x << " - " << y;
+    ASSERT_EQ(x87::Multiply(a, b), Bits(x * y)) << std::hexfloat << x << " * " << y;
+    ASSERT_EQ(x87::Divide(a, b), Bits(x / y)) << std::hexfloat << x << " / " << y;
+    ASSERT_EQ(x87::SquareRoot(x87::Absolute(a)), Bits(std::sqrt(std::fabs(x)))) << x;
+    const double stored = x87::ToDouble(a);
+    const auto hardware = static_cast<double>(x);
+    ASSERT_EQ(std::memcmp(&stored, &hardware, sizeof stored), 0) << std::hexfloat << x;
+  }
+}
+
+TEST(SoftX87, SpecialOperandsGiveTheHardwaresResults) {
+  const long double inf = INFINITY, zero = 0.0L;
+  const long double cases[][2] = {{inf, -inf},
+                                  {inf, 2},
+                                  {zero, -zero},
+                                  {-zero, -zero},
+                                  {zero, 5},
+                                  {1, 0x1p-16445L},
+                                  {0x1p-16440L, 0x1p-16440L},
+                                  {0x1.fffffffffffffffep16383L, 0x1p16383L},
+                                  {3, -3}};
+  for (const auto& [x, y] : cases) {
+    EXPECT_EQ(x87::Add(Bits(x), Bits(y)), Bits(x + y)) << x << " + " << y;
+    EXPECT_EQ(x87::Multiply(Bits(x), Bits(y)), Bits(x * y)) << x << " * " << y;
+    if (y != 0) {
+      EXPECT_EQ(x87::Divide(Bits(x), Bits(y)), Bits(x / y)) << x << " / " << y;
+    }
+  }
+}
+#endif
+
+// The library's steps on a unit that rounds its transcendental results
+// correctly; expected bits worked out to 300 bits elsewhere.
+TEST(SoftX87, LogarithmAndExponentialOfKnownValues) {
+  struct Case {
+    Float80 x;
+    Float80 log;
+  };
+  const Case logs[] = {
+      {x87::FromInteger(1), {0, 0}},
+      {x87::FromInteger(2), {0xB17217F7D1CF79ACull, 0x3FFE}},
+      {x87::FromInteger(10), {0x935D8DDDAAA8AC17ull, 0x4000}},
+      {x87::FromDouble(0.5), {0xB17217F7D1CF79ACull, 0xBFFE}},
+  };
+  for (const Case& c : logs) EXPECT_EQ(x87::Log(c.x), c.log) << std::hex << c.x.significand;
+  EXPECT_EQ(x87::Exp(x87::FromInteger(0)), x87::FromInteger(1));
+  EXPECT_EQ(x87::Exp(x87::FromInteger(1)), (Float80{0xADF85458A2BB4A9Bull, 0x4000}));
+  EXPECT_EQ(x87::Exp(x87::Log(x87::FromInteger(10))), x87::FromInteger(10));
+}
+
+TEST(SoftX87, DomainErrorsRaiseTheFlagsThatTrap) {
+  x87::Status = 0;
+  x87::Log(x87::FromInteger(0));
+  EXPECT_EQ(x87::Status & x87::kZeroDivide, x87::kZeroDivide);
+  x87::Status = 0;
+  x87::Log(x87::FromInteger(-1));
+  EXPECT_EQ(x87::Status & x87::kInvalid, x87::kInvalid);
+  x87::Status = 0;
+  x87::Exp(x87::FromInteger(20000));
+  EXPECT_EQ(x87::Status & x87::kOverflow, x87::kOverflow);
+  x87::Status = 0;
+  x87::ToDouble(x87::FromBits(0x7FFE, x87::kIntegerBit));
+  EXPECT_EQ(x87::Status & x87::kOverflow, x87::kOverflow);
+  x87::Status = 0;
+}
+
+struct FaultCase {
+  void (*body)();
+  std::uint16_t code;
+};
+
+TEST(SoftX87, ItsFaultsEndTheGuardedRunWithTheTrapsCodes) {
+  const FaultCase cases[] = {
+      {[] { (void)Ln(0); }, kFaultDivideByZero},
+      {[] { (void)Ln(-1); }, kFaultInvalidOperation},
+      {[] { (void)Exp(20000); }, kFaultOverflow},
+  };
+  for (const FaultCase& c : cases) {
+    const ExitState ended = RunGuarded(c.body);
+    EXPECT_EQ(ended.code, c.code);
+    EXPECT_TRUE(ended.hasLocation);
+  }
+  EXPECT_EQ(RunGuarded([] { (void)Ln(Exp(1)); }).code, 0);
+}
+
+}  // namespace
+}  // namespace logarix::platform

@@ -1,0 +1,90 @@
+// The node module is the native command line: --calc - over a large random
+// mix of entries, and --keys, give the same bytes and exit status.
+'use strict';
+const assert = require('node:assert/strict');
+const childProcess = require('node:child_process');
+const {test} = require('node:test');
+const web = require('./support.js');
+
+// A small seeded generator (mulberry32), so that a failure can be rerun.
+function generator(seed) {
+  return () => {
+    seed = (seed + 0x6D2B79F5) | 0;
+    let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
+    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+// Each conversion's editable fields, by their limits.
+const kLimits = [
+  [[1e-15, 1e15], [-300, 300], [-35, 35]], [[1e-15, 1e15], [-150, 150], [-17, 17]],
+  [[1e-16, 1e10], [-130, 130], [-160, 100]], [[2e-11, 2e9], [0.001, 1e5], [-200, 200]],
+  [[1e-8, 3162], [-100, 130], [-150, 80]], [[1.001, 300], [0.001, 0.99], [0.001, 300]],
+  [[1.001, 300], [1e-4, 100]], [[0.001, 50], [1.001, 1e5], [0.1, 1e6]],
+  [[0.001, 50], [0.001, 100], [0.001, 50]], [[1, 5e4], [0.006, 1e6]], [[100, 5e4], [0.69, 100]],
+  [[3, 3000], [0.52, 52.1]],
+];
+const kUnits = ['pW', 'nW', 'uW', 'mW', 'W', 'kW', 'MW', 'pV', 'nV', 'uV', 'mV', 'V', 'kV', 'MV'];
+const kOdd = ['abc', '1,000', '1 000', '5E', '-', '.5', '5.', '12-3', '1E309', '', '1e-400', '0'];
+
+// Values around and beyond each field's limits, written as people write
+// them: fixed, with exponents, with units, now and then not numbers at all.
+function randomLines(count, seed) {
+  const random = generator(seed);
+  const pick = list => list[Math.floor(random() * list.length)];
+  const lines = [];
+  for (let n = 0; n < count; ++n) {
+    const conversion = 1 + Math.floor(random() * 12);
+    const entries = [];
+    for (let e = 1 + Math.floor(random() * 3); e > 0; --e) {
+      const field = 1 + Math.floor(random() * kLimits[conversion - 1].length);
+      const [low, high] = kLimits[conversion - 1][field - 1];
+      const value = low > 0 && high / low > 100
+          ? Math.pow(10, Math.log10(low) - 0.3 + random() * (Math.log10(high / low) + 0.6))
+          : low - (high - low) * 0.05 + random() * (high - low) * 1.1;
+      const form = random();
+      let text = form < 0.4 ? value.toPrecision(1 + Math.floor(random() * 12))
+               : form < 0.7 ? value.toFixed(Math.floor(random() * 7))
+               : value.toExponential(Math.floor(random() * 9)).toUpperCase();
+      if (conversion >= 3 && conversion <= 5 && field === 1 && random() < 0.4)
+        text += (random() < 0.5 ? ' ' : '') + pick(kUnits);
+      if (random() < 0.03) text = pick(kOdd);
+      entries.push(`${field}='${text.slice(0, 22)}'`);
+    }
+    const key = random() < 0.3 ? '123456789ABC'[conversion - 1] : String(conversion);
+    lines.push(`${key} ${entries.join(' ')}`);
+  }
+  return lines.join('\n') + '\n';
+}
+
+function runModule(args, input) {
+  return childProcess.spawnSync(process.execPath, [web.nodeModule, ...args],
+                                {input, maxBuffer: 1 << 30});
+}
+
+test('--calc - gives the native bytes and status over a large random mix', () => {
+  const lines = Number(process.env.LOGARIX_WEB_CALC_LINES || 100000);
+  const input = randomLines(lines, 20261224);
+  // JSON for a tenth of them: its numbers are the same texts.
+  const jsonInput = input.split('\n').slice(0, lines / 10).join('\n') + '\n';
+  for (const [args, text] of [[['--calc', '-'], input], [['--calc', '-', '--json'], jsonInput]]) {
+    const native = web.runNative(args, {input: text});
+    const module = runModule(args, text);
+    assert.equal(module.status, native.status, args.join(' '));
+    assert.ok(module.stdout.equals(native.stdout), `${args.join(' ')}: standard output differs`);
+    assert.ok(module.stderr.equals(native.stderr), `${args.join(' ')}: standard error differs`);
+  }
+});
+
+test('--keys gives the native screens', () => {
+  for (const script of ['', '3<Home><Del><Del><Del><Del><Del><Del><Del>5 mW<Enter>',
+                        '6<Home>1.000<Enter>', 'B<Down>0.5<Enter><F1><PgDn>', '<F9><F12><Alt-X>',
+                        'C1E6<Enter><Down>52.1<Enter><Esc>A<Down><Down>', '<Ctrl-C>x']) {
+    const args = ['--keys', script, '--dump', 'json'];
+    const native = web.runNative(args);
+    const module = runModule(args);
+    assert.equal(module.status, native.status, script);
+    assert.equal(module.stdout.toString(), native.stdout.toString(), script);
+  }
+});
