@@ -25,16 +25,15 @@ struct ElfFormat {
   Field shoff;
   ByteRange sectionCounts;  // e_shentsize, e_shnum, e_shstrndx
   std::size_t phdrSize;
-  Field pType, pOffset, pFilesz, pAlign, pVaddr, pFlags;
+  Field pType, pOffset, pFilesz, pAlign;
 };
 
 // clang-format off
 constexpr ElfFormat kElf32 = {52, {28, 4}, {42, 2}, {44, 2}, {32, 4}, {46, 6},
-                              32, {0, 4}, {4, 4}, {16, 4}, {28, 4}, {8, 4}, {24, 4}};
+                              32, {0, 4}, {4, 4}, {16, 4}, {28, 4}};
 constexpr ElfFormat kElf64 = {64, {32, 8}, {54, 2}, {56, 2}, {40, 8}, {58, 6},
-                              56, {0, 4}, {8, 8}, {32, 8}, {48, 8}, {16, 8}, {4, 4}};
+                              56, {0, 4}, {8, 8}, {32, 8}, {48, 8}};
 // clang-format on
-constexpr std::uint64_t kSegmentWritable = 2, kSegmentReadable = 4;  // PF_W, PF_R
 
 std::uint64_t ReadField(const unsigned char* at, std::size_t width, bool bigEndian) {
   std::uint64_t value = 0;
@@ -132,21 +131,20 @@ void FeedZeros(ChecksumState& h, std::size_t size) {
   }
 }
 
-// One covered range, whose first byte is at bytes, the zeroed ranges in it
-// read as zero.
-void FeedCovered(ChecksumState& state, const unsigned char* bytes, ByteRange range,
+// One covered range, the zeroed ranges in it read as zero.
+void FeedCovered(ChecksumState& state, const unsigned char* file, ByteRange range,
                  const ImageLayout& layout) {
   std::size_t at = range.offset;
   const std::size_t end = range.offset + range.size;
   for (const ByteRange& zero : layout.zeroed) {
     const std::size_t zeroEnd = zero.offset + zero.size;
     if (zero.size == 0 || zeroEnd <= at || zero.offset >= end) continue;
-    if (zero.offset > at) Feed(state, bytes + (at - range.offset), zero.offset - at);
+    if (zero.offset > at) Feed(state, file + at, zero.offset - at);
     const std::size_t blankEnd = std::min(zeroEnd, end);
     FeedZeros(state, blankEnd - std::max(at, zero.offset));
     at = blankEnd;
   }
-  Feed(state, bytes + (at - range.offset), end - at);
+  Feed(state, file + at, end - at);
 }
 
 std::uint64_t ChecksumResult(ChecksumState& state) {
@@ -197,22 +195,6 @@ std::optional<ImageLayout> ReadImageLayout(const unsigned char* file, std::size_
       layout.covered[n++] = {static_cast<std::size_t>(offset), static_cast<std::size_t>(length)};
     }
   }
-  // Every covered range that a readable, read-only segment loads whole: the
-  // headers too, where the first segment holds them.
-  for (std::uint64_t i = 0; i < phnum; ++i) {
-    const std::uint64_t at = phoff + i * f.phdrSize;
-    const std::uint64_t flags = read(at, f.pFlags);
-    if (read(at, f.pType) != kSegmentLoad || (flags & kSegmentReadable) == 0 ||
-        (flags & kSegmentWritable) != 0)
-      continue;
-    const std::uint64_t offset = read(at, f.pOffset), length = read(at, f.pFilesz);
-    for (std::size_t r = 0; r < n; ++r) {
-      const ByteRange range = layout.covered[r];
-      if (range.offset >= offset && range.offset - offset <= length &&
-          range.size <= length - (range.offset - offset))
-        layout.loadedAt[r] = read(at, f.pVaddr) + (range.offset - offset);
-    }
-  }
 
   layout.zeroed[0] = {f.shoff.offset, f.shoff.width};
   layout.zeroed[1] = f.sectionCounts;
@@ -245,18 +227,12 @@ std::optional<ImageLayout> ReadCodeLayout(const unsigned char* code, std::size_t
   return layout;
 }
 
-std::uint64_t ImageChecksum(const RangeBytes& rangeBytes, const ImageLayout& layout) {
-  ChecksumState state;
-  for (std::size_t i = 0; i < layout.coveredCount; ++i)
-    FeedCovered(state, rangeBytes[i], layout.covered[i], layout);
-  return ChecksumResult(state);
-}
-
 std::uint64_t ImageChecksum(const unsigned char* file, const ImageLayout& layout) {
-  RangeBytes rangeBytes{};
-  for (std::size_t i = 0; i < layout.coveredCount; ++i)
-    rangeBytes[i] = file + layout.covered[i].offset;
-  return ImageChecksum(rangeBytes, layout);
+  ChecksumState state;
+  for (std::size_t i = 0; i < layout.coveredCount; ++i) {
+    FeedCovered(state, file, layout.covered[i], layout);
+  }
+  return ChecksumResult(state);
 }
 
 std::uint64_t StoredChecksum(const unsigned char* file, const ImageLayout& layout) {

@@ -39,10 +39,6 @@ inline constexpr std::size_t kMaxCoveredRanges = 16;
 struct ImageLayout {
   std::array<ByteRange, kMaxCoveredRanges> covered;  // in checksum order
   std::size_t coveredCount = 0;
-  // Where a covered range lies in the image as loaded (its virtual address),
-  // for those inside a readable segment loaded read-only, whose bytes in
-  // memory are the file's.
-  std::array<std::optional<std::uint64_t>, kMaxCoveredRanges> loadedAt;
   std::array<ByteRange, 3> zeroed;  // read as zero: section-table fields, the stamp's checksum
   std::size_t stampAt = 0;          // file offset of the stamp's checksum; 0: no stamp note
   bool bigEndian = false;
@@ -62,11 +58,6 @@ std::optional<ImageLayout> ReadCodeLayout(const unsigned char* code, std::size_t
 // it. Every step is a bijection of a lane's state: a single changed word
 // always changes the result.
 std::uint64_t ImageChecksum(const unsigned char* file, const ImageLayout& layout);
-
-// The same checksum, each covered range read from where it lies now:
-// rangeBytes[i] holds the bytes of covered[i].
-using RangeBytes = std::array<const unsigned char*, kMaxCoveredRanges>;
-std::uint64_t ImageChecksum(const RangeBytes& rangeBytes, const ImageLayout& layout);
 
 std::uint64_t StoredChecksum(const unsigned char* file, const ImageLayout& layout);
 void StoreChecksum(unsigned char* file, const ImageLayout& layout, std::uint64_t checksum);

@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
-#include <sys/ptrace.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -77,16 +73,14 @@ std::size_t AddressFrom(const std::string& command) {
 // that a change there is noticed by the check, not by a crash before it:
 // padding after a function's return, about halfway through the code; the
 // credit line of the title screen; the initial menu colour.
-std::size_t UnusedCodeAddress(const std::string& file) {
+std::size_t UnusedCodeByte(const std::string& file) {
+  const SectionPlace text = Section(file, ".text");
   const std::string padding = "objdump -d --section=.text " + file +
                               " | awk '/\\tret/ {r = 1; next} r && /\\tnop/ {print $1} {r = 0}'";
   const std::size_t count = AddressFrom(padding + " | wc -l | xargs printf '%x'");
-  return AddressFrom(padding + " | sed -n " + std::to_string(count / 2 + 1) + "p");
-}
-
-std::size_t UnusedCodeByte(const std::string& file) {
-  const SectionPlace text = Section(file, ".text");
-  return UnusedCodeAddress(file) - text.address + text.offset;
+  const std::size_t address =
+      AddressFrom(padding + " | sed -n " + std::to_string(count / 2 + 1) + "p");
+  return address - text.address + text.offset;
 }
 
 std::size_t UnusedReadOnlyByte(const std::string& file) {
@@ -166,54 +160,6 @@ TEST(Integrity, AChangedByteOfCodeOrDataIsRefused) {
   }
 }
 
-// Where the program's file begins in its memory: the first mapping of it.
-std::size_t LoadAddress(pid_t pid, const std::string& file) {
-  const std::string name = " " + std::filesystem::canonical(file).string();
-  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-  for (std::string line; std::getline(maps, line);)
-    if (line.ends_with(name)) return std::stoul(line, nullptr, 16);
-  return 0;
-}
-
-// A debugger's breakpoint changes the code in memory, not the file: the
-// program still runs. Here one is set in code that never runs, before the
-// program's first instruction.
-TEST(Integrity, ABreakpointInTheRunningCodeIsNoDamage) {
-  const ScratchDirectory scratch;
-  const std::string copy = CopyOfTheProgram(scratch, "traced");
-  const std::size_t unused = UnusedCodeAddress(copy);
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-    execl(copy.c_str(), copy.c_str(), "--calc", "3", "1=5mW", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFSTOPPED(status)) << "not stopped at its start";
-  const std::size_t address = LoadAddress(pid, copy) + unused;
-  errno = 0;
-  const long word = ptrace(PTRACE_PEEKTEXT, pid, address, nullptr);
-  const bool traced = errno == 0;
-  constexpr long kInt3 = 0xCC;
-  if (traced) ptrace(PTRACE_POKETEXT, pid, address, (word & ~0xFFL) | kInt3);
-  ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
-  std::string shown;
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-    shown.append(buffer, static_cast<std::size_t>(n));
-  close(out[0]);
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  if (!traced) GTEST_SKIP() << "cannot change the traced program's code";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_NE(shown.find("6.989700043360189"), std::string::npos) << shown;
-}
-
 TEST(Integrity, FilesThatAreNoWholeExecutableAreRefused) {
   const ScratchDirectory scratch;
   const std::string empty = scratch / "empty", text = scratch / "text",
@@ -289,13 +235,6 @@ class SyntheticElf {
     std::copy_n("LOGARIX", 8, bytes.begin() + static_cast<long>(noteAt + 12));
   }
 
-  // The loadable segment's flags (PF_X 1, PF_W 2, PF_R 4) and address.
-  void Load(std::uint32_t flags, std::uint64_t address) {
-    const std::size_t load = shape_.wide ? 64 : 52;
-    Put(load + (shape_.wide ? 4 : 24), 4, flags);
-    Put(load + (shape_.wide ? 16 : 8), shape_.wide ? 8 : 4, address);
-  }
-
   void Put(std::size_t at, std::size_t width, std::uint64_t value) {
     for (std::size_t i = 0; i < width; ++i)
       bytes[at + (shape_.big ? width - 1 - i : i)] = static_cast<unsigned char>(value >> (8 * i));
@@ -355,45 +294,6 @@ TEST(Integrity, LoadedBytesAreCoveredInEveryElfShape) {
       changed[change.offset] ^= 0x10;
       EXPECT_EQ(Judged(scratch / (name + "-" + change.what), changed), !change.damage)
           << name << ": " << change.what;
-    }
-  }
-}
-
-// A segment loaded readable and read-only holds the file's bytes in memory,
-// where the running program's check reads them: the headers with it, as it
-// covers them. The checksum is the same wherever the bytes are read from.
-TEST(Integrity, ReadOnlySegmentsAreReadWhereTheyAreLoaded) {
-  constexpr std::uint64_t kAddress = 0x400000;
-  struct Segment {
-    const char* what;
-    std::uint32_t flags;
-    bool readInMemory;
-  };
-  const Segment segments[] = {{"read-only", 4, true},
-                              {"code", 5, true},
-                              {"writable", 6, false},
-                              {"execute-only", 1, false}};
-  for (ElfShape shape : {ElfShape{true, false}, ElfShape{false, true}}) {
-    for (const Segment& segment : segments) {
-      SyntheticElf elf(shape);
-      elf.Load(segment.flags, kAddress);
-      const std::vector<unsigned char> stamped = elf.Stamped();
-      const auto layout = ReadImageLayout(stamped.data(), stamped.size());
-      ASSERT_TRUE(layout) << segment.what;
-      ASSERT_EQ(layout->coveredCount, 3u);
-      const std::size_t header = shape.wide ? 64 : 52;
-      const std::optional<std::uint64_t> expected[] = {kAddress, kAddress + header, kAddress};
-      for (std::size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(layout->loadedAt[i], segment.readInMemory ? expected[i] : std::nullopt)
-            << segment.what << " " << i;
-
-      std::vector<unsigned char> loaded = stamped;  // as if loaded elsewhere
-      RangeBytes bytes{};
-      for (std::size_t i = 0; i < layout->coveredCount; ++i)
-        bytes[i] = loaded.data() + layout->covered[i].offset;
-      EXPECT_EQ(ImageChecksum(bytes, *layout), StoredChecksum(stamped.data(), *layout));
-      loaded[elf.codeAt + 150] ^= 0x10;
-      EXPECT_NE(ImageChecksum(bytes, *layout), StoredChecksum(stamped.data(), *layout));
     }
   }
 }
