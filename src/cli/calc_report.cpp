@@ -31,14 +31,27 @@ bool IsPlainAscii(std::uint8_t code) {
   return code >= 0x20 && code < 0x7F;
 }
 
+// A code as shown, made when first shown: a single calculation shows few.
+const ShownCode& CodeShown(ReportTexts& texts, std::uint8_t code) {
+  ShownCode& shown = texts.codes[code];
+  if (!shown.made) {
+    std::string utf8;
+    platform::AppendUtf8(
+        utf8, platform::ShownCharacter(*texts.video, code, screen::kNoCell, texts.standIns));
+    shown.size = static_cast<std::uint8_t>(utf8.copy(shown.bytes.data(), shown.bytes.size()));
+    shown.made = true;
+  }
+  return shown;
+}
+
 // Code page 437 text as shown, in UTF-8: one character per code.
-void AppendShown(std::string& out, const ReportTexts& texts, std::string_view cp437) {
+void AppendShown(std::string& out, ReportTexts& texts, std::string_view cp437) {
   std::size_t plain = 0;  // start of the run of plain ASCII not yet appended
   for (std::size_t i = 0; i < cp437.size(); ++i) {
     const auto code = static_cast<std::uint8_t>(cp437[i]);
     if (IsPlainAscii(code)) continue;
     out.append(cp437.data() + plain, i - plain);
-    const ShownCode& shown = texts.codes[code];
+    const ShownCode& shown = CodeShown(texts, code);
     out.append(shown.bytes.data(), shown.size);
     plain = i + 1;
   }
@@ -46,13 +59,13 @@ void AppendShown(std::string& out, const ReportTexts& texts, std::string_view cp
 }
 
 // The same, padded with blanks to `width` characters.
-void AppendShownPadded(std::string& out, const ReportTexts& texts, std::string_view cp437,
+void AppendShownPadded(std::string& out, ReportTexts& texts, std::string_view cp437,
                        std::size_t width) {
   AppendShown(out, texts, cp437);
   if (cp437.size() < width) out.append(width - cp437.size(), ' ');
 }
 
-void AppendShownJson(std::string& out, const ReportTexts& texts, std::string_view cp437) {
+void AppendShownJson(std::string& out, ReportTexts& texts, std::string_view cp437) {
   // Room for the longest text, every code four bytes long.
   char utf8[4 * kValueCells];
   std::size_t size = 0;
@@ -61,20 +74,20 @@ void AppendShownJson(std::string& out, const ReportTexts& texts, std::string_vie
     if (IsPlainAscii(code)) {
       utf8[size++] = c;
     } else {
-      const ShownCode& shown = texts.codes[code];
+      const ShownCode& shown = CodeShown(texts, code);
       for (std::uint8_t i = 0; i < shown.size; ++i) utf8[size++] = shown.bytes[i];
     }
   }
   AppendJsonString(out, std::string_view(utf8, size));
 }
 
-std::string Shown(const ReportTexts& texts, std::string_view cp437) {
+std::string Shown(ReportTexts& texts, std::string_view cp437) {
   std::string out;
   AppendShown(out, texts, cp437);
   return out;
 }
 
-std::string ShownJson(const ReportTexts& texts, std::string_view cp437) {
+std::string ShownJson(ReportTexts& texts, std::string_view cp437) {
   std::string out;
   AppendJsonString(out, Shown(texts, cp437));
   return out;
@@ -112,7 +125,7 @@ const char* StatusName(EntryStatus status) {
   return "";
 }
 
-void MakeFieldParts(FieldParts& parts, const ReportTexts& texts, int n, int row) {
+void MakeFieldParts(FieldParts& parts, ReportTexts& texts, int n, int row) {
   const std::string_view limits = conversions::LimitsText(n, row);
   const bool editable = !Trim(limits).empty();
   const std::string_view label = conversions::Label(n, row);
@@ -137,7 +150,7 @@ void MakeFieldParts(FieldParts& parts, const ReportTexts& texts, int n, int row)
   parts.made = true;
 }
 
-void MakeConversionParts(ConversionParts& parts, const ReportTexts& texts, int n) {
+void MakeConversionParts(ConversionParts& parts, ReportTexts& texts, int n) {
   parts.plainTitle = Shown(texts, Title(n)) + '\n';
   parts.jsonHead = "{\"conversion\": " + std::to_string(n) +
                    ", \"title\": " + ShownJson(texts, Title(n)) + ", \"fields\": [";
@@ -169,13 +182,9 @@ const ConversionParts& PartsOf(ReportTexts& texts, int n) {
 
 void PrepareTexts(ReportTexts& texts, const platform::VideoState& video,
                   platform::StandInRule standIns) {
-  for (int code = 0; code < 256; ++code) {
-    ShownCode& shown = texts.codes[code];
-    std::string utf8;
-    platform::AppendUtf8(utf8, platform::ShownCharacter(video, static_cast<std::uint8_t>(code),
-                                                        screen::kNoCell, standIns));
-    shown.size = static_cast<std::uint8_t>(utf8.copy(shown.bytes.data(), shown.bytes.size()));
-  }
+  texts.video = &video;
+  texts.standIns = standIns;
+  texts.codes = {};
   for (ConversionParts& parts : texts.conversions) parts = {};
 }
 

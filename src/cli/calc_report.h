@@ -29,6 +29,7 @@ struct CalcOutcome {
 
 // A code page 437 code as the program shows it, in UTF-8.
 struct ShownCode {
+  bool made = false;
   std::array<char, 4> bytes{};
   std::uint8_t size = 0;
 };
@@ -55,12 +56,14 @@ struct ConversionParts {
 
 // The fixed parts of the reports of a run.
 struct ReportTexts {
-  std::array<ShownCode, 256> codes;  // as the stand-ins show the program's own glyphs
+  const platform::VideoState* video = nullptr;  // holding the program's glyphs
+  platform::StandInRule standIns = nullptr;     // which show them
+  std::array<ShownCode, 256> codes;             // as the stand-ins show the program's own glyphs
   std::array<ConversionParts, conversions::kConversionCount + 1> conversions;
 };
 
-// The video state must hold the program's glyphs; they are shown by the
-// stand-ins given.
+// The video state must hold the program's glyphs for as long as the texts
+// are used; they are shown by the stand-ins given.
 void PrepareTexts(ReportTexts& texts, const platform::VideoState& video,
                   platform::StandInRule standIns);
 

@@ -147,6 +147,25 @@ void PtyTerminal::type(std::string_view bytes) {
   (void)!write(master_, bytes.data(), bytes.size());
 }
 
+void PtyTerminal::releaseAnswers() {
+  options_.holdAnswers = false;
+  answerQueries();
+}
+
+// Counted with line editing off for the moment: a line editor counts only
+// whole lines.
+std::size_t PtyTerminal::unreadInput() const {
+  termios settings{};
+  if (tcgetattr(slave_, &settings) != 0) return 0;
+  termios raw = settings;
+  raw.c_lflag &= ~ICANON;
+  int bytes = 0;
+  const bool counted =
+      tcsetattr(slave_, TCSANOW, &raw) == 0 && ioctl(slave_, FIONREAD, &bytes) == 0;
+  tcsetattr(slave_, TCSANOW, &settings);
+  return counted ? static_cast<std::size_t>(bytes) : 0;
+}
+
 void PtyTerminal::resize(int columns, int rows) {
   winsize size{};
   size.ws_col = static_cast<unsigned short>(columns);
@@ -229,7 +248,7 @@ void PtyTerminal::answerQueries() {
       resize(columns, rows);
     resizesSeen_ = end + 1;
   }
-  for (;;) {
+  while (!options_.holdAnswers) {
     const std::size_t at = output_.find(kAttributesQuery, answered_);
     if (at == std::string::npos) return;
     const std::string_view asked(output_.data() + answered_, at - answered_);

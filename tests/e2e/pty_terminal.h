@@ -22,6 +22,9 @@ struct PtyOptions {
   int columns = 80;
   int rows = 25;
   bool honourResize = false;  // takes the window op that asks for a size, as xterm may
+  // Answers the queries only when told to (releaseAnswers), as a terminal
+  // far away over a slow link answers late.
+  bool holdAnswers = false;
   // Started as a shell starts a job: in a process group of its own that
   // has the terminal, so that a stop signal stops it. Otherwise the program
   // leads the terminal's session, as under `xterm -e`.
@@ -36,6 +39,10 @@ class PtyTerminal {
   PtyTerminal& operator=(const PtyTerminal&) = delete;
 
   void type(std::string_view bytes);
+  // Answers the queries asked so far, and from now on every query at once.
+  void releaseAnswers();
+  // Bytes typed that the program has not read: what a shell would get.
+  std::size_t unreadInput() const;
   // The terminal's window resized, as by its user.
   void resize(int columns, int rows);
   void signal(int number);  // to the program

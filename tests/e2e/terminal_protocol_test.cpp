@@ -42,13 +42,16 @@ class TerminalProtocol : public ::testing::Test {
 TEST_F(TerminalProtocol, AKittyTerminalGetsTheKeyboardProtocolAndItsKeysWork) {
   PtyTerminal terminal({});
   ASSERT_TRUE(terminal.waitForOutput("Decibel calculator"));
+  // Pushed once the terminal has answered, which the first frame does not
+  // wait for.
+  ASSERT_TRUE(terminal.waitForOutput(kKittyPush));
   const std::string& out = terminal.output();
-  ASSERT_NE(out.find(kKittyPush), std::string::npos);
   EXPECT_LT(out.find(kAlternateScreenOn), out.find(kKittyPush));
-  EXPECT_NE(out.find(kSynchronisedStart), std::string::npos);
 
+  const std::size_t pushed = out.find(kKittyPush);
   terminal.type("\x1b[P");  // F1
   ASSERT_TRUE(terminal.waitForOutput("Use Page Up/Down"));
+  EXPECT_NE(out.find(kSynchronisedStart, pushed), std::string::npos);
   // Right Shift alone, pressed and let go, closes the help viewer.
   const std::size_t helpShown = terminal.output().size();
   terminal.type("\x1b[57447;2u\x1b[57447;2:3u");
@@ -185,18 +188,74 @@ INSTANTIATE_TEST_SUITE_P(Terminal, SplitArrow,
                            return info.param.name;
                          });
 
+// Every frame once the terminal has said that it offers them; the first,
+// drawn before its answer comes, is a plain one.
 TEST_F(TerminalProtocol, EveryFrameIsOneSynchronisedUpdate) {
   PtyTerminal terminal({});
   ASSERT_TRUE(terminal.waitForOutput("Decibel calculator"));
   terminal.type("3");
   ASSERT_TRUE(terminal.waitForOutput("dBm"));
-  terminal.type("\x1b[27u");  // Esc
+  const std::size_t formShown = terminal.output().size();
+  terminal.type("\x1b[27u6");  // Esc, 6
+  ASSERT_TRUE(terminal.waitForOutput("Load VSWR", formShown));
+  terminal.type("\x1b[27u");
   terminal.type("\x1b[120;3u");
   EXPECT_EQ(terminal.waitForExit(), 0);
   const std::string& out = terminal.output();
   // One end per start, and one more from the way out.
   EXPECT_EQ(Count(out, "\x1b[?2026l"), Count(out, kSynchronisedStart) + 1);
-  EXPECT_GE(Count(out, kSynchronisedStart), 3u);
+  EXPECT_GE(Count(out, kSynchronisedStart), 4u);
+}
+
+// Over a slow link the answers come late: the first frame is there before
+// them, keys typed meanwhile count, the keyboard protocol follows the
+// answers, and the answers are never typed into the form: their digits
+// there would make the 50 W typed after them another power.
+TEST_F(TerminalProtocol, TheFirstFrameComesBeforeTheAnswersAndKeysWorkMeanwhile) {
+  PtyTerminal terminal({.holdAnswers = true});
+  ASSERT_TRUE(terminal.waitForOutput("Decibel calculator"));
+  terminal.type("3");
+  ASSERT_TRUE(terminal.waitForOutput("30.00 dBm"));
+  EXPECT_EQ(terminal.output().find(kKittyPush), std::string::npos);
+
+  terminal.releaseAnswers();
+  ASSERT_TRUE(terminal.waitForOutput(kKittyPush));
+  const std::size_t pushed = terminal.output().find(kKittyPush);
+  // 50 over 1.000 W, the 000 left over deleted, Enter as the protocol sends it.
+  terminal.type("50\x1b[3~\x1b[3~\x1b[3~\x1b[13u");
+  ASSERT_TRUE(terminal.waitForOutput("16.99", pushed));  // dBW
+  EXPECT_NE(terminal.output().find(kSynchronisedStart, pushed), std::string::npos);
+  terminal.type("\x1b[27u\x1b[120;3u");  // Esc, Alt X
+  EXPECT_EQ(terminal.waitForExit(), 0);
+  EXPECT_TRUE(terminal.terminalGivenBack());
+}
+
+// Ended before the terminal has answered, the program waits for the
+// answers (as long as a terminal may take) before it gives the terminal
+// back: otherwise they would reach the shell as if typed.
+TEST_F(TerminalProtocol, AnswersStillToComeAreNotLeftForTheShell) {
+  PtyTerminal terminal({.term = "xterm-256color", .kittyKeyboard = false, .holdAnswers = true});
+  ASSERT_TRUE(terminal.waitForOutput("Decibel calculator"));
+  terminal.type("\x1bx");  // Alt X as Esc x
+  // Time enough to have ended, had it not waited.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  terminal.releaseAnswers();
+  EXPECT_EQ(terminal.waitForExit(), 0);
+  EXPECT_TRUE(terminal.terminalGivenBack());
+  EXPECT_EQ(terminal.unreadInput(), 0u);
+}
+
+// A terminal that never answers holds nothing up for long, on the way out
+// either.
+TEST_F(TerminalProtocol, ATerminalThatNeverAnswersStillGetsEverything) {
+  PtyTerminal terminal({.term = "xterm-256color", .kittyKeyboard = false, .holdAnswers = true});
+  ASSERT_TRUE(terminal.waitForOutput("Decibel calculator"));
+  terminal.type("3");
+  ASSERT_TRUE(terminal.waitForOutput("30.00 dBm"));
+  terminal.type("\x1b\x1bx");  // Esc, then Alt X as Esc x
+  EXPECT_EQ(terminal.waitForExit(), 0);
+  EXPECT_TRUE(terminal.terminalGivenBack());
+  EXPECT_EQ(terminal.output().find(kSynchronisedStart), std::string::npos);
 }
 
 TEST_F(TerminalProtocol, WithoutATerminalTheMessageGoesToStandardErrorAsPlainText) {

@@ -39,6 +39,8 @@ constexpr char kDeviceAttributesQuery[] = "\x1b[c";
 constexpr char kResizeRequest[] = "\x1b[8;%d;%dt";  // window op 8: rows, columns
 constexpr char kBell[] = "\a";
 
+// How long a terminal may take to answer, at most: the answers still to
+// come are waited for that long before the terminal is given back.
 constexpr std::int64_t kQueryTimeoutMicroseconds = 500'000;
 // Input is read in chunks while the queue has room for a whole one (a byte
 // gives at most two events), so that a paste loses nothing.
@@ -185,14 +187,15 @@ void TerminalMachine::enterTerminal() {
     AskSizeWithUndo(modes_, ask, giveBack, columns, rows);
   }
   if (!asked_) askTerminal();
-  if (kittyKeyboard_) SendWithUndo(modes_, kKittyKeyboardPush, kKittyKeyboardPop);
-  if (writer_.synchronised) SendWithUndo(modes_, "", kEndSynchronised);
+  useKeyboardAndUpdates();
   shownValid_ = false;
 }
 
 // The kitty keyboard query and the synchronised-update query, closed by the
 // device attributes query that every terminal answers; the replies come in
-// order. The Linux console would print part of a mode query.
+// order. The Linux console would print part of a mode query. The first frame
+// does not wait for them: over a slow link that would be a round trip
+// before anything shows. They are taken as they come, never as keys.
 void TerminalMachine::askTerminal() {
   asked_ = true;
   // The replies come to the keyboard's terminal.
@@ -205,13 +208,27 @@ void TerminalMachine::askTerminal() {
   add(kDeviceAttributesQuery);
   WriteAll(options_.outFd, ask, length);
   querying_ = true;
-  const std::int64_t deadline = NowMicroseconds() + kQueryTimeoutMicroseconds;
-  for (std::int64_t now = NowMicroseconds(); !answered_ && !inputEnded_ && now < deadline;
-       now = NowMicroseconds()) {
-    pump(deadline - now);
-    if (Signals.ending) break;
-  }
-  querying_ = false;
+  answersDue_ = NowMicroseconds() + kQueryTimeoutMicroseconds;
+}
+
+// Once the terminal has answered: its keyboard protocol pushed, and frames
+// from then on synchronised updates, where it offers them; again after a
+// stop.
+void TerminalMachine::useKeyboardAndUpdates() {
+  if (!answered_) return;
+  writer_.synchronised = synchronisedOffered_;
+  if (kittyOffered_) SendWithUndo(modes_, kKittyKeyboardPush, kKittyKeyboardPop);
+  if (writer_.synchronised) SendWithUndo(modes_, "", kEndSynchronised);
+  answersUsed_ = true;
+}
+
+// Answers still on their way when the terminal is given back would reach
+// the shell, which would take them for typing: they are waited for, as long
+// as a terminal may take to answer.
+void TerminalMachine::awaitAnswers() {
+  for (std::int64_t now = NowMicroseconds(); querying_ && !inputEnded_ && now < answersDue_;
+       now = NowMicroseconds())
+    pump(answersDue_ - now);
 }
 
 void TerminalMachine::readTerminalSize() {
@@ -290,13 +307,14 @@ void TerminalMachine::takeEvents() {
         suspendAsked_ = true;
         break;
       case InputKind::KittyFlags:
-        if (querying_) kittyKeyboard_ = true;
+        if (querying_) kittyOffered_ = true;
         break;
       case InputKind::ModeReport:
-        if (querying_) writer_.synchronised = event.value == 1 || event.value == 2;
+        if (querying_) synchronisedOffered_ = event.value == 1 || event.value == 2;
         break;
       case InputKind::DeviceAttributes:
-        answered_ = true;
+        if (querying_) answered_ = true;
+        querying_ = false;
         break;
     }
   }
@@ -318,6 +336,7 @@ bool TerminalMachine::waitCutShort() const {
 }
 
 void TerminalMachine::service() {
+  if (active_ && answered_ && !answersUsed_) useKeyboardAndUpdates();
   if (Signals.interrupt) {
     Signals.interrupt = 0;
     // Sent from outside, the break comes after whatever was typed so far:
@@ -351,6 +370,7 @@ void TerminalMachine::suspend() {
   if (!active_) return;
   for (std::size_t i = 0; i < kRecordedSignals.size(); ++i)
     if (kRecordedSignals[i] == SIGTSTP && Signals.previous[i].sa_handler == SIG_IGN) return;
+  awaitAnswers();
   UndoAll(modes_);
   active_ = false;
   raise(SIGTSTP);
@@ -438,6 +458,7 @@ void TerminalMachine::tone(unsigned frequencyHz, std::uint32_t microseconds) {
 
 void TerminalMachine::restoreVideo(std::uint8_t, std::uint8_t) {
   if (active_) {
+    awaitAnswers();
     UndoAll(modes_);
     active_ = false;
     CloseSound(sound_);

@@ -70,6 +70,8 @@ class TerminalMachine final : public Machine {
  private:
   void enterTerminal();
   void askTerminal();
+  void useKeyboardAndUpdates();
+  void awaitAnswers();
   void readTerminalSize();
   void present();
   void pump(std::int64_t timeoutMicroseconds);
@@ -83,14 +85,17 @@ class TerminalMachine final : public Machine {
   void writeFinalText() const;
 
   TerminalOptions options_;
-  int openedFd_ = -1;            // the controlling terminal, opened for the keyboard
-  bool displayable_ = false;     // a colour terminal on the output
-  bool alternateScreen_ = true;  // else the screen is cleared at the end
-  bool active_ = false;          // the terminal is in the program's modes now
-  bool asked_ = false;           // the terminal was asked what it offers
-  bool querying_ = false;        // ... and its answers are awaited
-  bool answered_ = false;        // the device attributes came back
-  bool kittyKeyboard_ = false;
+  int openedFd_ = -1;                 // the controlling terminal, opened for the keyboard
+  bool displayable_ = false;          // a colour terminal on the output
+  bool alternateScreen_ = true;       // else the screen is cleared at the end
+  bool active_ = false;               // the terminal is in the program's modes now
+  bool asked_ = false;                // the terminal was asked what it offers
+  bool querying_ = false;             // ... and its answers are still to come
+  std::int64_t answersDue_ = 0;       // ... by then, if at all
+  bool kittyOffered_ = false;         // the answers so far: the keyboard protocol is there
+  bool synchronisedOffered_ = false;  // ... and synchronised updates
+  bool answered_ = false;             // the device attributes came back, ending the answers
+  bool answersUsed_ = false;          // ... and what they offer is in use
   bool inputEnded_ = false;
   bool quitAsked_ = false;  // Alt X or Ctrl-C at the notice: no key is waited for now
   bool suspendAsked_ = false;
