@@ -13,7 +13,6 @@
 
 #include "cli/calc_report.h"
 #include "cli/calc_request.h"
-#include "cli/quoted.h"
 #include "conversions/catalogue.h"
 #include "conversions/form.h"
 #include "conversions/form_state.h"
@@ -21,6 +20,7 @@
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "platform/program_end.h"
+#include "platform/quoted.h"
 #include "screen/screen.h"
 #include "shell/start_up.h"
 
@@ -237,7 +237,7 @@ void Calculate(std::size_t lineNumber) {
   CalcOutcome& c = run->calc;
   const bool json = run->line->json;
   if (c.request.conversion == 0) {
-    const std::string message = "unknown conversion " + Quoted(c.request.conversionText) +
+    const std::string message = "unknown conversion " + platform::Quoted(c.request.conversionText) +
                                 " (use 1-12 or the menu keys 1-9, A-C)";
     Complain(lineNumber, message);
     if (json) AppendJsonError(run->out, lineNumber, message);
@@ -255,7 +255,8 @@ void Calculate(std::size_t lineNumber) {
     if (c.status[i] == EntryStatus::Accepted) continue;
     const CalcEntry& entry = c.request.entries[i];
     const std::string what = "conversion " + std::to_string(c.request.conversion) + " field " +
-                             std::to_string(entry.field) + ": " + Quoted(entry.text) + " ";
+                             std::to_string(entry.field) + ": " + platform::Quoted(entry.text) +
+                             " ";
     if (c.status[i] == EntryStatus::Refused) {
       Complain(lineNumber, what + "refused: " + entry.refusal);
     } else if (c.status[i] == EntryStatus::Rejected) {

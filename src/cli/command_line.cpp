@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "cli/quoted.h"
+#include "platform/quoted.h"
 
 namespace logarix::cli {
 namespace {
@@ -87,7 +87,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       } else if (value == "json") {
         line.dump = DumpFormat::Json;
       } else {
-        fail("--dump takes text or json, not '" + std::string(value) + "'");
+        fail("--dump takes text or json, not " + platform::Quoted(value));
       }
     } else if (name == "--png") {
       if (!takeValue()) continue;
@@ -101,7 +101,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (ec != std::errc() || end != value.data() + value.size() || line.scale < 1 ||
           line.scale > kLargestScale)
         fail("--scale takes a whole number from 1 to " + std::to_string(kLargestScale) + ", not " +
-             Quoted(value));
+             platform::Quoted(value));
     } else if (name == "--crt") {
       line.crt = true;
     } else if (name == "--calc") {
@@ -115,7 +115,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (!takeValue()) continue;
       line.simulated = true;
       if (!ParseOsVersion(value, line.headless.os))
-        fail("--os-version takes a version such as 6.22, not '" + std::string(value) + "'");
+        fail("--os-version takes a version such as 6.22, not " + platform::Quoted(value));
     } else if (name == "--display") {
       if (!takeValue()) continue;
       line.simulated = true;
@@ -124,7 +124,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       } else if (value == "mono") {
         line.headless.displayCode = platform::kDisplayVgaMono;
       } else {
-        fail("--display takes colour or mono, not '" + std::string(value) + "'");
+        fail("--display takes colour or mono, not " + platform::Quoted(value));
       }
     } else if (name == "--free-clusters") {
       if (!takeValue()) continue;
@@ -132,10 +132,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       std::uint64_t n = 0;
       auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
       if (ec != std::errc() || end != value.data() + value.size())
-        fail("--free-clusters takes a whole number, not '" + std::string(value) + "'");
+        fail("--free-clusters takes a whole number, not " + platform::Quoted(value));
       line.headless.freeClusters = n;
     } else {
-      fail("unknown option '" + std::string(arg) + "'");
+      fail("unknown option " + platform::Quoted(arg));
     }
   }
   if (line.simulated && (line.mode == Mode::Terminal || line.mode == Mode::Window))

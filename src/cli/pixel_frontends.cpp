@@ -5,9 +5,9 @@
 
 #include "cli/glyph_choice.h"
 #include "cli/keys_run.h"
-#include "cli/quoted.h"
 #ifdef LOGARIX_HAVE_PNG
 #include "platform/pixels/png_file.h"
+#include "platform/quoted.h"
 #endif
 #ifdef LOGARIX_HAVE_WINDOW
 #include "cli/window_run.h"
@@ -24,7 +24,7 @@ bool WritePicture(const std::string& path, const platform::VideoState& shown) {
   const std::string failure = pixels::WritePng(
       path, pixels::RasterisePage(shown, pixels::kRomFont, {}, pixels::kBorderPixels));
   if (failure.empty()) return true;
-  std::fprintf(stderr, "logarix: --png: cannot write %s: %s\n", Quoted(path).c_str(),
+  std::fprintf(stderr, "logarix: --png: cannot write %s: %s\n", platform::Quoted(path).c_str(),
                failure.c_str());
 #else
   (void)path;

@@ -1,4 +1,5 @@
 #include "cli/pixel_program.h"
+#include "platform/quoted.h"
 
 #include <limits.h>
 #include <unistd.h>
@@ -7,8 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-#include "cli/quoted.h"
 
 #if defined(__APPLE__)
 #include <mach-o/dyld.h>
@@ -50,8 +49,8 @@ int RunPixelProgram(const CommandLine& line, const char* const* argv) {
     if (errno != ENOENT) failure = errno;
   }
   std::fprintf(stderr, "logarix: %s: cannot run the pixel program %s: %s\n",
-               line.mode == Mode::Window ? "--window" : "--png", Printable(places[1]).c_str(),
-               std::strerror(failure));
+               line.mode == Mode::Window ? "--window" : "--png",
+               platform::Printable(places[1]).c_str(), std::strerror(failure));
   // As when a window cannot be opened, or a picture cannot be written.
   return line.mode == Mode::Window ? kNoDisplayStatus : kPictureFailedStatus;
 }

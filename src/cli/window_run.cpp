@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/quoted.h"
+#include "platform/quoted.h"
 #include "platform/window/window_machine.h"
 #include "shell/run.h"
 
@@ -18,7 +18,7 @@ int RunWindow(const CommandLine& line) {
   platform::window::WindowMachine machine({line.scale, line.crt});
   if (!machine.open()) {
     std::fprintf(stderr, "logarix: --window: cannot open a window: %s\n",
-                 Printable(machine.failure()).c_str());
+                 platform::Printable(machine.failure()).c_str());
     return kNoDisplayStatus;
   }
   const std::vector<std::string_view> parameters(line.positional.begin(), line.positional.end());

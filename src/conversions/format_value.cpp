@@ -225,8 +225,9 @@ namespace {
 // shows three or four values at a time; more slots would be pages that a
 // one-shot calculation pays to touch.
 struct RememberedText {
+  bool kept = false;  // an empty slot would otherwise pass for 0.0 in code 0
   std::uint64_t bits = 0;
-  std::uint8_t code = 0;  // 0: empty; no display code is 0
+  std::uint8_t code = 0;
   ValueText text;
 };
 constexpr std::size_t kRememberedTexts = 64;  // a power of two
@@ -241,8 +242,9 @@ ValueText FormatValue(double value, std::uint8_t code) {
   std::memcpy(&bits, &value, sizeof bits);
   RememberedText& slot =
       rememberedTexts[(bits ^ (bits >> 29) ^ (bits >> 47) ^ code) & (kRememberedTexts - 1)];
-  if (slot.code != code || slot.bits != bits) {
+  if (!slot.kept || slot.code != code || slot.bits != bits) {
     slot.text = MakeValueText(value, code);
+    slot.kept = true;
     slot.bits = bits;
     slot.code = code;
   }

@@ -15,6 +15,7 @@ namespace {
 constexpr mode_t kPermissionBits = 0777;
 constexpr mode_t kNewFilePermissions = 0666;
 constexpr std::string_view kTemporarySuffix = ".XXXXXX";
+constexpr uid_t kOwnerUnchanged = static_cast<uid_t>(-1);  // for fchown
 
 // A path as the system takes it, ended by a NUL.
 struct PathText {
@@ -48,6 +49,19 @@ std::string_view DirectoryOf(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string_view::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A replaced file keeps its owner and group, as it would had it been
+// overwritten in place: root replacing another user's file must not take it
+// over. Only root may give a file away, and a user only to a group of his
+// own; where the system refuses, the file is the writer's, as any file the
+// writer could have made there. True when they were kept.
+bool KeepOwner(int fd, const struct stat& old) {
+  struct stat made {};
+  if (::fstat(fd, &made) != 0) return false;
+  if (made.st_uid == old.st_uid && made.st_gid == old.st_gid) return true;
+  return ::fchown(fd, old.st_uid, old.st_gid) == 0 ||
+         ::fchown(fd, kOwnerUnchanged, old.st_gid) == 0;
 }
 
 // Makes the rename itself survive a crash; file systems that cannot sync a
@@ -86,6 +100,8 @@ FileOutcome ReplaceFile(std::string_view pathText, std::span<const char> content
   if (fd < 0) return FileOutcome::Failed;
   const mode_t permissions =
       replacing ? (old.st_mode & kPermissionBits) : (kNewFilePermissions & ~CurrentUmask());
+  // The owner first: a change of owner may clear permission bits.
+  if (replacing) KeepOwner(fd, old);
   bool written = ::fchmod(fd, permissions) == 0 && WriteAll(fd, contents) && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
   if (!written || ::rename(temporary.chars, path.chars) != 0) {

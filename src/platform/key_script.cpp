@@ -7,6 +7,7 @@
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
+#include "platform/quoted.h"
 
 namespace logarix::platform {
 namespace {
@@ -105,7 +106,7 @@ ParsedScript ParseKeyScript(std::string_view script) {
           found = &key;
       }
       if (!found) {
-        parsed.error = "unknown key name <" + std::string(name) + ">";
+        parsed.error = "unknown key name " + Quoted(script.substr(i, close - i + 1));
         return parsed;
       }
       parsed.events.push_back(found->event);

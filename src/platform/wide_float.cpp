@@ -218,8 +218,10 @@ WideFloat ExpMinusOne(const WideFloat& u) {  // u (1 + u/2 + u^2/6 + ...)
 }
 
 // The nearest point of the grid to x, as j of j/64; x within 2 of zero.
+// Below 2^-7, half a step, it is 0 (and the shift below would pass the
+// significand's 128 bits).
 int NearestGridPoint(const WideFloat& x) {
-  if (IsZero(x) || x.exponent < -kGridShift - 2) return 0;
+  if (IsZero(x) || x.exponent < -kGridShift - 1) return 0;
   const int shift = 127 - x.exponent - kGridShift;  // x x 64 as an integer
   const auto twice = static_cast<int>(x.significand >> (shift - 1));
   const int j = (twice + 1) >> 1;

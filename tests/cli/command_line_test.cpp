@@ -45,6 +45,10 @@ TEST(CommandLine, MistakesAreNamed) {
       {{"--keys"}, "--keys needs a value"},
       {{"--frobnicate"}, "'--frobnicate'"},
       {{"--display", "mono"}, "only with --keys"},
+      // Control bytes are named, never sent to the terminal as they are.
+      {{"--\x1B[2J"}, "unknown option '--\\x1B[2J'"},
+      {{"--dump", "\x1B]0;x\a", "--keys", ""}, "not '\\x1B]0;x\\x07'"},
+      {{"--keys", "", "--free-clusters", "9\x9B"}, "not '9\\x9B'"},
       {{"--window", "--free-clusters", "5"}, "only with --keys"},
       {{"--png", "screen.png"}, "--png works only with --keys"},
       {{"--keys", "", "--png", ""}, "--png needs a file name"},
@@ -115,6 +119,10 @@ TEST(CommandLine, TheProgramSaysWhatIsWrongAndEndsWithTwo) {
   const testing::ProcessResult bad = testing::RunLogarix("--keys '<Nope>'");
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("<Nope>"), std::string::npos);
+  // The terminal that shows the message is given no escape sequence.
+  const testing::ProcessResult escaped = testing::RunLogarix("--keys \"$(printf '<\\033[2J>')\"");
+  EXPECT_EQ(escaped.status, 2);
+  EXPECT_EQ(escaped.err, "logarix: key script: unknown key name '<\\x1B[2J>'\n");
   const testing::ProcessResult help = testing::RunLogarix("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--calc N [FIELD=TEXT ...]"), std::string::npos);

@@ -125,6 +125,13 @@ TEST(FormatValue, KeepsTinyWattsInPicoAndSubnormalsAtZero) {
   EXPECT_EQ(std::string(FormatValue(-0.0, kCodePlain).view()), Blanks("_0.000__"));
 }
 
+// Code 0 is none in use, and zero in pico gives unit entry 0, which does
+// not exist: the number and its two blanks all the same. The text was once
+// empty, taken for a remembered text that had never been made.
+TEST(FormatValue, ZeroInCodeZeroIsANumberToo) {
+  EXPECT_EQ(std::string(FormatValue(0.0, 0).view()), Blanks("_0.000__"));
+}
+
 TEST(FixedPointText, RoundsHalfAwayFromZeroAndAlignsRight) {
   EXPECT_EQ(std::string(FixedPointText(0.125, 0, 2).view()), "0.13");
   EXPECT_EQ(std::string(FixedPointText(-0.125, 0, 2).view()), "-0.13");

@@ -4,13 +4,17 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/ptrace.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "e2e/terminal_identity.h"
 #include "e2e/tmux_session.h"
@@ -22,6 +26,24 @@ constexpr std::string_view kKittyQuery = "\x1b[?u";
 constexpr std::string_view kSynchronisedQuery = "\x1b[?2026$p";
 constexpr std::string_view kAttributesQuery = "\x1b[c";
 constexpr std::string_view kResizeRequest = "\x1b[8;";
+
+// The x87 status word's zero-divide flag and its error summary, which
+// together make an exception pending; the same bit in the control word
+// masks it.
+constexpr unsigned short kX87ZeroDivide = 0x0004;
+constexpr unsigned short kX87ErrorSummary = 0x0080;
+
+// What the program turns on, and what turns it off again.
+struct ModeChange {
+  std::string_view on, off;
+  const char* what;
+};
+constexpr ModeChange kModeChanges[] = {
+    {"\x1b[?1049h", "\x1b[?1049l", "the alternate screen"},
+    {"\x1b[>31u", "\x1b[<u", "the kitty keyboard protocol"},
+    {"\x1b[?25l", "\x1b[?25h", "the hidden cursor"},
+    {"\x1b[?2026h", "\x1b[?2026l", "a synchronised update"},
+};
 
 bool SameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
@@ -41,42 +63,84 @@ PtyTerminal::PtyTerminal(PtyOptions options) : options_(std::move(options)) {
   ioctl(master_, TIOCSWINSZ, &size);
   slave_ = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
   tcgetattr(slave_, &before_);
+  startProgram(slaveName);
+}
+
+// The child leads a new session on the terminal. Run directly, it becomes
+// the program; as a job's shell, it starts the program in a process group
+// of its own, gives that group the terminal before the program runs, says
+// the program's number, and ends as the program does.
+void PtyTerminal::startProgram(const std::string& slaveName) {
   const std::string program = ProgramPath();
+  int report[2];
+  if (pipe(report) != 0) return;
   pid_ = fork();
   if (pid_ == 0) {
+    // The terminal's end is the test's alone: closing it must hang up.
+    close(master_);
+    close(slave_);
+    close(report[0]);
     setsid();
     const int tty = open(slaveName.c_str(), O_RDWR);
     ioctl(tty, TIOCSCTTY, 0);
-    dup2(tty, STDIN_FILENO);
-    dup2(tty, STDOUT_FILENO);
-    dup2(tty, STDERR_FILENO);
-    setenv("TERM", options_.term.c_str(), 1);
-    if (options_.colorTerm.empty()) {
-      unsetenv("COLORTERM");
-    } else {
-      setenv("COLORTERM", options_.colorTerm.c_str(), 1);
+    const auto run = [&] {
+      dup2(tty, STDIN_FILENO);
+      dup2(tty, STDOUT_FILENO);
+      dup2(tty, STDERR_FILENO);
+      setenv("TERM", options_.term.c_str(), 1);
+      if (options_.colorTerm.empty()) {
+        unsetenv("COLORTERM");
+      } else {
+        setenv("COLORTERM", options_.colorTerm.c_str(), 1);
+      }
+      for (const char* name : kTerminalIdentityVariables) unsetenv(name);
+      // Not inside the tmux or GNU screen the tests may run in.
+      unsetenv("TMUX");
+      unsetenv("STY");
+      if (options_.escDelay.empty()) {
+        unsetenv("ESCDELAY");
+      } else {
+        setenv("ESCDELAY", options_.escDelay.c_str(), 1);
+      }
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    };
+    if (!options_.asJob) run();
+    int go[2];
+    if (pipe(go) != 0) _exit(126);
+    const pid_t job = fork();
+    if (job == 0) {
+      setpgid(0, 0);
+      char ready;
+      if (read(go[0], &ready, 1) != 1) _exit(126);
+      run();
     }
-    for (const char* name : kTerminalIdentityVariables) unsetenv(name);
-    // Not inside the tmux or GNU screen the tests may run in.
-    unsetenv("TMUX");
-    unsetenv("STY");
-    if (options_.escDelay.empty()) {
-      unsetenv("ESCDELAY");
-    } else {
-      setenv("ESCDELAY", options_.escDelay.c_str(), 1);
+    setpgid(job, job);
+    tcsetpgrp(tty, job);
+    (void)!write(go[1], "+", 1);
+    (void)!write(report[1], &job, sizeof job);
+    for (;;) {
+      int status = 0;
+      if (waitpid(job, &status, WUNTRACED) != job) _exit(126);
+      if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
+      if (WIFSIGNALED(status)) _exit(128 + WTERMSIG(status));
     }
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
   }
+  program_ = pid_;
+  if (options_.asJob && read(report[0], &program_, sizeof program_) != sizeof program_)
+    program_ = -1;
+  close(report[0]);
+  close(report[1]);
 }
 
 PtyTerminal::~PtyTerminal() {
   if (pid_ > 0) {
+    if (program_ > 0 && program_ != pid_) kill(program_, SIGKILL);
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
   close(slave_);
-  close(master_);
+  if (master_ >= 0) close(master_);
 }
 
 void PtyTerminal::type(std::string_view bytes) {
@@ -91,10 +155,59 @@ void PtyTerminal::resize(int columns, int rows) {
 }
 
 void PtyTerminal::signal(int number) {
-  if (pid_ > 0) kill(pid_, number);
+  if (pid_ > 0 && program_ > 0) kill(program_, number);
+}
+
+void PtyTerminal::hangUp() {
+  close(master_);
+  master_ = -1;
+}
+
+std::string PtyTerminal::raisePendingDivisionByZero() {
+#if defined(__x86_64__)
+  if (ptrace(PTRACE_SEIZE, program_, nullptr, nullptr) != 0)
+    return std::string("cannot trace the program: ") + std::strerror(errno);
+  std::string failure;
+  int status = 0;
+  user_fpregs_struct fpu{};
+  if (ptrace(PTRACE_INTERRUPT, program_, nullptr, nullptr) != 0 ||
+      waitpid(program_, &status, __WALL) != program_ ||
+      ptrace(PTRACE_GETFPREGS, program_, nullptr, &fpu) != 0) {
+    failure = std::string("cannot stop the program: ") + std::strerror(errno);
+  } else if ((fpu.cwd & kX87ZeroDivide) != 0) {
+    failure = "the program's traps are off";
+  } else {
+    fpu.swd |= kX87ZeroDivide | kX87ErrorSummary;
+    if (ptrace(PTRACE_SETFPREGS, program_, nullptr, &fpu) != 0)
+      failure = std::string("cannot set the x87 status: ") + std::strerror(errno);
+  }
+  ptrace(PTRACE_DETACH, program_, nullptr, nullptr);
+  return failure;
+#else
+  return "only on x86-64";
+#endif
+}
+
+bool PtyTerminal::waitForStop() {
+  const std::string stat = "/proc/" + std::to_string(program_) + "/stat";
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    readAvailable(50);
+    std::ifstream in(stat);
+    std::string line;
+    std::getline(in, line);
+    // pid (name) state ...: the state follows the name's closing bracket.
+    const std::size_t close = line.rfind(')');
+    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T') {
+      readAvailable(100);
+      return true;
+    }
+  }
+  return false;
 }
 
 void PtyTerminal::readAvailable(int timeoutMilliseconds) {
+  if (master_ < 0) return;
   pollfd p{master_, POLLIN, 0};
   if (poll(&p, 1, timeoutMilliseconds) <= 0) return;
   char buffer[8192];
@@ -144,7 +257,7 @@ bool PtyTerminal::running() {
   int status = 0;
   if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
     pid_ = -1;
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     for (std::size_t seen = 0; seen != output_.size();) {
       seen = output_.size();
       readAvailable(0);
@@ -161,8 +274,18 @@ std::optional<int> PtyTerminal::waitForExit() {
 
 bool PtyTerminal::settingsAsBefore() const {
   termios now{};
-  tcgetattr(slave_, &now);
-  return SameSettings(now, before_);
+  return tcgetattr(slave_, &now) == 0 && SameSettings(now, before_);
+}
+
+::testing::AssertionResult PtyTerminal::terminalGivenBack() const {
+  if (!settingsAsBefore()) return ::testing::AssertionFailure() << "the line settings differ";
+  const std::string_view out = output_;
+  for (const ModeChange& mode : kModeChanges) {
+    const std::size_t on = out.rfind(mode.on);
+    if (on != std::string_view::npos && out.find(mode.off, on) == std::string_view::npos)
+      return ::testing::AssertionFailure() << mode.what << " is left on";
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace logarix::e2e

@@ -2,7 +2,6 @@
 // how it takes keys, and that every way out gives the terminal back.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include "e2e/tmux_session.h"
 
@@ -251,13 +250,14 @@ TEST_F(TerminalRun, TheNoticeNamesTheKeysThatQuitAndAltXDoes) {
   EXPECT_TRUE(session.terminalGivenBack());
 }
 
-// Every way out, and the status it leaves: a key or a signal ends the run,
-// a final screen with a message waits for one more key.
+// The keys that end the program, typed into a real terminal: Alt X at
+// once, a user break through its final screen, which waits for one more
+// key. Signals and faults are played on a pseudo-terminal
+// (terminal_faults_test.cpp).
 struct WayOut {
   const char* name;
-  const char* key;  // typed, or nullptr
-  int signal;       // sent from outside, or 0
-  const char* finalScreen;
+  const char* key;
+  const char* finalScreen;  // or nullptr
   int status;
 };
 
@@ -270,8 +270,7 @@ class WaysOut : public TerminalRun, public ::testing::WithParamInterface<WayOut>
 TEST_P(WaysOut, GiveTheTerminalBackAsFound) {
   const WayOut& w = GetParam();
   auto session = Start();
-  if (w.key != nullptr) session->sendKeys({w.key});
-  if (w.signal != 0) kill(session->programPid(), w.signal);
+  session->sendKeys({w.key});
   if (w.finalScreen != nullptr) {
     ASSERT_TRUE(session->waitForText(w.finalScreen));
     EXPECT_TRUE(session->capture().contains("Press a key to quit"));
@@ -281,27 +280,12 @@ TEST_P(WaysOut, GiveTheTerminalBackAsFound) {
   EXPECT_TRUE(session->terminalGivenBack());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Terminal, WaysOut,
-    ::testing::Values(WayOut{"AltX", "M-x", 0, nullptr, 0},
-                      WayOut{"Sigterm", nullptr, SIGTERM, nullptr, 128 + SIGTERM},
-                      WayOut{"Sighup", nullptr, SIGHUP, nullptr, 128 + SIGHUP},
-                      // A user break: Ctrl-C typed, or SIGINT from outside.
-                      WayOut{"CtrlC", "C-c", 0, "Error = 255", 255},
-                      WayOut{"Sigint", nullptr, SIGINT, "Error = 255", 255},
-                      WayOut{"Fault", nullptr, SIGSEGV, "Error = 216", 216}),
-    [](const ::testing::TestParamInfo<WayOut>& info) { return info.param.name; });
-
-// The final screen's key wait runs after the guarded run: a fault there
-// still gives the terminal back before the process dies of it.
-TEST_F(TerminalRun, AFaultAfterTheGuardedRunStillGivesTheTerminalBack) {
-  auto session = Start();
-  session->sendKeys({"C-c"});
-  ASSERT_TRUE(session->waitForText("Press a key to quit"));
-  kill(session->programPid(), SIGSEGV);
-  EXPECT_EQ(session->waitForStatus(), 128 + SIGSEGV);
-  EXPECT_TRUE(session->terminalGivenBack());
-}
+INSTANTIATE_TEST_SUITE_P(Terminal, WaysOut,
+                         ::testing::Values(WayOut{"AltX", "M-x", nullptr, 0},
+                                           WayOut{"CtrlC", "C-c", "Error = 255", 255}),
+                         [](const ::testing::TestParamInfo<WayOut>& info) {
+                           return info.param.name;
+                         });
 
 // Standard input from elsewhere: the keys still come from the terminal,
 // as a pager reads them.

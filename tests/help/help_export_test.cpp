@@ -1,17 +1,23 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "help/help_export.h"
@@ -87,8 +93,19 @@ int RunLogarixIn(const fs::path& directory, std::vector<std::string> options,
     ::execv(binary, argv.data());
     _exit(127);
   }
+  // An export must never block (on a FIFO, say): a run that outlasts this
+  // has hung.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      ADD_FAILURE() << "the program hung";
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -99,6 +116,8 @@ std::string ExpectedFile() {
 }
 
 const std::string kOlder = "an older LOGARIX.DOC\r\n";
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
 
 TEST(HelpExport, WritesTheDocumentIntoTheCurrentDirectory) {
   TemporaryDirectory dir;
@@ -123,6 +142,22 @@ TEST(HelpExport, ReplacesAnOlderFileAndKeepsItsPermissions) {
   EXPECT_EQ(Entries(dir.path), std::set<std::string>{"LOGARIX.DOC"});
 }
 
+// Root may write any user's file; replacing it must not make it root's.
+TEST(HelpExport, RootReplacingAnotherUsersFileKeepsItsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the older file to another user";
+  TemporaryDirectory dir;
+  WriteBytes(dir / "LOGARIX.DOC", kOlder);
+  ASSERT_EQ(::chown((dir / "LOGARIX.DOC").c_str(), kNobody, kNogroup), 0);
+  ::chmod((dir / "LOGARIX.DOC").c_str(), 0664);
+  ASSERT_EQ(RunLogarixIn(dir.path, {}), 0);
+  EXPECT_EQ(ReadBytes(dir / "LOGARIX.DOC"), ExpectedFile());
+  struct stat st {};
+  ASSERT_EQ(::lstat((dir / "LOGARIX.DOC").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kNobody);
+  EXPECT_EQ(st.st_gid, kNogroup);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+}
+
 TEST(HelpExport, LeavesAReadOnlyFileAsItIs) {
   TemporaryDirectory dir;
   WriteBytes(dir / "LOGARIX.DOC", kOlder);
@@ -137,7 +172,6 @@ TEST(HelpExport, LeavesAReadOnlyFileAsItIs) {
 // the user could not have written is left alone all the same.
 TEST(HelpExport, LeavesAFileThatTheUserMayNotWriteAsItIs) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
-  constexpr uid_t kNobody = 65534;
   TemporaryDirectory dir;
   ::chmod(dir.path.c_str(), 0777);
   WriteBytes(dir / "LOGARIX.DOC", kOlder);
@@ -170,12 +204,13 @@ TEST(HelpExport, AFailedWriteLeavesThePreviousFileIntact) {
 }
 
 TEST(HelpExport, NeverFollowsALinkOrReplacesWhatIsNoPlainFile) {
-  TemporaryDirectory linked, dangling, directory;
+  TemporaryDirectory linked, dangling, directory, fifo;
   WriteBytes(linked / "elsewhere.txt", kOlder);
   fs::create_symlink("elsewhere.txt", linked / "LOGARIX.DOC");
   fs::create_symlink("created-elsewhere.txt", dangling / "LOGARIX.DOC");
   fs::create_directory(directory / "LOGARIX.DOC");
-  for (const TemporaryDirectory* dir : {&linked, &dangling, &directory})
+  ASSERT_EQ(::mkfifo((fifo / "LOGARIX.DOC").c_str(), 0644), 0);  // opened, it would block
+  for (const TemporaryDirectory* dir : {&linked, &dangling, &directory, &fifo})
     ASSERT_EQ(RunLogarixIn(dir->path, {}), 0);
 
   EXPECT_EQ(fs::read_symlink(linked / "LOGARIX.DOC"), "elsewhere.txt");
@@ -186,6 +221,66 @@ TEST(HelpExport, NeverFollowsALinkOrReplacesWhatIsNoPlainFile) {
   EXPECT_TRUE(fs::is_directory(directory / "LOGARIX.DOC"));
   EXPECT_TRUE(fs::is_empty(directory / "LOGARIX.DOC"));
   EXPECT_EQ(Entries(directory.path), std::set<std::string>{"LOGARIX.DOC"});
+  EXPECT_TRUE(fs::is_fifo(fifo / "LOGARIX.DOC"));
+  EXPECT_EQ(Entries(fifo.path), std::set<std::string>{"LOGARIX.DOC"});
+}
+
+// A directory the user may not write in: the older file stays, and no
+// temporary file is left (root may write anywhere, so another user runs it).
+TEST(HelpExport, LeavesTheFileInAReadOnlyDirectoryAsItIs) {
+  TemporaryDirectory dir;
+  WriteBytes(dir / "LOGARIX.DOC", kOlder);
+  ::chmod((dir / "LOGARIX.DOC").c_str(), 0666);
+  ::chmod(dir.path.c_str(), 0555);
+  const RunLimits asUser = {.user = ::geteuid() == 0 ? kNobody : 0};
+  ASSERT_EQ(RunLogarixIn(dir.path, {}, asUser), 0);
+  ::chmod(dir.path.c_str(), 0755);
+  EXPECT_EQ(ReadBytes(dir / "LOGARIX.DOC"), kOlder);
+  EXPECT_EQ(Entries(dir.path), std::set<std::string>{"LOGARIX.DOC"});
+}
+
+// A small file system of its own, mounted in a mount namespace of this
+// test process so that nothing outside sees it or outlives the test;
+// `unavailable` says why when it cannot be had here (no right to mount).
+struct SmallFileSystem {
+  fs::path at;
+  std::string unavailable;
+
+  SmallFileSystem(const fs::path& where, const char* options) : at(where) {
+    if (::unshare(CLONE_NEWNS) != 0) {
+      unavailable = std::string("no mount namespace: ") + std::strerror(errno);
+    } else if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+               ::mount("tmpfs", at.c_str(), "tmpfs", 0, options) != 0) {
+      unavailable = std::string("no tmpfs: ") + std::strerror(errno);
+    }
+  }
+  ~SmallFileSystem() {
+    if (unavailable.empty()) ::umount(at.c_str());
+  }
+  bool makeReadOnly() const {
+    return ::mount(nullptr, at.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+};
+
+// A full disk and a read-only one, for real: the older file is intact, and
+// nothing is left beside it.
+TEST(HelpExport, AFullOrReadOnlyFileSystemLeavesThePreviousFileIntact) {
+  TemporaryDirectory dir;
+  // 16 pages of 4 KB: the older file takes one, the filler all but two;
+  // the document needs four.
+  const SmallFileSystem disk(dir.path, "size=64k,mode=0755");
+  if (!disk.unavailable.empty()) GTEST_SKIP() << disk.unavailable;
+  WriteBytes(dir / "LOGARIX.DOC", kOlder);
+  WriteBytes(dir / "filler", std::string(13 * 4096, 'x'));
+  ASSERT_EQ(RunLogarixIn(dir.path, {}), 0);
+  EXPECT_EQ(ReadBytes(dir / "LOGARIX.DOC"), kOlder);
+  EXPECT_EQ(Entries(dir.path), (std::set<std::string>{"LOGARIX.DOC", "filler"}));
+
+  ::unlink((dir / "filler").c_str());
+  ASSERT_TRUE(disk.makeReadOnly());
+  ASSERT_EQ(RunLogarixIn(dir.path, {}), 0);
+  EXPECT_EQ(ReadBytes(dir / "LOGARIX.DOC"), kOlder);
+  EXPECT_EQ(Entries(dir.path), std::set<std::string>{"LOGARIX.DOC"});
 }
 
 }  // namespace

@@ -27,7 +27,9 @@ void InvalidOperation() {
 void Overflow() {
   sink = huge * 4.0;
 }
-void IntegerDivideByZero() {
+// Meant to reach the processor's trap: the sanitizers' own check of an
+// integer division by zero would report it first and end the test.
+__attribute__((no_sanitize("integer-divide-by-zero"))) void IntegerDivideByZero() {
   intSink = 7 / intZero;
 }
 void ExtendedStoreOverflow() {

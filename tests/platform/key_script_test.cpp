@@ -65,6 +65,8 @@ TEST(KeyScript, BadScriptsAreRefusedWithTheReason) {
   EXPECT_NE(ParseKeyScript("a\xB5").error.find("position 2"), std::string::npos);  // not UTF-8
   EXPECT_NE(ParseKeyScript("\xC2").error, "");
   EXPECT_EQ(ParseKeyScript("<enter><alt-x>").error, "");
+  // A name is shown escaped: it reaches the terminal in the message.
+  EXPECT_EQ(ParseKeyScript("a<\x1B[2J>").error, "unknown key name '<\\x1B[2J>'");
 }
 
 }  // namespace

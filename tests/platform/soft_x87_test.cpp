@@ -99,6 +99,16 @@ TEST(SoftX87, LogarithmAndExponentialOfKnownValues) {
   EXPECT_EQ(x87::Exp(x87::Log(x87::FromInteger(10))), x87::FromInteger(10));
 }
 
+// From 2^-8 to 2^-7, x lies a quarter to a half of a 1/64 step from zero,
+// at the edge of where the grid's nearest point is looked for; expected
+// bits worked out to 80 digits elsewhere.
+TEST(SoftX87, TwoToTheXMinusOneAtTheEdgeOfTheGridsFirstStep) {
+  EXPECT_EQ(x87::TwoToXMinusOne(x87::FromBits(0x3FF7, x87::kIntegerBit)),  // 2^-8
+            (Float80{0xB1AFA5ABCBED612Aull, 0x3FF6}));
+  EXPECT_EQ(x87::TwoToXMinusOne(x87::FromBits(0x3FF7, 0xC000000000000000ull)),  // 3/512
+            (Float80{0x855AD965E88B83A1ull, 0x3FF7}));
+}
+
 TEST(SoftX87, DomainErrorsRaiseTheFlagsThatTrap) {
   x87::Status = 0;
   x87::Log(x87::FromInteger(0));

@@ -169,7 +169,9 @@ TEST(Integrity, FilesThatAreNoWholeExecutableAreRefused) {
   const char* binary = std::getenv("LOGARIX_BINARY");
   ASSERT_NE(binary, nullptr);
   const std::string image = ReadWholeFile(binary);
-  std::ofstream(truncated, std::ios::binary) << image.substr(0, image.size() / 2);
+  // Cut short inside its first segment: half the file may still hold all of
+  // the loaded image when debug information follows it.
+  std::ofstream(truncated, std::ios::binary) << image.substr(0, 4096);
   for (const std::string& file : {empty, text, truncated, scratch / "missing"})
     EXPECT_FALSE(FileUnchanged(file.c_str())) << file;
   EXPECT_TRUE(FileUnchanged(binary));

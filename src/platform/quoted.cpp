@@ -1,8 +1,8 @@
-#include "cli/quoted.h"
+#include "platform/quoted.h"
 
 #include <cstdio>
 
-namespace logarix::cli {
+namespace logarix::platform {
 
 std::string Printable(std::string_view text) {
   std::string out;
@@ -25,4 +25,4 @@ std::string Quoted(std::string_view text) {
   return out;
 }
 
-}  // namespace logarix::cli
+}  // namespace logarix::platform
