@@ -1,12 +1,12 @@
 #include "e2e/xvfb_session.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 #include "e2e/tmux_session.h"
@@ -19,8 +19,6 @@
 namespace logarix::e2e {
 namespace {
 
-constexpr int kFirstDisplay = 400;  // clear of the usual :0 and :99
-constexpr int kDisplaysToTry = 40;
 constexpr auto kPoll = std::chrono::milliseconds(50);
 
 // Runs argv with extra environment entries, not waiting.
@@ -68,34 +66,57 @@ std::string WindowName(::Display* x, ::Window w) {
   return text;
 }
 
+bool Viewable(::Display* x, ::Window w) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(x, w, &attributes) && attributes.map_state == IsViewable;
+}
+
+// The window shown with this name: one that is not (yet, or any more)
+// shown is not the program's window on the screen.
 ::Window FindWindow(::Display* x, const std::string& name) {
   ::Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
   ::Window found = 0;
   if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
     for (unsigned i = 0; i < count && found == 0; ++i)
-      if (WindowName(x, children[i]) == name) found = children[i];
+      if (WindowName(x, children[i]) == name && Viewable(x, children[i])) found = children[i];
     if (children != nullptr) XFree(children);
   }
   return found;
+}
+
+// The display number that a server started with -displayfd writes, once
+// it accepts connections; -1 when it gives none in time.
+int ReadDisplayNumber(int fd) {
+  std::string text;
+  const auto deadline = std::chrono::steady_clock::now() + kWindowPatience;
+  while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(kPoll.count())) <= 0) continue;
+    char chunk[16];
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n <= 0) break;
+    text.append(chunk, static_cast<std::size_t>(n));
+  }
+  if (text.find('\n') == std::string::npos) return -1;
+  return std::atoi(text.c_str());
 }
 
 }  // namespace
 
 XvfbSession::XvfbSession() {
   XSetErrorHandler(NoteXError);
-  // A display number from this process's, so that parallel runs and other
-  // servers on the machine keep apart; a taken one makes Xvfb give up.
-  for (int i = 0; i < kDisplaysToTry && x_ == nullptr; ++i) {
-    display_ = kFirstDisplay + (getpid() + i * 7) % 500;
-    if (std::filesystem::exists("/tmp/.X" + std::to_string(display_) + "-lock")) continue;
-    server_ =
-        Spawn({"Xvfb", displayName(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, {});
-    const auto deadline = std::chrono::steady_clock::now() + kWindowPatience;
-    while (x_ == nullptr && Running(server_) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(kPoll);
-      x_ = XOpenDisplay(displayName().c_str());
-    }
+  // The server picks a free display itself and names it: a number chosen
+  // here could be another server's, taken between the look and the start.
+  int pipeEnds[2];
+  if (pipe(pipeEnds) == 0) {
+    server_ = Spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0",
+                     "1600x1000x24", "-nolisten", "tcp"},
+                    {});
+    close(pipeEnds[1]);
+    display_ = ReadDisplayNumber(pipeEnds[0]);
+    close(pipeEnds[0]);
+    if (display_ >= 0) x_ = XOpenDisplay(displayName().c_str());
     if (x_ == nullptr) Stop(server_);
   }
   if (x_ == nullptr) failure_ = "Xvfb did not start (is the package xvfb installed?)";
@@ -170,8 +191,11 @@ void XvfbSession::closeWindow() {
 platform::pixels::Picture XvfbSession::screenshot() {
   platform::pixels::Picture picture;
   XWindowAttributes attributes{};
-  if (!XGetWindowAttributes(x_, window_, &attributes) || attributes.map_state != IsViewable)
-    return picture;
+  if (!XGetWindowAttributes(x_, window_, &attributes) || attributes.map_state != IsViewable) {
+    // Shown anew (SDL may remake its window for a renderer): the new one.
+    window_ = FindWindow(x_, "LOGARIX");
+    if (window_ == 0 || !XGetWindowAttributes(x_, window_, &attributes)) return picture;
+  }
   XImage* image = XGetImage(x_, window_, 0, 0, static_cast<unsigned>(attributes.width),
                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
   if (image == nullptr) return picture;
