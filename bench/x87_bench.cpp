@@ -1,6 +1,6 @@
-// The x87 in software: its logarithm and exponential, which every build
-// runs, against the hardware's basic arithmetic and its own, which the
-// browser runs.
+// The logarithm and the exponential of extended precision as the program
+// computes them, the x87's sequences in software with their quick and their
+// long steps, and the software's basic arithmetic, which the browser runs.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -26,6 +26,19 @@ void BM_Exp(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Exp(kArguments[i++ % kArguments.size()] / 10));
 }
 BENCHMARK(BM_Exp);
+
+// The unit in software, as the browser has it: the sequences with the
+// quick steps, and with every step the long way, as all builds had them.
+void BM_Soft(benchmark::State& state, x87::Float80 (*function)(x87::Float80), double scale) {
+  std::size_t i = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        function(x87::FromDouble(kArguments[i++ % kArguments.size()] * scale)));
+}
+BENCHMARK_CAPTURE(BM_Soft, Ln, x87::Log, 1.0);
+BENCHMARK_CAPTURE(BM_Soft, Exp, x87::Exp, 0.1);
+BENCHMARK_CAPTURE(BM_Soft, LnLongWay, x87::LogLongWay, 1.0);
+BENCHMARK_CAPTURE(BM_Soft, ExpLongWay, x87::ExpLongWay, 0.1);
 
 void BM_SoftMultiplyAdd(benchmark::State& state) {
   x87::Float80 x = x87::FromDouble(1.0000001), sum = x87::FromDouble(0);

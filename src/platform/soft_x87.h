@@ -118,8 +118,13 @@ Float80 YLog2X(Float80 x, Float80 y);         // FYL2X: y log2 x
 Float80 YLog2XPlusOne(Float80 x, Float80 y);  // FYL2XP1: y log2 (x + 1), |x| < 0.29
 
 // logl and expl of the C library on the PC (glibc's x87 code, step for
-// step).
+// step), their transcendental steps the quick way where that decides them
+// (quick_steps.h).
 Float80 Log(Float80 x);
 Float80 Exp(Float80 x);
+
+// The same with every step the long way: what the quick ones must equal.
+Float80 LogLongWay(Float80 x);
+Float80 ExpLongWay(Float80 x);
 
 }  // namespace logarix::platform::x87

@@ -3,6 +3,8 @@
 
 #include "platform/soft_x87.h"
 
+#include "platform/quick_steps.h"
+
 namespace logarix::platform::x87 {
 namespace {
 
@@ -24,7 +26,7 @@ constexpr double kLogNearOne = 0.29;
 
 }  // namespace
 
-Float80 Log(Float80 x) {
+Float80 LogLongWay(Float80 x) {
   if (IsNaN(x)) return Add(x, x);
   const Float80 zero = FromInteger(0);
   const int sign = Compare(x, zero);
@@ -43,7 +45,21 @@ Float80 Log(Float80 x) {
   return YLog2XPlusOne(minusOne, kLn2);
 }
 
-Float80 Exp(Float80 x) {
+// Both steps give ln 2 x log2 x (x - 1 is exact where FYL2XP1 takes it),
+// and a quick result is inexact, as the long way's always is there: the
+// subtraction and comparisons of the sequence change no other flag.
+Float80 Log(Float80 x) {
+  if (const auto quick = QuickLn2Log2(x)) {
+    Status |= kPrecision;
+    return *quick;
+  }
+  return LogLongWay(x);
+}
+
+namespace {
+
+template <Float80 (*TwoToXMinusOneStep)(Float80)>
+Float80 ExpWith(Float80 x) {
   const std::uint16_t exponent = x.signExponent & kExponentMask;
   if (exponent > kExpHugeExponent) {
     if (IsNaN(x)) return Add(x, x);
@@ -59,10 +75,28 @@ Float80 Exp(Float80 x) {
   Float80 f = Subtract(Multiply(kLog2eHead, xi), i);
   f = Add(f, Multiply(kLog2eHead, Subtract(x, xi)));
   f = Add(f, Multiply(kLog2eTail, x));
-  const Float80 result = Scale(Add(TwoToXMinusOne(f), FromInteger(1)), i);
+  const Float80 result = Scale(Add(TwoToXMinusOneStep(f), FromInteger(1)), i);
   // A denormal result raises underflow, as the library makes sure.
   if (Compare(result, kSmallestNormal) < 0) Multiply(result, result);
   return result;
+}
+
+Float80 QuickOrLongTwoToXMinusOne(Float80 f) {
+  if (const auto quick = QuickTwoToXMinusOne(f)) {
+    Status |= kPrecision;
+    return *quick;
+  }
+  return TwoToXMinusOne(f);
+}
+
+}  // namespace
+
+Float80 Exp(Float80 x) {
+  return ExpWith<QuickOrLongTwoToXMinusOne>(x);
+}
+
+Float80 ExpLongWay(Float80 x) {
+  return ExpWith<TwoToXMinusOne>(x);
 }
 
 }  // namespace logarix::platform::x87
