@@ -45,6 +45,7 @@ struct Typist {
 // The page bytes of the rows the form window covers, whole.
 constexpr int kFormRowsOffset = platform::CellOffset(0, conversions::kFormTop - 1);
 constexpr int kFormRowsBytes = platform::CellOffset(0, conversions::kFormBottom) - kFormRowsOffset;
+constexpr int kRowBytes = platform::CellOffset(0, 1);
 
 // A conversion's form as it stands once opened. Every calculation opens it
 // on the initial values, so in a batch it is the same every time: it is
@@ -159,8 +160,15 @@ void WorkForm() {
   conversions::FormKeyLoop(run->calc.request.conversion);
 }
 
+// Row by row: a copy of one row's size is made inline, where one of all
+// six rows would be a slow string instruction.
+void CopyFormRows(std::uint8_t* to, const std::uint8_t* from) {
+  for (int offset = 0; offset < kFormRowsBytes; offset += kRowBytes)
+    std::memcpy(to + offset, from + offset, kRowBytes);
+}
+
 void KeepOpenedForm(OpenedForm& kept, const platform::HeadlessMachine& machine, int conversion) {
-  std::memcpy(kept.rows.data(), machine.video.page.data() + kFormRowsOffset, kFormRowsBytes);
+  CopyFormRows(kept.rows.data(), machine.video.page.data() + kFormRowsOffset);
   kept.cursor = machine.video.cursor;
   kept.screen = screen::Screen;
   kept.form = conversions::Form;
@@ -170,7 +178,7 @@ void KeepOpenedForm(OpenedForm& kept, const platform::HeadlessMachine& machine, 
 }
 
 void RestoreOpenedForm(const OpenedForm& kept, platform::HeadlessMachine& machine, int conversion) {
-  std::memcpy(machine.video.page.data() + kFormRowsOffset, kept.rows.data(), kFormRowsBytes);
+  CopyFormRows(machine.video.page.data() + kFormRowsOffset, kept.rows.data());
   machine.video.cursor = kept.cursor;
   screen::Screen = kept.screen;
   conversions::Form = kept.form;
