@@ -15,6 +15,7 @@ using conversions::kFirstFieldRow;
 using conversions::kLastFieldRow;
 using conversions::kValueCells;
 using platform::AppendJsonString;
+using namespace std::string_view_literals;
 
 // The widths of the limits and shown columns of a plain report, in
 // characters.
@@ -22,9 +23,10 @@ constexpr std::size_t kLimitsWidth = 13;
 constexpr std::size_t kShownWidth = 22;
 
 std::string_view Trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  std::size_t first = 0, end = text.size();
+  while (first < end && text[first] == ' ') ++first;
+  while (end > first && text[end - 1] == ' ') --end;
+  return text.substr(first, end - first);
 }
 
 bool IsPlainAscii(std::uint8_t code) {
@@ -113,7 +115,7 @@ std::string_view Title(int conversion) {
   return Trim(conversion <= 6 ? line.substr(0, 34) : line.substr(34));
 }
 
-const char* StatusName(EntryStatus status) {
+std::string_view StatusName(EntryStatus status) {
   switch (status) {
     case EntryStatus::Accepted:
       return "accepted";
@@ -125,21 +127,30 @@ const char* StatusName(EntryStatus status) {
   return "";
 }
 
-void MakeFieldParts(FieldParts& parts, ReportTexts& texts, int n, int row) {
+// Only the report's own form is made: the antenna conversions rewrite their
+// limits with every value, and so remake their parts on most lines.
+void MakeFieldParts(FieldParts& parts, ReportTexts& texts, int n, int row, bool json) {
   const std::string_view limits = conversions::LimitsText(n, row);
   const bool editable = !Trim(limits).empty();
   const std::string_view label = conversions::Label(n, row);
   const char field = static_cast<char>('0' + row - 1);
-  parts.limits.assign(limits);
+  if (!parts.made || parts.limits.view() != limits) {
+    parts.limits.assign(limits);
+    parts.plainMade = parts.jsonMade = false;
+  }
+  parts.made = true;
 
-  parts.plain = "  ";
-  parts.plain += field;
-  parts.plain += "  ";
-  AppendShown(parts.plain, texts, label);
-  parts.plain += "  ";
-  AppendShownPadded(parts.plain, texts, editable ? limits : "(result)", kLimitsWidth);
-  parts.plain += "  ";
-
+  if (!json) {
+    parts.plain = "  ";
+    parts.plain += field;
+    parts.plain += "  ";
+    AppendShown(parts.plain, texts, label);
+    parts.plain += "  ";
+    AppendShownPadded(parts.plain, texts, editable ? limits : "(result)", kLimitsWidth);
+    parts.plain += "  ";
+    parts.plainMade = true;
+    return;
+  }
   parts.json = row > kFirstFieldRow ? ", " : "";
   parts.json += "{\"field\": ";
   parts.json += field;
@@ -147,7 +158,7 @@ void MakeFieldParts(FieldParts& parts, ReportTexts& texts, int n, int row) {
   parts.json += editable ? ", \"editable\": true" : ", \"editable\": false";
   parts.json += ", \"limits\": " + ShownJson(texts, Trim(limits));
   parts.json += ", \"shown\": ";
-  parts.made = true;
+  parts.jsonMade = true;
 }
 
 void MakeConversionParts(ConversionParts& parts, ReportTexts& texts, int n) {
@@ -167,13 +178,14 @@ void MakeConversionParts(ConversionParts& parts, ReportTexts& texts, int n) {
 
 // The parts of conversion n, those of a field made again where its limits
 // text is no longer the one they were made from.
-const ConversionParts& PartsOf(ReportTexts& texts, int n) {
+const ConversionParts& PartsOf(ReportTexts& texts, int n, bool json) {
   ConversionParts& parts = texts.conversions[n];
   if (!parts.made) MakeConversionParts(parts, texts, n);
   for (int row = kFirstFieldRow; row <= kLastFieldRow; ++row) {
     FieldParts& field = parts.fields[row];
-    if (!field.made || field.limits.view() != conversions::LimitsText(n, row))
-      MakeFieldParts(field, texts, n, row);
+    if (!(json ? field.jsonMade : field.plainMade) ||
+        field.limits.view() != conversions::LimitsText(n, row))
+      MakeFieldParts(field, texts, n, row, json);
   }
   return parts;
 }
@@ -190,12 +202,12 @@ void PrepareTexts(ReportTexts& texts, const platform::VideoState& video,
 
 void AppendPlain(std::string& out, ReportTexts& texts, const CalcOutcome& c) {
   const int n = c.request.conversion;
-  const ConversionParts& parts = PartsOf(texts, n);
+  const ConversionParts& parts = PartsOf(texts, n, false);
   out += parts.plainTitle;
   for (int row = kFirstFieldRow; row <= kLastFieldRow; ++row) {
     out += parts.fields[row].plain;
     AppendShownPadded(out, texts, ShownCells(c, row), kShownWidth);
-    out += "  ";
+    out += "  "sv;
     AppendNumber(out, conversions::FieldValue(n, row));
     out += '\n';
   }
@@ -208,17 +220,17 @@ void AppendPlain(std::string& out, ReportTexts& texts, const CalcOutcome& c) {
 
 void AppendJson(std::string& out, ReportTexts& texts, const CalcOutcome& c) {
   const int n = c.request.conversion;
-  const ConversionParts& parts = PartsOf(texts, n);
+  const ConversionParts& parts = PartsOf(texts, n, true);
   out += parts.jsonHead;
   for (int row = kFirstFieldRow; row <= kLastFieldRow; ++row) {
     out += parts.fields[row].json;
     AppendShownJson(out, texts, ShownCells(c, row));
-    out += ", \"value\": ";
+    out += ", \"value\": "sv;
     const double value = conversions::FieldValue(n, row);
     if (std::isfinite(value)) {
       AppendNumber(out, value);
     } else {
-      out += "null";
+      out += "null"sv;
     }
     out += '}';
   }
@@ -227,23 +239,23 @@ void AppendJson(std::string& out, ReportTexts& texts, const CalcOutcome& c) {
     AppendShownJson(out, texts, ShownCells(c, 5));
     out += '}';
   }
-  out += ", \"entries\": [";
+  out += ", \"entries\": ["sv;
   bool ok = true;
   for (std::size_t i = 0; i < c.request.entries.size(); ++i) {
     const CalcEntry& entry = c.request.entries[i];
-    if (i) out += ", ";
-    out += "{\"field\": ";
+    if (i) out += ", "sv;
+    out += "{\"field\": "sv;
     char field[16];
     auto [end, ec] = std::to_chars(field, field + sizeof field, entry.field);
     out.append(field, end);
-    out += ", \"text\": ";
+    out += ", \"text\": "sv;
     AppendJsonString(out, entry.text);
-    out += ", \"status\": \"";
+    out += ", \"status\": \""sv;
     out += StatusName(c.status[i]);
-    out += "\"}";
+    out += "\"}"sv;
     ok = ok && c.status[i] == EntryStatus::Accepted;
   }
-  out += ok ? "], \"ok\": true}\n" : "], \"ok\": false}\n";
+  out += ok ? "], \"ok\": true}\n"sv : "], \"ok\": false}\n"sv;
 }
 
 void AppendJsonError(std::string& out, std::size_t lineNumber, std::string_view message) {
