@@ -1,11 +1,8 @@
 #include "cli/calc.h"
 
-#include <sys/types.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -13,6 +10,7 @@
 
 #include "cli/calc_report.h"
 #include "cli/calc_request.h"
+#include "cli/input_lines.h"
 #include "conversions/catalogue.h"
 #include "conversions/form.h"
 #include "conversions/form_state.h"
@@ -76,11 +74,7 @@ struct CalcRun {
   ReportTexts texts;
   // By conversion, for a batch: a single calculation keeps none.
   std::vector<OpenedForm> opened;
-  // The input line, read as bytes: a NUL is one like any other.
-  char* lineBuffer = nullptr;
-  std::size_t lineCapacity = 0;
-
-  ~CalcRun() { std::free(lineBuffer); }
+  InputLines lines;  // of a batch
 };
 
 CalcRun* run = nullptr;  // the batch being run, for the guarded form and the typist
@@ -290,13 +284,11 @@ void RunOneShot() {
 
 void RunBatch() {
   run->opened.resize(conversions::kConversionCount + 1);
+  run->lines.descriptor = fileno(run->input);
   std::size_t lineNumber = 0;
-  ssize_t length;
-  while (run->fault.code == 0 &&
-         (length = getline(&run->lineBuffer, &run->lineCapacity, run->input)) >= 0) {
+  std::string_view text;
+  while (run->fault.code == 0 && NextLine(run->lines, text)) {
     ++lineNumber;
-    std::string_view text(run->lineBuffer, static_cast<std::size_t>(length));
-    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
     if (!ReadCalcLine(text, run->calc.request)) continue;
     if (!run->calc.request.error.empty()) {
       Complain(lineNumber, run->calc.request.error);
@@ -307,8 +299,8 @@ void RunBatch() {
     if (run->out.size() > 1 << 16) Flush();
     if (run->writeError != 0) return;  // the rest could not be written either
   }
-  if (std::ferror(run->input)) {
-    Complain(0, std::string("cannot read standard input: ") + std::strerror(errno));
+  if (run->lines.error != 0) {
+    Complain(0, std::string("cannot read standard input: ") + std::strerror(run->lines.error));
   }
   Flush();
 }
