@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "cli/shortest_text.h"
 #include "platform/cp437.h"
@@ -22,15 +23,36 @@ using namespace std::string_view_literals;
 constexpr std::size_t kLimitsWidth = 13;
 constexpr std::size_t kShownWidth = 22;
 
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+
+std::uint64_t Word(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// A shown field is mostly the blanks after its value: those go eight at a
+// time.
 std::string_view Trim(std::string_view text) {
   std::size_t first = 0, end = text.size();
   while (first < end && text[first] == ' ') ++first;
+  while (end - first >= 8 && Word(text.data() + end - 8) == kEveryByte * ' ') end -= 8;
   while (end > first && text[end - 1] == ' ') --end;
   return text.substr(first, end - first);
 }
 
 bool IsPlainAscii(std::uint8_t code) {
   return code >= 0x20 && code < 0x7F;
+}
+
+// Whether eight bytes are all plain ASCII: none has its top bit set, none
+// is below 20h (subtracting 20h from each sets the top bit of one that
+// is), and none is 7Fh (one more turns it to 80h).
+bool ArePlainAscii(std::uint64_t word) {
+  constexpr std::uint64_t kTopBits = kEveryByte * 0x80;
+  const std::uint64_t below = (word - kEveryByte * 0x20) & ~word;
+  const std::uint64_t deletes = ((word & ~kTopBits) + kEveryByte) & ~word;
+  return ((word | below | deletes) & kTopBits) == 0;
 }
 
 // A code as shown, made when first shown: a single calculation shows few.
@@ -50,6 +72,8 @@ const ShownCode& CodeShown(ReportTexts& texts, std::uint8_t code) {
 void AppendShown(std::string& out, ReportTexts& texts, std::string_view cp437) {
   std::size_t plain = 0;  // start of the run of plain ASCII not yet appended
   for (std::size_t i = 0; i < cp437.size(); ++i) {
+    while (i + 8 <= cp437.size() && ArePlainAscii(Word(cp437.data() + i))) i += 8;
+    if (i == cp437.size()) break;
     const auto code = static_cast<std::uint8_t>(cp437[i]);
     if (IsPlainAscii(code)) continue;
     out.append(cp437.data() + plain, i - plain);
