@@ -91,27 +91,12 @@ int DeletesToClear(const platform::HeadlessMachine& machine, int row, int from) 
   return 0;
 }
 
-// The characters of a run of cells, four at a time: the even bytes of
-// eight, drawn together.
-void CopyCharacters(const std::uint8_t* cells, int count, char* chars) {
-  int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    std::uint64_t word;
-    std::memcpy(&word, cells + 2 * i, sizeof word);
-    word &= 0x00FF00FF00FF00FFull;
-    word = (word | word >> 8) & 0x0000FFFF0000FFFFull;
-    const auto four = static_cast<std::uint32_t>(word | word >> 16);
-    std::memcpy(chars + i, &four, sizeof four);
-  }
-  for (; i < count; ++i) chars[i] = static_cast<char>(cells[2 * i]);
-}
-
 void CaptureForm(const platform::HeadlessMachine& machine, CalcOutcome& c) {
   for (int row = conversions::kFirstFieldRow; row <= 5; ++row) {
     const int cells = row == 5 ? kExtraCells : kValueCells;
     char* shown = c.shown[row - 1].data();
-    CopyCharacters(&machine.video.page[2 * conversions::FormCellIndex(kValueColumn, row)], cells,
-                   shown);
+    platform::CopyCellCharacters(
+        &machine.video.page[2 * conversions::FormCellIndex(kValueColumn, row)], cells, shown);
     std::memset(shown + cells, ' ', static_cast<std::size_t>(kValueCells - cells));
   }
 }

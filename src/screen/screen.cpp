@@ -119,7 +119,7 @@ void ReadFieldText(std::uint8_t start, std::uint8_t count, std::uint8_t row) {
   const std::uint8_t* page = Video().page.data();
   char* chars = Screen.FieldText.chars.data();
   if (firstColumn + count <= 256 && first + count <= kCells) {
-    for (int i = 0; i < count; ++i) chars[i] = static_cast<char>(page[2 * (first + i)]);
+    platform::CopyCellCharacters(page + 2 * first, count, chars);
   } else {
     // Off the page: the column wraps in 8 bits and no cell reads as a blank.
     for (int i = 0; i < count; ++i) {
