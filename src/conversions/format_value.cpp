@@ -125,11 +125,14 @@ char* WriteDigits(Wide n, int minDigits, char* end) {
     minDigits -= 19;
   }
   auto rest = static_cast<std::uint64_t>(n);
-  do {
-    *--p = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-    --minDigits;
-  } while (rest != 0 || minDigits > 0);
+  // Two at a time while three or more are to come, then the last one or two.
+  for (; rest >= 100 || minDigits > 2; rest /= 100, minDigits -= 2) {
+    const auto pair = static_cast<unsigned>(rest % 100);
+    *--p = static_cast<char>('0' + pair % 10);
+    *--p = static_cast<char>('0' + pair / 10);
+  }
+  *--p = static_cast<char>('0' + rest % 10);
+  if (rest >= 10 || minDigits > 1) *--p = static_cast<char>('0' + rest / 10);
   return p;
 }
 
@@ -153,9 +156,9 @@ ValueText ScientificText(double value) {
 void PadLeft(ValueText& text, int width) {
   if (width > static_cast<int>(text.chars.size())) width = static_cast<int>(text.chars.size());
   if (text.length >= width) return;
-  const int pad = width - text.length;
-  for (int i = text.length - 1; i >= 0; --i) text.chars[i + pad] = text.chars[i];
-  for (int i = 0; i < pad; ++i) text.chars[i] = ' ';
+  const auto pad = static_cast<std::size_t>(width - text.length);
+  std::memmove(text.chars.data() + pad, text.chars.data(), text.length);
+  std::memset(text.chars.data(), ' ', pad);
   text.length = static_cast<std::uint8_t>(width);
 }
 
@@ -178,8 +181,12 @@ void InsertThousandsSeparators(ValueText& text) {
   text = grouped;
 }
 
+// As many of the characters as there is room for.
 void Append(ValueText& text, std::string_view tail) {
-  for (char c : tail) text.append(c);
+  const std::size_t room = text.chars.size() - text.length;
+  const std::size_t count = tail.size() < room ? tail.size() : room;
+  std::memcpy(text.chars.data() + text.length, tail.data(), count);
+  text.length = static_cast<std::uint8_t>(text.length + count);
 }
 
 constexpr int kNoPrefix = 4;  // PrefixIndex of the unit without prefix
