@@ -129,8 +129,9 @@ void AppendNumber(std::string& out, double value) {
     out += std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
     return;
   }
+  // By length: an append of a range of pointers is a general replace.
   char text[kShortestTextSize];
-  out.append(text, WriteShortest(text, value));
+  out.append(text, static_cast<std::size_t>(WriteShortest(text, value) - text));
 }
 
 std::string_view Title(int conversion) {
@@ -271,7 +272,7 @@ void AppendJson(std::string& out, ReportTexts& texts, const CalcOutcome& c) {
     out += "{\"field\": "sv;
     char field[16];
     auto [end, ec] = std::to_chars(field, field + sizeof field, entry.field);
-    out.append(field, end);
+    out.append(field, static_cast<std::size_t>(end - field));
     out += ", \"text\": "sv;
     AppendJsonString(out, entry.text);
     out += ", \"status\": \""sv;
