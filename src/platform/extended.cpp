@@ -1,34 +1,12 @@
 #include "platform/extended.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "platform/quick_steps.h"
 
 namespace logarix::platform {
 
 #if !defined(LOGARIX_SOFT_X87)
-namespace {
-
-x87::Float80 Register(Extended x) {
-  x87::Float80 f;
-  std::memcpy(&f.significand, &x, sizeof f.significand);
-  std::memcpy(&f.signExponent, reinterpret_cast<const char*>(&x) + sizeof f.significand,
-              sizeof f.signExponent);
-  return f;
-}
-
-// Only the ten bytes of the value are written: a store of the whole before
-// them would hold up the load that follows.
-Extended FromRegister(x87::Float80 f) {
-  Extended x;
-  std::memcpy(&x, &f.significand, sizeof f.significand);
-  std::memcpy(reinterpret_cast<char*>(&x) + sizeof f.significand, &f.signExponent,
-              sizeof f.signExponent);
-  return x;
-}
-
-}  // namespace
 
 Extended Ln(Extended x) {
   x87::Status = 0;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/float_traps.h"
 #include "platform/program_end.h"
@@ -200,6 +201,26 @@ inline int Truncated(Extended x) {
 #else
 
 using Extended = long double;
+
+// The ten bytes of the hardware's register as the software unit holds them,
+// and back.
+inline x87::Float80 Register(Extended x) {
+  x87::Float80 f;
+  std::memcpy(&f.significand, &x, sizeof f.significand);
+  std::memcpy(&f.signExponent, reinterpret_cast<const char*>(&x) + sizeof f.significand,
+              sizeof f.signExponent);
+  return f;
+}
+
+// Only the ten bytes of the value are written: a store of the whole before
+// them would hold up the load that follows.
+inline Extended FromRegister(x87::Float80 f) {
+  Extended x;
+  std::memcpy(&x, &f.significand, sizeof f.significand);
+  std::memcpy(reinterpret_cast<char*>(&x) + sizeof f.significand, &f.signExponent,
+              sizeof f.signExponent);
+  return x;
+}
 
 // The library's logarithm and exponential with their transcendental steps in
 // software (see above); the arithmetic around them is the hardware's.

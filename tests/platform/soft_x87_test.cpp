@@ -18,19 +18,9 @@ namespace {
 using x87::Float80;
 
 #if defined(__x86_64__) || defined(__i386__)
-Float80 Bits(long double v) {
-  Float80 f;
-  std::memcpy(&f.significand, &v, 8);
-  std::memcpy(&f.signExponent, reinterpret_cast<const char*>(&v) + 8, 2);
-  return f;
-}
-
-long double Value(Float80 f) {
-  long double v = 0;
-  std::memcpy(&v, &f.significand, 8);
-  std::memcpy(reinterpret_cast<char*>(&v) + 8, &f.signExponent, 2);
-  return v;
-}
+// The hardware's registers as bits, and back.
+constexpr auto Bits = platform::Register;
+constexpr auto Value = platform::FromRegister;
 
 // Random finite values with exponents from -lowest to highest, either sign.
 Float80 Random(std::mt19937_64& random, int lowest, int highest) {
