@@ -8,6 +8,8 @@
 namespace logarix::cli {
 namespace {
 
+constexpr std::size_t kFirstBlock = std::size_t{1} << 16;
+
 // More bytes after those held: the line so far moves to the front, and the
 // buffer grows only for a line longer than it. A read returns what has
 // come, so that lines from a pipe are taken as they arrive.
@@ -17,7 +19,8 @@ void ReadMore(InputLines& input) {
     input.end -= input.start;
     input.start = 0;
   }
-  if (input.end == input.buffer.size()) input.buffer.resize(2 * input.buffer.size());
+  if (input.end == input.buffer.size())
+    input.buffer.resize(input.buffer.empty() ? kFirstBlock : 2 * input.buffer.size());
   for (;;) {
     const ssize_t got =
         read(input.descriptor, input.buffer.data() + input.end, input.buffer.size() - input.end);
@@ -38,7 +41,10 @@ bool NextLine(InputLines& input, std::string_view& line) {
   for (;;) {
     const char* from = input.buffer.data() + input.start;
     const std::size_t held = input.end - input.start;
-    if (const void* newline = std::memchr(from + input.scanned, '\n', held - input.scanned)) {
+    const void* newline = held > input.scanned
+                              ? std::memchr(from + input.scanned, '\n', held - input.scanned)
+                              : nullptr;
+    if (newline != nullptr) {
       const auto length = static_cast<std::size_t>(static_cast<const char*>(newline) - from);
       line = std::string_view(from, length);
       input.start += length + 1;
