@@ -152,8 +152,9 @@ std::string_view StatusName(EntryStatus status) {
   return "";
 }
 
-// Only the report's own form is made: the antenna conversions rewrite their
-// limits with every value, and so remake their parts on most lines.
+// Only the parts of the report in use, plain or JSON, are made: the antenna
+// conversions rewrite their limits with every value, and so remake their
+// parts on most lines.
 void MakeFieldParts(FieldParts& parts, ReportTexts& texts, int n, int row, bool json) {
   const std::string_view limits = conversions::LimitsText(n, row);
   const bool editable = !Trim(limits).empty();

@@ -98,9 +98,9 @@ TEST(FormatValue, TakesTheExponentAfterRoundingToFifteenDigits) {
   EXPECT_EQ(std::string(FormatValue(9.99999999999999, kCodePlain).view()), Blanks("10.000__"));
 }
 
-// A few units below a power of ten, the library's log10 rounds up to it,
-// and the exponent is the one that guess settles to: its digits are those
-// of one place less than 15 digits would give.
+// A few units below a power of ten the library's log10 rounds up to the
+// power, and the exponent is the one that guess settles to, as it always
+// was: 999.9999999999994 shows as 1000, not as 1000.0.
 TEST(FormatValue, TakesTheExponentOfTheLogarithmJustBelowAPowerOfTen) {
   constexpr FormatCase kCases[] = {
       {9.99999999999999e-06, kCodePlain, "_0.00001__"},
