@@ -156,9 +156,9 @@ ValueText ScientificText(double value) {
 void PadLeft(ValueText& text, int width) {
   if (width > static_cast<int>(text.chars.size())) width = static_cast<int>(text.chars.size());
   if (text.length >= width) return;
-  const auto pad = static_cast<std::size_t>(width - text.length);
-  std::memmove(text.chars.data() + pad, text.chars.data(), text.length);
-  std::memset(text.chars.data(), ' ', pad);
+  const int pad = width - text.length;
+  for (int i = text.length - 1; i >= 0; --i) text.chars[i + pad] = text.chars[i];
+  for (int i = 0; i < pad; ++i) text.chars[i] = ' ';
   text.length = static_cast<std::uint8_t>(width);
 }
 
@@ -181,12 +181,8 @@ void InsertThousandsSeparators(ValueText& text) {
   text = grouped;
 }
 
-// As many of the characters as there is room for.
 void Append(ValueText& text, std::string_view tail) {
-  const std::size_t room = text.chars.size() - text.length;
-  const std::size_t count = tail.size() < room ? tail.size() : room;
-  std::memcpy(text.chars.data() + text.length, tail.data(), count);
-  text.length = static_cast<std::uint8_t>(text.length + count);
+  for (char c : tail) text.append(c);
 }
 
 constexpr int kNoPrefix = 4;  // PrefixIndex of the unit without prefix
