@@ -1,11 +1,8 @@
 #include "cli/calc.h"
 
-#include <sys/types.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -13,6 +10,7 @@
 
 #include "cli/calc_report.h"
 #include "cli/calc_request.h"
+#include "cli/input_lines.h"
 #include "conversions/catalogue.h"
 #include "conversions/form.h"
 #include "conversions/form_state.h"
@@ -45,6 +43,7 @@ struct Typist {
 // The page bytes of the rows the form window covers, whole.
 constexpr int kFormRowsOffset = platform::CellOffset(0, conversions::kFormTop - 1);
 constexpr int kFormRowsBytes = platform::CellOffset(0, conversions::kFormBottom) - kFormRowsOffset;
+constexpr int kRowBytes = platform::CellOffset(0, 1);
 
 // A conversion's form as it stands once opened. Every calculation opens it
 // on the initial values, so in a batch it is the same every time: it is
@@ -75,11 +74,7 @@ struct CalcRun {
   ReportTexts texts;
   // By conversion, for a batch: a single calculation keeps none.
   std::vector<OpenedForm> opened;
-  // The input line, read as bytes: a NUL is one like any other.
-  char* lineBuffer = nullptr;
-  std::size_t lineCapacity = 0;
-
-  ~CalcRun() { std::free(lineBuffer); }
+  InputLines lines;  // of a batch
 };
 
 CalcRun* run = nullptr;  // the batch being run, for the guarded form and the typist
@@ -99,10 +94,9 @@ int DeletesToClear(const platform::HeadlessMachine& machine, int row, int from) 
 void CaptureForm(const platform::HeadlessMachine& machine, CalcOutcome& c) {
   for (int row = conversions::kFirstFieldRow; row <= 5; ++row) {
     const int cells = row == 5 ? kExtraCells : kValueCells;
-    const std::uint8_t* page =
-        &machine.video.page[2 * conversions::FormCellIndex(kValueColumn, row)];
     char* shown = c.shown[row - 1].data();
-    for (int i = 0; i < cells; ++i) shown[i] = static_cast<char>(page[2 * i]);
+    platform::CopyCellCharacters(
+        &machine.video.page[2 * conversions::FormCellIndex(kValueColumn, row)], cells, shown);
     std::memset(shown + cells, ' ', static_cast<std::size_t>(kValueCells - cells));
   }
 }
@@ -159,8 +153,15 @@ void WorkForm() {
   conversions::FormKeyLoop(run->calc.request.conversion);
 }
 
+// Row by row: a copy of one row's size is made inline, where one of all
+// six rows would be a slow string instruction.
+void CopyFormRows(std::uint8_t* to, const std::uint8_t* from) {
+  for (int offset = 0; offset < kFormRowsBytes; offset += kRowBytes)
+    std::memcpy(to + offset, from + offset, kRowBytes);
+}
+
 void KeepOpenedForm(OpenedForm& kept, const platform::HeadlessMachine& machine, int conversion) {
-  std::memcpy(kept.rows.data(), machine.video.page.data() + kFormRowsOffset, kFormRowsBytes);
+  CopyFormRows(kept.rows.data(), machine.video.page.data() + kFormRowsOffset);
   kept.cursor = machine.video.cursor;
   kept.screen = screen::Screen;
   kept.form = conversions::Form;
@@ -170,7 +171,7 @@ void KeepOpenedForm(OpenedForm& kept, const platform::HeadlessMachine& machine, 
 }
 
 void RestoreOpenedForm(const OpenedForm& kept, platform::HeadlessMachine& machine, int conversion) {
-  std::memcpy(machine.video.page.data() + kFormRowsOffset, kept.rows.data(), kFormRowsBytes);
+  CopyFormRows(machine.video.page.data() + kFormRowsOffset, kept.rows.data());
   machine.video.cursor = kept.cursor;
   screen::Screen = kept.screen;
   conversions::Form = kept.form;
@@ -282,13 +283,11 @@ void RunOneShot() {
 
 void RunBatch() {
   run->opened.resize(conversions::kConversionCount + 1);
+  run->lines.descriptor = fileno(run->input);
   std::size_t lineNumber = 0;
-  ssize_t length;
-  while (run->fault.code == 0 &&
-         (length = getline(&run->lineBuffer, &run->lineCapacity, run->input)) >= 0) {
+  std::string_view text;
+  while (run->fault.code == 0 && NextLine(run->lines, text)) {
     ++lineNumber;
-    std::string_view text(run->lineBuffer, static_cast<std::size_t>(length));
-    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
     if (!ReadCalcLine(text, run->calc.request)) continue;
     if (!run->calc.request.error.empty()) {
       Complain(lineNumber, run->calc.request.error);
@@ -299,8 +298,8 @@ void RunBatch() {
     if (run->out.size() > 1 << 16) Flush();
     if (run->writeError != 0) return;  // the rest could not be written either
   }
-  if (std::ferror(run->input)) {
-    Complain(0, std::string("cannot read standard input: ") + std::strerror(errno));
+  if (run->lines.error != 0) {
+    Complain(0, std::string("cannot read standard input: ") + std::strerror(run->lines.error));
   }
   Flush();
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "cli/shortest_text.h"
 #include "platform/cp437.h"
@@ -15,20 +16,43 @@ using conversions::kFirstFieldRow;
 using conversions::kLastFieldRow;
 using conversions::kValueCells;
 using platform::AppendJsonString;
+using namespace std::string_view_literals;
 
 // The widths of the limits and shown columns of a plain report, in
 // characters.
 constexpr std::size_t kLimitsWidth = 13;
 constexpr std::size_t kShownWidth = 22;
 
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+
+std::uint64_t Word(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// A shown field is mostly the blanks after its value: those go eight at a
+// time.
 std::string_view Trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  std::size_t first = 0, end = text.size();
+  while (first < end && text[first] == ' ') ++first;
+  while (end - first >= 8 && Word(text.data() + end - 8) == kEveryByte * ' ') end -= 8;
+  while (end > first && text[end - 1] == ' ') --end;
+  return text.substr(first, end - first);
 }
 
 bool IsPlainAscii(std::uint8_t code) {
   return code >= 0x20 && code < 0x7F;
+}
+
+// Whether eight bytes are all plain ASCII: none has its top bit set, none
+// is below 20h (subtracting 20h from each sets the top bit of one that
+// is), and none is 7Fh (one more turns it to 80h).
+bool ArePlainAscii(std::uint64_t word) {
+  constexpr std::uint64_t kTopBits = kEveryByte * 0x80;
+  const std::uint64_t below = (word - kEveryByte * 0x20) & ~word;
+  const std::uint64_t deletes = ((word & ~kTopBits) + kEveryByte) & ~word;
+  return ((word | below | deletes) & kTopBits) == 0;
 }
 
 // A code as shown, made when first shown: a single calculation shows few.
@@ -48,6 +72,8 @@ const ShownCode& CodeShown(ReportTexts& texts, std::uint8_t code) {
 void AppendShown(std::string& out, ReportTexts& texts, std::string_view cp437) {
   std::size_t plain = 0;  // start of the run of plain ASCII not yet appended
   for (std::size_t i = 0; i < cp437.size(); ++i) {
+    while (i + 8 <= cp437.size() && ArePlainAscii(Word(cp437.data() + i))) i += 8;
+    if (i == cp437.size()) break;
     const auto code = static_cast<std::uint8_t>(cp437[i]);
     if (IsPlainAscii(code)) continue;
     out.append(cp437.data() + plain, i - plain);
@@ -103,8 +129,9 @@ void AppendNumber(std::string& out, double value) {
     out += std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
     return;
   }
+  // By length: an append of a range of pointers is a general replace.
   char text[kShortestTextSize];
-  out.append(text, WriteShortest(text, value));
+  out.append(text, static_cast<std::size_t>(WriteShortest(text, value) - text));
 }
 
 std::string_view Title(int conversion) {
@@ -113,7 +140,7 @@ std::string_view Title(int conversion) {
   return Trim(conversion <= 6 ? line.substr(0, 34) : line.substr(34));
 }
 
-const char* StatusName(EntryStatus status) {
+std::string_view StatusName(EntryStatus status) {
   switch (status) {
     case EntryStatus::Accepted:
       return "accepted";
@@ -125,21 +152,31 @@ const char* StatusName(EntryStatus status) {
   return "";
 }
 
-void MakeFieldParts(FieldParts& parts, ReportTexts& texts, int n, int row) {
+// Only the parts of the report in use, plain or JSON, are made: the antenna
+// conversions rewrite their limits with every value, and so remake their
+// parts on most lines.
+void MakeFieldParts(FieldParts& parts, ReportTexts& texts, int n, int row, bool json) {
   const std::string_view limits = conversions::LimitsText(n, row);
   const bool editable = !Trim(limits).empty();
   const std::string_view label = conversions::Label(n, row);
   const char field = static_cast<char>('0' + row - 1);
-  parts.limits.assign(limits);
+  if (!parts.made || parts.limits.view() != limits) {
+    parts.limits.assign(limits);
+    parts.plainMade = parts.jsonMade = false;
+  }
+  parts.made = true;
 
-  parts.plain = "  ";
-  parts.plain += field;
-  parts.plain += "  ";
-  AppendShown(parts.plain, texts, label);
-  parts.plain += "  ";
-  AppendShownPadded(parts.plain, texts, editable ? limits : "(result)", kLimitsWidth);
-  parts.plain += "  ";
-
+  if (!json) {
+    parts.plain = "  ";
+    parts.plain += field;
+    parts.plain += "  ";
+    AppendShown(parts.plain, texts, label);
+    parts.plain += "  ";
+    AppendShownPadded(parts.plain, texts, editable ? limits : "(result)", kLimitsWidth);
+    parts.plain += "  ";
+    parts.plainMade = true;
+    return;
+  }
   parts.json = row > kFirstFieldRow ? ", " : "";
   parts.json += "{\"field\": ";
   parts.json += field;
@@ -147,7 +184,7 @@ void MakeFieldParts(FieldParts& parts, ReportTexts& texts, int n, int row) {
   parts.json += editable ? ", \"editable\": true" : ", \"editable\": false";
   parts.json += ", \"limits\": " + ShownJson(texts, Trim(limits));
   parts.json += ", \"shown\": ";
-  parts.made = true;
+  parts.jsonMade = true;
 }
 
 void MakeConversionParts(ConversionParts& parts, ReportTexts& texts, int n) {
@@ -167,13 +204,14 @@ void MakeConversionParts(ConversionParts& parts, ReportTexts& texts, int n) {
 
 // The parts of conversion n, those of a field made again where its limits
 // text is no longer the one they were made from.
-const ConversionParts& PartsOf(ReportTexts& texts, int n) {
+const ConversionParts& PartsOf(ReportTexts& texts, int n, bool json) {
   ConversionParts& parts = texts.conversions[n];
   if (!parts.made) MakeConversionParts(parts, texts, n);
   for (int row = kFirstFieldRow; row <= kLastFieldRow; ++row) {
     FieldParts& field = parts.fields[row];
-    if (!field.made || field.limits.view() != conversions::LimitsText(n, row))
-      MakeFieldParts(field, texts, n, row);
+    if (!(json ? field.jsonMade : field.plainMade) ||
+        field.limits.view() != conversions::LimitsText(n, row))
+      MakeFieldParts(field, texts, n, row, json);
   }
   return parts;
 }
@@ -190,12 +228,12 @@ void PrepareTexts(ReportTexts& texts, const platform::VideoState& video,
 
 void AppendPlain(std::string& out, ReportTexts& texts, const CalcOutcome& c) {
   const int n = c.request.conversion;
-  const ConversionParts& parts = PartsOf(texts, n);
+  const ConversionParts& parts = PartsOf(texts, n, false);
   out += parts.plainTitle;
   for (int row = kFirstFieldRow; row <= kLastFieldRow; ++row) {
     out += parts.fields[row].plain;
     AppendShownPadded(out, texts, ShownCells(c, row), kShownWidth);
-    out += "  ";
+    out += "  "sv;
     AppendNumber(out, conversions::FieldValue(n, row));
     out += '\n';
   }
@@ -208,17 +246,17 @@ void AppendPlain(std::string& out, ReportTexts& texts, const CalcOutcome& c) {
 
 void AppendJson(std::string& out, ReportTexts& texts, const CalcOutcome& c) {
   const int n = c.request.conversion;
-  const ConversionParts& parts = PartsOf(texts, n);
+  const ConversionParts& parts = PartsOf(texts, n, true);
   out += parts.jsonHead;
   for (int row = kFirstFieldRow; row <= kLastFieldRow; ++row) {
     out += parts.fields[row].json;
     AppendShownJson(out, texts, ShownCells(c, row));
-    out += ", \"value\": ";
+    out += ", \"value\": "sv;
     const double value = conversions::FieldValue(n, row);
     if (std::isfinite(value)) {
       AppendNumber(out, value);
     } else {
-      out += "null";
+      out += "null"sv;
     }
     out += '}';
   }
@@ -227,23 +265,23 @@ void AppendJson(std::string& out, ReportTexts& texts, const CalcOutcome& c) {
     AppendShownJson(out, texts, ShownCells(c, 5));
     out += '}';
   }
-  out += ", \"entries\": [";
+  out += ", \"entries\": ["sv;
   bool ok = true;
   for (std::size_t i = 0; i < c.request.entries.size(); ++i) {
     const CalcEntry& entry = c.request.entries[i];
-    if (i) out += ", ";
-    out += "{\"field\": ";
+    if (i) out += ", "sv;
+    out += "{\"field\": "sv;
     char field[16];
     auto [end, ec] = std::to_chars(field, field + sizeof field, entry.field);
-    out.append(field, end);
-    out += ", \"text\": ";
+    out.append(field, static_cast<std::size_t>(end - field));
+    out += ", \"text\": "sv;
     AppendJsonString(out, entry.text);
-    out += ", \"status\": \"";
+    out += ", \"status\": \""sv;
     out += StatusName(c.status[i]);
-    out += "\"}";
+    out += "\"}"sv;
     ok = ok && c.status[i] == EntryStatus::Accepted;
   }
-  out += ok ? "], \"ok\": true}\n" : "], \"ok\": false}\n";
+  out += ok ? "], \"ok\": true}\n"sv : "], \"ok\": false}\n"sv;
 }
 
 void AppendJsonError(std::string& out, std::size_t lineNumber, std::string_view message) {

@@ -37,7 +37,9 @@ struct ShownCode {
 // What a field's lines hold besides its shown text and value, made from the
 // limits text it had then (the antenna conversions rewrite theirs).
 struct FieldParts {
-  bool made = false;
+  bool made = false;  // limits holds the text the parts are made from
+  bool plainMade = false;
+  bool jsonMade = false;
   screen::ShortText<13> limits;
   std::string plain;  // "  1  label  limits  "
   std::string json;   // {"field": 1, ... "limits": "...", "shown":

@@ -89,9 +89,10 @@ void Clear(CalcRequest& request) {
   request.error.clear();
 }
 
+// The text is kept only to be named: a known conversion is its number.
 void SetConversion(std::string_view text, CalcRequest& request) {
-  request.conversionText = text;
   request.conversion = ConversionNumber(text);
+  if (request.conversion == 0) request.conversionText = text;
 }
 
 }  // namespace

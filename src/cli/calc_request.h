@@ -16,7 +16,7 @@ struct CalcEntry {
 
 struct CalcRequest {
   int conversion = 0;          // 1..12, 0 when unknown
-  std::string conversionText;  // as given
+  std::string conversionText;  // as given, when it is no conversion
   std::vector<CalcEntry> entries;
   std::string error;  // a malformed request, said in full
 };

@@ -66,14 +66,9 @@ Wide ScaledMagnitude(double x, int scale) {
   return (scaled + (Wide{1} << (-shift - 1))) >> -shift;
 }
 
-// The decimal exponent of v written with 15 significant digits, rounded half
-// away from zero. FormatValue tells exponents apart only from -15 to 5, so
-// smaller ones are reported as -17 and larger ones as 6.
-int DecimalExponent(double v) {
-  const double magnitude = std::fabs(v);
-  if (magnitude >= 1e6) return 6;
-  if (magnitude < 1e-16) return -17;
-  int e = static_cast<int>(std::floor(std::log10(magnitude)));  // may be one off
+// From a first guess e, the first exponent at which the 15 digits of the
+// magnitude are neither too many nor too few.
+int SettledExponent(double magnitude, int e) {
   for (;;) {
     const Wide digits = ScaledMagnitude(magnitude, 14 - e);
     if (digits == kTenToThe15) return e + 1;  // rounds up to the next power
@@ -87,6 +82,38 @@ int DecimalExponent(double v) {
   }
 }
 
+// 10^n for n = -15..7, each just below itself by more than the logarithm's
+// error: where a magnitude reaches one, log10 may already round up to n.
+constexpr std::array<double, 23> kNearPowersOfTen = [] {
+  constexpr double kBelow = 1 - 1e-12;
+  std::array<double, 23> near{};
+  double power = 1e-15;
+  for (double& entry : near) {
+    entry = power * kBelow;
+    power *= 10;
+  }
+  return near;
+}();
+
+// The decimal exponent of v written with 15 significant digits, rounded half
+// away from zero. FormatValue tells exponents apart only from -15 to 5, so
+// smaller ones are reported as -17 and larger ones as 6.
+int DecimalExponent(double v) {
+  const double magnitude = std::fabs(v);
+  if (magnitude >= 1e6) return 6;
+  if (magnitude < 1e-16) return -17;
+  // The first guess from the binary exponent q, floor(q log10 2) exactly in
+  // this range (1233 / 4096 being close to log10 2): the exponent or one
+  // less, both of which settle to it.
+  const int q = static_cast<int>(platform::BitCast<std::uint64_t>(magnitude) >> 52) - 1023;
+  const int e = SettledExponent(magnitude, (q * 1233) >> 12);
+  // Just below a power of ten log10 may round up to it, and from that guess
+  // the digits settle one exponent higher: there the logarithm's guess
+  // decides, as it always has.
+  if (magnitude < kNearPowersOfTen[e + 16]) return e;
+  return SettledExponent(magnitude, static_cast<int>(std::floor(std::log10(magnitude))));
+}
+
 // Decimal digits of n, at least minDigits of them (leading zeros), written
 // backwards so that they end just before `end`; returns the first.
 char* WriteDigits(Wide n, int minDigits, char* end) {
@@ -98,11 +125,14 @@ char* WriteDigits(Wide n, int minDigits, char* end) {
     minDigits -= 19;
   }
   auto rest = static_cast<std::uint64_t>(n);
-  do {
-    *--p = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-    --minDigits;
-  } while (rest != 0 || minDigits > 0);
+  // Two at a time while three or more are to come, then the last one or two.
+  for (; rest >= 100 || minDigits > 2; rest /= 100, minDigits -= 2) {
+    const auto pair = static_cast<unsigned>(rest % 100);
+    *--p = static_cast<char>('0' + pair % 10);
+    *--p = static_cast<char>('0' + pair / 10);
+  }
+  *--p = static_cast<char>('0' + rest % 10);
+  if (rest >= 10 || minDigits > 1) *--p = static_cast<char>('0' + rest / 10);
   return p;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -27,6 +28,21 @@ constexpr int CellIndex(int column, int row) {
 }
 constexpr int CellOffset(int column, int row) {
   return 2 * CellIndex(column, row);
+}
+
+// The characters of count cells of a page from `cells` on, four at a time:
+// the even bytes of eight, drawn together.
+inline void CopyCellCharacters(const std::uint8_t* cells, int count, char* chars) {
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    std::uint64_t word;
+    std::memcpy(&word, cells + 2 * i, sizeof word);
+    word &= 0x00FF00FF00FF00FFull;
+    word = (word | word >> 8) & 0x0000FFFF0000FFFFull;
+    const auto four = static_cast<std::uint32_t>(word | word >> 16);
+    std::memcpy(chars + i, &four, sizeof four);
+  }
+  for (; i < count; ++i) chars[i] = static_cast<char>(cells[2 * i]);
 }
 
 // Hardware cursor: 0-based screen position and the scan lines of its shape.

@@ -85,9 +85,24 @@ void PutText(std::uint8_t column, std::uint8_t row, std::string_view text) {
     word |= attributeBytes;
     std::memcpy(cells + 2 * i, &word, 8);
   }
-  for (; i < count; ++i) {
-    cells[2 * i] = static_cast<std::uint8_t>(text[i]);
-    cells[2 * i + 1] = attribute;
+  // The last cells, three at most, one by one: a loop here would be made
+  // into one more vector loop, checks and all, for a typed character.
+  const auto putCell = [&](std::size_t at) {
+    cells[2 * at] = static_cast<std::uint8_t>(text[at]);
+    cells[2 * at + 1] = attribute;
+  };
+  switch (count - i) {
+    case 3:
+      putCell(i + 2);
+      [[fallthrough]];
+    case 2:
+      putCell(i + 1);
+      [[fallthrough]];
+    case 1:
+      putCell(i);
+      break;
+    default:
+      break;
   }
   const auto end = static_cast<std::uint8_t>(column + text.size());
   Screen.TextEndColumn = end;
@@ -119,7 +134,7 @@ void ReadFieldText(std::uint8_t start, std::uint8_t count, std::uint8_t row) {
   const std::uint8_t* page = Video().page.data();
   char* chars = Screen.FieldText.chars.data();
   if (firstColumn + count <= 256 && first + count <= kCells) {
-    for (int i = 0; i < count; ++i) chars[i] = static_cast<char>(page[2 * (first + i)]);
+    platform::CopyCellCharacters(page + 2 * first, count, chars);
   } else {
     // Off the page: the column wraps in 8 bits and no cell reads as a blank.
     for (int i = 0; i < count; ++i) {
