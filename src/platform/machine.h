@@ -4,6 +4,7 @@
 // The program's subsystems reach the hardware only through this.
 
 #include <array>
+#include <bit>
 #include <bitset>
 #include <cstdint>
 #include <cstring>
@@ -31,8 +32,10 @@ constexpr int CellOffset(int column, int row) {
 }
 
 // The characters of count cells of a page from `cells` on, four at a time:
-// the even bytes of eight, drawn together.
+// the even bytes of eight, drawn together, which are the characters in
+// order on a little-endian machine (x86, WebAssembly).
 inline void CopyCellCharacters(const std::uint8_t* cells, int count, char* chars) {
+  static_assert(std::endian::native == std::endian::little);
   int i = 0;
   for (; i + 4 <= count; i += 4) {
     std::uint64_t word;
