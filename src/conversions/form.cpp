@@ -202,9 +202,9 @@ void OpenConversionForm(int conversion) {
   PutText(47, 5, "Esc for menu");
 }
 
-void FormKeyLoop(int conversion) {
+void FormKeyLoop(int conversion, RowHighlight highlight) {
   for (;;) {
-    HighlightCurrentRow();
+    if (highlight == RowHighlight::Drawn) HighlightCurrentRow();
     Screen.TextAttr = kAttrForm;
     screen::MoveCursor(Form.CursorColumn, Form.CurrentRow);
     const char ch = static_cast<char>(screen::ReadKey());

@@ -10,8 +10,11 @@ void ConversionForm(int conversion);
 
 // The three parts. Opening draws the form and recalculates once; the key
 // loop returns after Esc; closing clears the window.
+// A run whose screen nobody sees in colour (the calculator's, which reports
+// the cells' characters) may leave the current row's highlight out.
+enum class RowHighlight { Drawn, Left };
 void OpenConversionForm(int conversion);
-void FormKeyLoop(int conversion);
+void FormKeyLoop(int conversion, RowHighlight highlight = RowHighlight::Drawn);
 void CloseConversionForm();
 
 // Whether typing ch into the field on form row `row` of a conversion puts
