@@ -173,7 +173,7 @@ void TypeChar(char ch) {
   if (inserting)
     screen::ReadFieldText(static_cast<std::uint8_t>(column - 1),
                           static_cast<std::uint8_t>(kLastInsertColumn - column), Form.CurrentRow);
-  PutText(column, Form.CurrentRow, std::string_view(&ch, 1));
+  screen::PutChar(column, Form.CurrentRow, ch);
   if (inserting)
     PutText(static_cast<std::uint8_t>(column + 1), Form.CurrentRow, Screen.FieldText.view());
   if (column < kLastTypingColumn) ++Form.CursorColumn;
