@@ -38,7 +38,7 @@ void SetEditCursorShape() {
 
 void DrawFields(int conversion) {
   for (std::uint8_t r = kFirstFieldRow; r <= kLastFieldRow; ++r) {
-    const auto text = FormatValue(FieldValue(conversion, r), DisplayCode(conversion, r));
+    const ValueText& text = FormatValue(FieldValue(conversion, r), DisplayCode(conversion, r));
     PutText(kValueColumn, r, text.view().substr(0, kShownValueLength));
     PutText(18, r, Label(conversion, r));
     PutText(4, r, LimitsText(conversion, r));
