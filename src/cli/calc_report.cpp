@@ -124,6 +124,33 @@ std::string_view ShownCells(const CalcOutcome& c, int row) {
   return Trim(std::string_view(c.shown[row - 1].data(), kValueCells));
 }
 
+// A form row's value cells as shown, trimmed and padded to the shown
+// column's width. Cells all plain ASCII, the usual case, go in one append:
+// from the first non-blank on, followed by blanks, as long as the column
+// or the text if that is longer.
+void AppendShownCellsPadded(std::string& out, ReportTexts& texts, const CalcOutcome& c, int row) {
+  const char* cells = c.shown[row - 1].data();
+  static_assert(kValueCells == 24 && kShownWidth == 22);
+  if (!ArePlainAscii(Word(cells)) || !ArePlainAscii(Word(cells + 8)) ||
+      !ArePlainAscii(Word(cells + 16))) {
+    AppendShownPadded(out, texts, ShownCells(c, row), kShownWidth);
+    return;
+  }
+  std::size_t first = 0;
+  while (first < kValueCells && cells[first] == ' ') ++first;
+  std::size_t length = kShownWidth;
+  for (std::size_t end = kValueCells; end > first + kShownWidth; --end) {
+    if (cells[end - 1] != ' ') {
+      length = end - first;
+      break;
+    }
+  }
+  char padded[kValueCells + kShownWidth];
+  std::memcpy(padded, cells, kValueCells);
+  std::memset(padded + kValueCells, ' ', kShownWidth);
+  out.append(padded + first, length);
+}
+
 void AppendNumber(std::string& out, double value) {
   if (!std::isfinite(value)) {
     out += std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
@@ -232,7 +259,7 @@ void AppendPlain(std::string& out, ReportTexts& texts, const CalcOutcome& c) {
   out += parts.plainTitle;
   for (int row = kFirstFieldRow; row <= kLastFieldRow; ++row) {
     out += parts.fields[row].plain;
-    AppendShownPadded(out, texts, ShownCells(c, row), kShownWidth);
+    AppendShownCellsPadded(out, texts, c, row);
     out += "  "sv;
     AppendNumber(out, conversions::FieldValue(n, row));
     out += '\n';
