@@ -161,6 +161,21 @@ void AppendNumber(std::string& out, double value) {
   out.append(text, static_cast<std::size_t>(WriteShortest(text, value) - text));
 }
 
+// A plain row's end: two blanks, the value and the line's end, made in
+// place and appended at once.
+void AppendNumberAndLineEnd(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += "  "sv;
+    AppendNumber(out, value);
+    out += '\n';
+    return;
+  }
+  char text[2 + kShortestTextSize + 1] = {' ', ' '};
+  char* end = WriteShortest(text + 2, value);
+  *end++ = '\n';
+  out.append(text, static_cast<std::size_t>(end - text));
+}
+
 std::string_view Title(int conversion) {
   const std::string_view line =
       conversions::MenuLine(conversion <= 6 ? conversion : conversion - 6);
@@ -260,9 +275,7 @@ void AppendPlain(std::string& out, ReportTexts& texts, const CalcOutcome& c) {
   for (int row = kFirstFieldRow; row <= kLastFieldRow; ++row) {
     out += parts.fields[row].plain;
     AppendShownCellsPadded(out, texts, c, row);
-    out += "  "sv;
-    AppendNumber(out, conversions::FieldValue(n, row));
-    out += '\n';
+    AppendNumberAndLineEnd(out, conversions::FieldValue(n, row));
   }
   if (!parts.plainExtra.empty()) {
     out += parts.plainExtra;
