@@ -176,6 +176,23 @@ void AppendNumberAndLineEnd(std::string& out, double value) {
   out.append(text, static_cast<std::size_t>(end - text));
 }
 
+// A JSON field's end: its value, null for one not finite, and the brace,
+// made in place and appended at once.
+void AppendJsonValueAndEnd(std::string& out, double value) {
+  constexpr std::string_view kKey = ", \"value\": ";
+  char text[kKey.size() + kShortestTextSize + 1];
+  std::memcpy(text, kKey.data(), kKey.size());
+  char* end = text + kKey.size();
+  if (std::isfinite(value)) {
+    end = WriteShortest(end, value);
+  } else {
+    std::memcpy(end, "null", 4);
+    end += 4;
+  }
+  *end++ = '}';
+  out.append(text, static_cast<std::size_t>(end - text));
+}
+
 std::string_view Title(int conversion) {
   const std::string_view line =
       conversions::MenuLine(conversion <= 6 ? conversion : conversion - 6);
@@ -291,14 +308,7 @@ void AppendJson(std::string& out, ReportTexts& texts, const CalcOutcome& c) {
   for (int row = kFirstFieldRow; row <= kLastFieldRow; ++row) {
     out += parts.fields[row].json;
     AppendShownJson(out, texts, ShownCells(c, row));
-    out += ", \"value\": "sv;
-    const double value = conversions::FieldValue(n, row);
-    if (std::isfinite(value)) {
-      AppendNumber(out, value);
-    } else {
-      out += "null"sv;
-    }
-    out += '}';
+    AppendJsonValueAndEnd(out, conversions::FieldValue(n, row));
   }
   out += parts.jsonExtra;
   if (conversions::Caption(n).row == 5) {
