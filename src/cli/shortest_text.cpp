@@ -188,8 +188,8 @@ char* WriteShortest(char* out, double value) {
         *--p = static_cast<char>('0' + static_cast<int>(whole % 10));
     } else if (length + d.exponent > 0) {
       // The point inside the digits: the whole part and the fraction are
-      // written apart, where moving the whole part over the point's place
-      // was a call to the library's memmove.
+      // written apart, each where it stands; a move of either, of its own
+      // length, would be a call to the library.
       const int whole = length + d.exponent;
       const std::uint64_t unit = kPowersOfTen[-d.exponent];
       WriteDigits(d.digits / unit, whole, out + whole);
