@@ -149,8 +149,9 @@ void OpenForm() {
   conversions::OpenConversionForm(run->calc.request.conversion);
 }
 
+// The report reads the cells' characters, never their colours.
 void WorkForm() {
-  conversions::FormKeyLoop(run->calc.request.conversion);
+  conversions::FormKeyLoop(run->calc.request.conversion, conversions::RowHighlight::Left);
 }
 
 // Row by row: a copy of one row's size is made inline, where one of all

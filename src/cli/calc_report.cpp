@@ -124,6 +124,33 @@ std::string_view ShownCells(const CalcOutcome& c, int row) {
   return Trim(std::string_view(c.shown[row - 1].data(), kValueCells));
 }
 
+// A form row's value cells as shown, trimmed and padded to the shown
+// column's width. Cells all plain ASCII, the usual case, go in one append:
+// from the first non-blank on, followed by blanks, as long as the column
+// or the text if that is longer.
+void AppendShownCellsPadded(std::string& out, ReportTexts& texts, const CalcOutcome& c, int row) {
+  const char* cells = c.shown[row - 1].data();
+  static_assert(kValueCells == 24 && kShownWidth == 22);
+  if (!ArePlainAscii(Word(cells)) || !ArePlainAscii(Word(cells + 8)) ||
+      !ArePlainAscii(Word(cells + 16))) {
+    AppendShownPadded(out, texts, ShownCells(c, row), kShownWidth);
+    return;
+  }
+  std::size_t first = 0;
+  while (first < kValueCells && cells[first] == ' ') ++first;
+  std::size_t length = kShownWidth;
+  for (std::size_t end = kValueCells; end > first + kShownWidth; --end) {
+    if (cells[end - 1] != ' ') {
+      length = end - first;
+      break;
+    }
+  }
+  char padded[kValueCells + kShownWidth];
+  std::memcpy(padded, cells, kValueCells);
+  std::memset(padded + kValueCells, ' ', kShownWidth);
+  out.append(padded + first, length);
+}
+
 void AppendNumber(std::string& out, double value) {
   if (!std::isfinite(value)) {
     out += std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
@@ -132,6 +159,38 @@ void AppendNumber(std::string& out, double value) {
   // By length: an append of a range of pointers is a general replace.
   char text[kShortestTextSize];
   out.append(text, static_cast<std::size_t>(WriteShortest(text, value) - text));
+}
+
+// A plain row's end: two blanks, the value and the line's end, made in
+// place and appended at once.
+void AppendNumberAndLineEnd(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += "  "sv;
+    AppendNumber(out, value);
+    out += '\n';
+    return;
+  }
+  char text[2 + kShortestTextSize + 1] = {' ', ' '};
+  char* end = WriteShortest(text + 2, value);
+  *end++ = '\n';
+  out.append(text, static_cast<std::size_t>(end - text));
+}
+
+// A JSON field's end: its value, null for one not finite, and the brace,
+// made in place and appended at once.
+void AppendJsonValueAndEnd(std::string& out, double value) {
+  constexpr std::string_view kKey = ", \"value\": ";
+  char text[kKey.size() + kShortestTextSize + 1];
+  std::memcpy(text, kKey.data(), kKey.size());
+  char* end = text + kKey.size();
+  if (std::isfinite(value)) {
+    end = WriteShortest(end, value);
+  } else {
+    std::memcpy(end, "null", 4);
+    end += 4;
+  }
+  *end++ = '}';
+  out.append(text, static_cast<std::size_t>(end - text));
 }
 
 std::string_view Title(int conversion) {
@@ -232,10 +291,8 @@ void AppendPlain(std::string& out, ReportTexts& texts, const CalcOutcome& c) {
   out += parts.plainTitle;
   for (int row = kFirstFieldRow; row <= kLastFieldRow; ++row) {
     out += parts.fields[row].plain;
-    AppendShownPadded(out, texts, ShownCells(c, row), kShownWidth);
-    out += "  "sv;
-    AppendNumber(out, conversions::FieldValue(n, row));
-    out += '\n';
+    AppendShownCellsPadded(out, texts, c, row);
+    AppendNumberAndLineEnd(out, conversions::FieldValue(n, row));
   }
   if (!parts.plainExtra.empty()) {
     out += parts.plainExtra;
@@ -251,14 +308,7 @@ void AppendJson(std::string& out, ReportTexts& texts, const CalcOutcome& c) {
   for (int row = kFirstFieldRow; row <= kLastFieldRow; ++row) {
     out += parts.fields[row].json;
     AppendShownJson(out, texts, ShownCells(c, row));
-    out += ", \"value\": "sv;
-    const double value = conversions::FieldValue(n, row);
-    if (std::isfinite(value)) {
-      AppendNumber(out, value);
-    } else {
-      out += "null"sv;
-    }
-    out += '}';
+    AppendJsonValueAndEnd(out, conversions::FieldValue(n, row));
   }
   out += parts.jsonExtra;
   if (conversions::Caption(n).row == 5) {

@@ -187,12 +187,14 @@ char* WriteShortest(char* out, double value) {
       for (char* p = out + fixedLength; p != out; whole /= 10)
         *--p = static_cast<char>('0' + static_cast<int>(whole % 10));
     } else if (length + d.exponent > 0) {
-      // The point inside the digits: they are written one place on and
-      // the integer part moved back over the point's place.
+      // The point inside the digits: the whole part and the fraction are
+      // written apart, each where it stands; a move of either, of its own
+      // length, would be a call to the library.
       const int whole = length + d.exponent;
-      WriteDigits(d.digits, length, out + length + 1);
-      std::memmove(out, out + 1, static_cast<std::size_t>(whole));
+      const std::uint64_t unit = kPowersOfTen[-d.exponent];
+      WriteDigits(d.digits / unit, whole, out + whole);
       out[whole] = '.';
+      WriteDigits(d.digits % unit, -d.exponent, out + fixedLength);
     } else {
       const int zeros = -d.exponent - length;
       out[0] = '0';

@@ -38,7 +38,7 @@ void SetEditCursorShape() {
 
 void DrawFields(int conversion) {
   for (std::uint8_t r = kFirstFieldRow; r <= kLastFieldRow; ++r) {
-    const auto text = FormatValue(FieldValue(conversion, r), DisplayCode(conversion, r));
+    const ValueText& text = FormatValue(FieldValue(conversion, r), DisplayCode(conversion, r));
     PutText(kValueColumn, r, text.view().substr(0, kShownValueLength));
     PutText(18, r, Label(conversion, r));
     PutText(4, r, LimitsText(conversion, r));
@@ -173,7 +173,7 @@ void TypeChar(char ch) {
   if (inserting)
     screen::ReadFieldText(static_cast<std::uint8_t>(column - 1),
                           static_cast<std::uint8_t>(kLastInsertColumn - column), Form.CurrentRow);
-  PutText(column, Form.CurrentRow, std::string_view(&ch, 1));
+  screen::PutChar(column, Form.CurrentRow, ch);
   if (inserting)
     PutText(static_cast<std::uint8_t>(column + 1), Form.CurrentRow, Screen.FieldText.view());
   if (column < kLastTypingColumn) ++Form.CursorColumn;
@@ -202,9 +202,9 @@ void OpenConversionForm(int conversion) {
   PutText(47, 5, "Esc for menu");
 }
 
-void FormKeyLoop(int conversion) {
+void FormKeyLoop(int conversion, RowHighlight highlight) {
   for (;;) {
-    HighlightCurrentRow();
+    if (highlight == RowHighlight::Drawn) HighlightCurrentRow();
     Screen.TextAttr = kAttrForm;
     screen::MoveCursor(Form.CursorColumn, Form.CurrentRow);
     const char ch = static_cast<char>(screen::ReadKey());

@@ -8,10 +8,14 @@ namespace logarix::conversions {
 // keys, closes it.
 void ConversionForm(int conversion);
 
+// A run whose screen nobody sees in colour (the calculator's, which reports
+// the cells' characters) may leave the current row's highlight out.
+enum class RowHighlight { Drawn, Left };
+
 // The three parts. Opening draws the form and recalculates once; the key
 // loop returns after Esc; closing clears the window.
 void OpenConversionForm(int conversion);
-void FormKeyLoop(int conversion);
+void FormKeyLoop(int conversion, RowHighlight highlight = RowHighlight::Drawn);
 void CloseConversionForm();
 
 // Whether typing ch into the field on form row `row` of a conversion puts

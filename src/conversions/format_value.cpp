@@ -224,10 +224,15 @@ void AppendUnit(ValueText& text, std::uint8_t code, int k) {
 
 }  // namespace
 
-ValueText FixedPointText(double value, int width, int decimals) {
+namespace {
+
+// FixedPointText into a text of the caller's: a display text is made where
+// it is kept, since a copy of one just written byte by byte waits for the
+// bytes to reach memory.
+void WriteFixedPoint(ValueText& text, double value, int width, int decimals) {
   decimals = decimals < 0 ? 0 : (decimals > kMaxDecimals ? kMaxDecimals : decimals);
   const double magnitude = std::fabs(value);
-  ValueText text;
+  text.length = 0;
   if (!std::isfinite(value) || magnitude >= kFixedPointLimit ||
       magnitude * kPowersOfTen[decimals] >= kScaledLimit) {
     text = ScientificText(value);
@@ -244,6 +249,13 @@ ValueText FixedPointText(double value, int width, int decimals) {
     }
   }
   PadLeft(text, width);
+}
+
+}  // namespace
+
+ValueText FixedPointText(double value, int width, int decimals) {
+  ValueText text;
+  WriteFixedPoint(text, value, width, decimals);
   return text;
 }
 
@@ -263,17 +275,19 @@ struct RememberedText {
 constexpr std::size_t kRememberedTexts = 64;  // a power of two
 std::array<RememberedText, kRememberedTexts> rememberedTexts;
 
-ValueText MakeValueText(double value, std::uint8_t code);
+void MakeValueText(ValueText& text, double value, std::uint8_t code);
 
 }  // namespace
 
-ValueText FormatValue(double value, std::uint8_t code) {
+const ValueText& FormatValue(double value, std::uint8_t code) {
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   RememberedText& slot =
       rememberedTexts[(bits ^ (bits >> 29) ^ (bits >> 47) ^ code) & (kRememberedTexts - 1)];
   if (!slot.kept || slot.code != code || slot.bits != bits) {
-    slot.text = MakeValueText(value, code);
+    // Not kept while it is made: a fault may end the making half-way.
+    slot.kept = false;
+    MakeValueText(slot.text, value, code);
     slot.kept = true;
     slot.bits = bits;
     slot.code = code;
@@ -283,17 +297,17 @@ ValueText FormatValue(double value, std::uint8_t code) {
 
 namespace {
 
-ValueText MakeValueText(double value, std::uint8_t code) {
+void MakeValueText(ValueText& text, double value, std::uint8_t code) {
   if (value == 0) value = 1e-50;
   const double magnitude = std::fabs(value);
   if (!std::isfinite(value) || magnitude >= kFixedPointLimit) {
     // A blank, four significant digits in scientific notation, the unit
     // without prefix: " 1.000E+36 W  " still fits a field.
-    ValueText text;
+    text.length = 0;
     text.append(' ');
     Append(text, ScientificText(value).view());
     AppendUnit(text, code, kNoPrefix);
-    return text;
+    return;
   }
 
   const int k = PrefixIndex(magnitude, code);
@@ -303,14 +317,13 @@ ValueText MakeValueText(double value, std::uint8_t code) {
   const double v =
       k == kNoPrefix ? value : Stored(value * Exp((kNoPrefix - k) * Ext(6.907755278982137)));
   const int e = DecimalExponent(v);
-  ValueText text = FixedPointText(v, 6, Decimals(e, code));
+  WriteFixedPoint(text, v, 6, Decimals(e, code));
   if (e >= 4) InsertThousandsSeparators(text);
   if (e > 4 || e < 0) PadLeft(text, text.length + 1);
   if (e < 0) {
     while (text.length > 6 && text.back() == '0') --text.length;
   }
   AppendUnit(text, code, k);
-  return text;
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ namespace logarix::conversions {
 // Texts are at most 64 characters; what the fields can hold gives 8 to 24.
 using ValueText = screen::ShortText<64>;
 
-ValueText FormatValue(double value, std::uint8_t code);
+// The text is kept, and stands until the next call.
+const ValueText& FormatValue(double value, std::uint8_t code);
 
 // value rounded half away from zero to `decimals` (0..18) decimals, with at
 // least one digit before the point, right-aligned with blanks in `width`

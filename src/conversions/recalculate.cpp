@@ -125,7 +125,7 @@ double Scaled(double value, double multiplier) {
 void ShowValue(int conversion, std::uint8_t row, std::string_view blanks,
                std::size_t maxLength = std::string_view::npos) {
   PutText(kValueColumn, row, blanks);
-  const ValueText text = FormatValue(FieldValue(conversion, row), DisplayCode(conversion, row));
+  const ValueText& text = FormatValue(FieldValue(conversion, row), DisplayCode(conversion, row));
   PutText(kValueColumn, row, text.view().substr(0, maxLength));
 }
 

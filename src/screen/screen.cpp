@@ -109,6 +109,20 @@ void PutText(std::uint8_t column, std::uint8_t row, std::string_view text) {
   MoveCursor(end, row);
 }
 
+void PutChar(std::uint8_t column, std::uint8_t row, char ch) {
+  const auto screenColumn = static_cast<std::uint8_t>(Screen.TextWindow.Left + column - 1);
+  const auto screenRow = static_cast<std::uint8_t>(Screen.TextWindow.Top + row - 1);
+  const std::size_t cell = platform::CellIndex(screenColumn, screenRow);
+  if (cell < platform::kScreenCells) {
+    std::uint8_t* cells = Video().page.data() + 2 * cell;
+    cells[0] = static_cast<std::uint8_t>(ch);
+    cells[1] = Screen.TextAttr;
+  }
+  const auto end = static_cast<std::uint8_t>(column + 1);
+  Screen.TextEndColumn = end;
+  MoveCursor(end, row);
+}
+
 void SetCursorShape(std::uint8_t startLine, std::uint8_t endLine) {
   Video().cursor.startLine = startLine;
   Video().cursor.endLine = endLine;

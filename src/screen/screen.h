@@ -40,6 +40,8 @@ void SetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uin
 void ClearWindow();
 void MoveCursor(std::uint8_t column, std::uint8_t row);
 void PutText(std::uint8_t column, std::uint8_t row, std::string_view text);
+// PutText of a one-character text, for the key just typed.
+void PutChar(std::uint8_t column, std::uint8_t row, char ch);
 void SetCursorShape(std::uint8_t startLine, std::uint8_t endLine);
 std::uint8_t ReadKey();
 // Reads count cells of window row `row` (the form's current field) from

@@ -55,6 +55,27 @@ TEST_F(Primitives, PutTextDoesNotClipAtTheWindowOrTheRow) {
   EXPECT_EQ(ch(3998), 'p');
 }
 
+TEST_F(Primitives, PutCharWritesOneCellAsPutTextWould) {
+  SetWindow(5, 5, 76, 13);
+  Screen.TextAttr = 0x2F;
+  PutChar(4, 2, 'Q');
+  EXPECT_EQ(ch(814), 'Q');
+  EXPECT_EQ(ch(815), 0x2F);
+  EXPECT_EQ(ch(816), ' ');
+  EXPECT_EQ(Screen.TextEndColumn, 5);
+  EXPECT_EQ(machine.video.cursor.column, 8);
+  EXPECT_EQ(machine.video.cursor.row, 5);
+  SetWindow(1, 1, 80, 25);
+  PutChar(81, 1, 'r');  // runs on into the next row
+  EXPECT_EQ(ch(160), 'r');
+  const auto page = machine.video.page;
+  PutChar(81, 25, 's');  // past the page's end: nothing written
+  EXPECT_EQ(machine.video.page, page);
+  EXPECT_EQ(Screen.TextEndColumn, 82);
+  PutChar(255, 1, 't');  // the end column wraps in eight bits
+  EXPECT_EQ(Screen.TextEndColumn, 0);
+}
+
 TEST_F(Primitives, TextEndColumnUsesEightBitArithmetic) {
   std::string longText(250, 'x');
   PutText(10, 1, longText);
