@@ -48,15 +48,30 @@ void MoveCursor(std::uint8_t column, std::uint8_t row) {
   Video().cursor.row = Screen.CursorScreenRow;
 }
 
-void PutText(std::uint8_t column, std::uint8_t row, std::string_view text) {
-  // The cursor goes to the text's first cell and then to the cell after it;
-  // only the second move is seen, so it is made once, at the end.
-  const auto firstColumn = static_cast<std::uint8_t>(Screen.TextWindow.Left + column - 1);
+namespace {
+
+// The page cell of a text's first character, the window's column and row
+// made screen ones in 8 bits. No clipping at the window or the row: the cell
+// index runs on, and only the end of the page stops a text.
+std::size_t TextCellIndex(std::uint8_t column, std::uint8_t row) {
+  const auto screenColumn = static_cast<std::uint8_t>(Screen.TextWindow.Left + column - 1);
   const auto screenRow = static_cast<std::uint8_t>(Screen.TextWindow.Top + row - 1);
-  // No clipping at the window or the row: the cell index runs on. Only the
-  // end of the page stops it.
+  return platform::CellIndex(screenColumn, screenRow);
+}
+
+// The cursor goes to a text's first cell and then to the cell after it;
+// only the second move is seen, so it is made once, at the end.
+void EndText(std::uint8_t column, std::uint8_t row, std::size_t length) {
+  const auto end = static_cast<std::uint8_t>(column + length);
+  Screen.TextEndColumn = end;
+  MoveCursor(end, row);
+}
+
+}  // namespace
+
+void PutText(std::uint8_t column, std::uint8_t row, std::string_view text) {
   constexpr std::size_t kCells = platform::kScreenCells;
-  const std::size_t first = platform::CellIndex(firstColumn, screenRow);
+  const std::size_t first = TextCellIndex(column, row);
   const std::size_t count =
       first >= kCells ? 0 : (text.size() < kCells - first ? text.size() : kCells - first);
   std::uint8_t* cells = Video().page.data() + 2 * first;
@@ -104,23 +119,17 @@ void PutText(std::uint8_t column, std::uint8_t row, std::string_view text) {
     default:
       break;
   }
-  const auto end = static_cast<std::uint8_t>(column + text.size());
-  Screen.TextEndColumn = end;
-  MoveCursor(end, row);
+  EndText(column, row, text.size());
 }
 
 void PutChar(std::uint8_t column, std::uint8_t row, char ch) {
-  const auto screenColumn = static_cast<std::uint8_t>(Screen.TextWindow.Left + column - 1);
-  const auto screenRow = static_cast<std::uint8_t>(Screen.TextWindow.Top + row - 1);
-  const std::size_t cell = platform::CellIndex(screenColumn, screenRow);
+  const std::size_t cell = TextCellIndex(column, row);
   if (cell < platform::kScreenCells) {
     std::uint8_t* cells = Video().page.data() + 2 * cell;
     cells[0] = static_cast<std::uint8_t>(ch);
     cells[1] = Screen.TextAttr;
   }
-  const auto end = static_cast<std::uint8_t>(column + 1);
-  Screen.TextEndColumn = end;
-  MoveCursor(end, row);
+  EndText(column, row, 1);
 }
 
 void SetCursorShape(std::uint8_t startLine, std::uint8_t endLine) {
