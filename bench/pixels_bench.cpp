@@ -4,20 +4,18 @@
 
 #include <string_view>
 
+#include "frontends/pixels/png_file.h"
+#include "frontends/pixels/raster.h"
 #include "platform/headless.h"
 #include "platform/key_script.h"
-#include "platform/pixels/png_file.h"
-#include "platform/pixels/raster.h"
 #include "shell/run.h"
 
 namespace logarix {
 namespace {
 
-namespace pixels = platform::pixels;
-
 platform::VideoState ScreenAfter(std::string_view script) {
   platform::HeadlessMachine machine({}, platform::ParseKeyScript(script).events);
-  shell::RunProgram(machine, {});
+  shell::RunProgram(machine, {}, nullptr);
   return machine.snapshotTaken ? machine.snapshot : machine.video;
 }
 

@@ -10,22 +10,22 @@
 #include <array>
 #include <string_view>
 
+#include "frontends/terminal/screen_writer.h"
+#include "frontends/terminal/terminal_modes.h"
 #include "platform/headless.h"
 #include "platform/key_script.h"
-#include "platform/terminal/screen_writer.h"
-#include "platform/terminal/terminal_modes.h"
 #include "screen/glyph_stand_ins.h"
 #include "shell/run.h"
 
 namespace logarix {
 namespace {
 
-using platform::terminal::ColourDepth;
+using terminal::ColourDepth;
 
 // The screen the program shows when it next waits for a key after script.
 platform::VideoState ScreenAfter(std::string_view script) {
   platform::HeadlessMachine machine({}, platform::ParseKeyScript(script).events);
-  shell::RunProgram(machine, {});
+  shell::RunProgram(machine, {}, nullptr);
   return machine.snapshotTaken ? machine.snapshot : machine.video;
 }
 
@@ -40,7 +40,7 @@ struct Sink {
     close(fds[1]);
   }
   void take(const std::string& frame) {
-    platform::terminal::WriteAll(fds[1], frame.data(), frame.size());
+    terminal::WriteAll(fds[1], frame.data(), frame.size());
     std::array<char, 65536> drain;
     while (read(fds[0], drain.data(), drain.size()) > 0) {
     }
@@ -51,19 +51,19 @@ struct Sink {
 // other. Each update is one frame, which the machine sends with one write.
 void Alternate(benchmark::State& state, const platform::VideoState& from,
                const platform::VideoState& to, int columns, int rows) {
-  platform::terminal::ScreenWriter writer;
+  terminal::ScreenWriter writer;
   writer.standIns = screen::StandInRuleOf(screen::GlyphSet::Sextants);
-  platform::terminal::SetColourDepth(writer, static_cast<ColourDepth>(state.range(0)));
-  platform::terminal::SetTerminalSize(writer, columns, rows);
+  terminal::SetColourDepth(writer, static_cast<ColourDepth>(state.range(0)));
+  terminal::SetTerminalSize(writer, columns, rows);
   writer.synchronised = true;
   Sink sink;
-  platform::terminal::ComposeFrame(writer, from);
+  terminal::ComposeFrame(writer, from);
   sink.take(writer.frame);
   std::size_t bytes = 0;
   std::int64_t writes = 0;
   bool forward = true;
   for (auto _ : state) {
-    platform::terminal::ComposeFrame(writer, forward ? to : from);
+    terminal::ComposeFrame(writer, forward ? to : from);
     sink.take(writer.frame);
     bytes += writer.frame.size();
     ++writes;
@@ -80,17 +80,17 @@ void BM_DigitsTypedInAField(benchmark::State& state) {
   static const std::array<platform::VideoState, 5> screens = {
       ScreenAfter("3<Home>"), ScreenAfter("3<Home>5"), ScreenAfter("3<Home>50"),
       ScreenAfter("3<Home>500"), ScreenAfter("3<Home>5000")};
-  platform::terminal::ScreenWriter writer;
+  terminal::ScreenWriter writer;
   writer.standIns = screen::StandInRuleOf(screen::GlyphSet::Sextants);
-  platform::terminal::SetColourDepth(writer, static_cast<ColourDepth>(state.range(0)));
+  terminal::SetColourDepth(writer, static_cast<ColourDepth>(state.range(0)));
   writer.synchronised = true;
   Sink sink;
   std::size_t bytes = 0, most = 0, updates = 0;
   for (auto _ : state) {
-    platform::terminal::SetTerminalSize(writer, 80, 25);
-    platform::terminal::ComposeFrame(writer, screens[0]);
+    terminal::SetTerminalSize(writer, 80, 25);
+    terminal::ComposeFrame(writer, screens[0]);
     for (std::size_t i = 1; i < screens.size(); ++i) {
-      platform::terminal::ComposeFrame(writer, screens[i]);
+      terminal::ComposeFrame(writer, screens[i]);
       sink.take(writer.frame);
       bytes += writer.frame.size();
       most = std::max(most, writer.frame.size());
@@ -118,14 +118,14 @@ void BM_PaletteChangeWithMargin(benchmark::State& state) {
 // The whole page, as after a resize or a resume.
 void BM_FullRedraw(benchmark::State& state) {
   static const platform::VideoState menu = ScreenAfter("");
-  platform::terminal::ScreenWriter writer;
+  terminal::ScreenWriter writer;
   writer.standIns = screen::StandInRuleOf(screen::GlyphSet::Sextants);
-  platform::terminal::SetColourDepth(writer, static_cast<ColourDepth>(state.range(0)));
+  terminal::SetColourDepth(writer, static_cast<ColourDepth>(state.range(0)));
   Sink sink;
   std::size_t bytes = 0;
   for (auto _ : state) {
-    platform::terminal::SetTerminalSize(writer, 80, 25);
-    platform::terminal::ComposeFrame(writer, menu);
+    terminal::SetTerminalSize(writer, 80, 25);
+    terminal::ComposeFrame(writer, menu);
     sink.take(writer.frame);
     bytes = writer.frame.size();
   }

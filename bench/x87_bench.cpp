@@ -6,7 +6,7 @@
 #include <array>
 
 #include "platform/extended.h"
-#include "platform/soft_x87.h"
+#include "x87/soft_x87.h"
 
 namespace logarix::platform {
 namespace {
@@ -17,13 +17,14 @@ constexpr std::array<double, 8> kArguments = {0.005,  1.2589, 3162.0,  1e-12,
 
 void BM_Ln(benchmark::State& state) {
   std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(Ln(kArguments[i++ % kArguments.size()]));
+  for (auto _ : state) benchmark::DoNotOptimize(platform::Ln(kArguments[i++ % kArguments.size()]));
 }
 BENCHMARK(BM_Ln);
 
 void BM_Exp(benchmark::State& state) {
   std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(Exp(kArguments[i++ % kArguments.size()] / 10));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(platform::Exp(kArguments[i++ % kArguments.size()] / 10));
 }
 BENCHMARK(BM_Exp);
 

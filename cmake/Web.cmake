@@ -1,8 +1,8 @@
 # The browser page and the module for node, each one file with the
 # WebAssembly module inside: build-web/logarix.html and logarix-node.js.
 # The stamping tool embeds the module, in base64, and stamps it with the
-# checksum of the code the file carries (see src/platform/web/own_code.js).
-set(web ${PROJECT_SOURCE_DIR}/src/platform/web)
+# checksum of the code the file carries (see src/frontends/web/own_code.js).
+set(web ${PROJECT_SOURCE_DIR}/src/frontends/web)
 
 # The program's waits yield to the browser (Asyncify); nothing of the
 # browser is needed before the first frame.

@@ -4,7 +4,7 @@ set(LOGARIX_HOST_TOOLS "" CACHE PATH "The native build whose tools a WebAssembly
 if(NOT LOGARIX_HOST_TOOLS)
   message(FATAL_ERROR "A WebAssembly build needs LOGARIX_HOST_TOOLS, a native build of the tools")
 endif()
-set(LOGARIX_ROM_FONT_TOOL ${LOGARIX_HOST_TOOLS}/src/platform/pixels/logarix_rom_font_tool)
+set(LOGARIX_ROM_FONT_TOOL ${LOGARIX_HOST_TOOLS}/src/frontends/pixels/logarix_rom_font_tool)
 set(LOGARIX_STAMP_TOOL ${LOGARIX_HOST_TOOLS}/tools/logarix_stamp_tool)
 # The program ends its runs by exceptions; the fault of the software
 # floating-point unit is one.

@@ -11,7 +11,7 @@
 #include "cli/calc_request.h"
 #include "cli/command_line.h"
 #include "fuzz_support.h"
-#include "platform/json.h"
+#include "host/json.h"
 
 namespace logarix::fuzz {
 namespace {
@@ -20,7 +20,7 @@ void CheckRequest(const cli::CalcRequest& request) {
   Require(IsPrintableAscii(request.error), "a refused request shows no raw input byte");
   Require(request.conversion >= 0 && request.conversion <= 12, "a conversion or none");
   std::string json;
-  platform::AppendJsonString(json, request.conversionText);
+  host::AppendJsonString(json, request.conversionText);
   Require(IsUtf8(json), "the conversion's text is UTF-8 in JSON");
   for (const cli::CalcEntry& entry : request.entries) {
     Require(IsPrintableAscii(entry.refusal), "a refused entry shows no raw input byte");
@@ -28,7 +28,7 @@ void CheckRequest(const cli::CalcRequest& request) {
     if (request.conversion != 0 && entry.refusal.empty())
       Require(entry.field >= 1 && entry.field <= 3, "a field 1 to 3");
     json.clear();
-    platform::AppendJsonString(json, entry.text);
+    host::AppendJsonString(json, entry.text);
     Require(IsUtf8(json), "an entry's text is UTF-8 in JSON");
   }
 }

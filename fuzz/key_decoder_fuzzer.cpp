@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "frontends/terminal/key_decoder.h"
 #include "fuzz_support.h"
-#include "platform/terminal/key_decoder.h"
 
 namespace logarix::fuzz {
 namespace {
 
-using platform::terminal::FeedByte;
-using platform::terminal::FlushPending;
-using platform::terminal::InputEvent;
-using platform::terminal::InputQueue;
-using platform::terminal::KeyDecoder;
+using terminal::FeedByte;
+using terminal::FlushPending;
+using terminal::InputEvent;
+using terminal::InputQueue;
+using terminal::KeyDecoder;
 
 constexpr std::int64_t kStart = 1'000'000'000;  // microseconds; any time will do
 constexpr std::int64_t kSequenceCapacity = 48;
@@ -38,9 +38,9 @@ void Drain(InputQueue& queue, std::vector<InputEvent>& events) {
 }
 
 void RequireSettled(const KeyDecoder& d) {
-  Require(d.state == platform::terminal::DecoderState::Ground && d.length == 0,
+  Require(d.state == terminal::DecoderState::Ground && d.length == 0,
           "the end of the input settles the decoder");
-  Require(platform::terminal::PendingDeadline(d) == -1, "nothing settled is pending");
+  Require(terminal::PendingDeadline(d) == -1, "nothing settled is pending");
 }
 
 struct Piece {
@@ -63,7 +63,7 @@ std::vector<InputEvent> Decode(const std::string& bytes, const std::vector<Piece
       Drain(queue, events);
       Require(d.length >= 0 && d.length <= kSequenceCapacity, "a sequence keeps within its store");
     }
-    platform::terminal::Tick(d, now, queue);
+    terminal::Tick(d, now, queue);
     Drain(queue, events);
   }
   FlushPending(d, queue);
@@ -99,12 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   pieces.push_back({bytes.size(), 0});
 
-  const std::vector<platform::terminal::InputEvent> split = fuzz::Decode(bytes, pieces);
+  const std::vector<terminal::InputEvent> split = fuzz::Decode(bytes, pieces);
   if (slow) return 0;  // the timing decides, and any outcome may be right
   // Within a few milliseconds in all, nothing times out and no Esc stands
   // alone: the split must not matter.
-  const std::vector<platform::terminal::InputEvent> whole =
-      fuzz::Decode(bytes, {{bytes.size(), 0}});
+  const std::vector<terminal::InputEvent> whole = fuzz::Decode(bytes, {{bytes.size(), 0}});
   fuzz::Require(split.size() == whole.size(), "as many events however the bytes are split");
   for (std::size_t i = 0; i < whole.size(); ++i)
     fuzz::Require(fuzz::Same(split[i], whole[i]), "the same events however the bytes are split");

@@ -52,7 +52,7 @@ class WatchedMachine final : public platform::Machine {
   platform::VideoFound videoFound() override { return {}; }
   std::uint8_t displayCode() override { return platform::kDisplayVgaColour; }
   void restoreVideo(std::uint8_t, std::uint8_t) override {}
-  platform::OsVersion osVersion() override { return {"DOS", 6, 22}; }
+  host::OsVersion osVersion() override { return {"DOS", 6, 22}; }
   std::uint64_t freeClusters() override { return 0; }  // W writes no file
   void wait(std::uint32_t microseconds) override { keys_.wait(microseconds); }
   void tone(unsigned hz, std::uint32_t microseconds) override { keys_.tone(hz, microseconds); }
@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       platform::ParseKeyScript(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!script.error.empty()) return -1;
   fuzz::WatchedMachine machine(script.events);
-  const int status = shell::RunProgram(machine, {});
+  const int status = shell::RunProgram(machine, {}, nullptr);
   if (status != 0 && status != platform::kExitUserBreak) {
     std::fprintf(stderr, "the session ended with status %d\n", status);
     fuzz::Broken("a session ends by Alt X, a user break or its last key, never by a fault");

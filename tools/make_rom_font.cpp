@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
   std::string out =
       "// Made at build time by make_rom_font from GNU Unifont: the 8 x 16 glyph\n"
       "// of each code page 437 character.\n"
-      "#include \"platform/pixels/rom_font.h\"\n\n"
-      "namespace logarix::platform::pixels {\n\n"
+      "#include \"frontends/pixels/rom_font.h\"\n\n"
+      "namespace logarix::pixels {\n\n"
       "// clang-format off\n"
       "const FontBitmaps kRomFont = {\n";
   for (int code = 0; code < 256; ++code) {
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     out += comment;
     out += '\n';
   }
-  out += "};\n// clang-format on\n\n}  // namespace logarix::platform::pixels\n";
+  out += "};\n// clang-format on\n\n}  // namespace logarix::pixels\n";
 
   const std::string temporary = std::string(argv[2]) + ".part";
   std::FILE* file = std::fopen(temporary.c_str(), "wb");

@@ -14,13 +14,13 @@
 #include "conversions/catalogue.h"
 #include "conversions/form.h"
 #include "conversions/form_state.h"
-#include "platform/float_traps.h"
+#include "host/quoted.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "platform/program_end.h"
-#include "platform/quoted.h"
 #include "screen/screen.h"
 #include "shell/start_up.h"
+#include "x87/float_traps.h"
 
 namespace logarix::cli {
 namespace {
@@ -239,7 +239,7 @@ void Calculate(std::size_t lineNumber) {
   CalcOutcome& c = run->calc;
   const bool json = run->line->json;
   if (c.request.conversion == 0) {
-    const std::string message = "unknown conversion " + platform::Quoted(c.request.conversionText) +
+    const std::string message = "unknown conversion " + host::Quoted(c.request.conversionText) +
                                 " (use 1-12 or the menu keys 1-9, A-C)";
     Complain(lineNumber, message);
     if (json) AppendJsonError(run->out, lineNumber, message);
@@ -257,8 +257,7 @@ void Calculate(std::size_t lineNumber) {
     if (c.status[i] == EntryStatus::Accepted) continue;
     const CalcEntry& entry = c.request.entries[i];
     const std::string what = "conversion " + std::to_string(c.request.conversion) + " field " +
-                             std::to_string(entry.field) + ": " + platform::Quoted(entry.text) +
-                             " ";
+                             std::to_string(entry.field) + ": " + host::Quoted(entry.text) + " ";
     if (c.status[i] == EntryStatus::Refused) {
       Complain(lineNumber, what + "refused: " + entry.refusal);
     } else if (c.status[i] == EntryStatus::Rejected) {
@@ -349,9 +348,9 @@ int RunCalc(const CommandLine& line, platform::StandInRule standIns, std::FILE* 
   }
   // The traps stay on for the whole batch: turning them on and off around
   // every form's guarded run would cost more than the form.
-  platform::EnableFloatTraps();
+  x87::EnableFloatTraps();
   RunCalculations();
-  platform::DisableFloatTraps();
+  x87::DisableFloatTraps();
   run = nullptr;
   const bool written = FinishOutput(calcRun);
   if (calcRun.fault.code != 0) {

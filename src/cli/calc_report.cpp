@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "cli/shortest_text.h"
+#include "host/json.h"
 #include "platform/cp437.h"
-#include "platform/json.h"
 #include "screen/glyph_stand_ins.h"
 
 namespace logarix::cli {
@@ -15,7 +15,7 @@ namespace {
 using conversions::kFirstFieldRow;
 using conversions::kLastFieldRow;
 using conversions::kValueCells;
-using platform::AppendJsonString;
+using host::AppendJsonString;
 using namespace std::string_view_literals;
 
 // The widths of the limits and shown columns of a plain report, in

@@ -2,7 +2,7 @@
 
 #include "conversions/form.h"
 #include "conversions/form_state.h"
-#include "platform/quoted.h"
+#include "host/quoted.h"
 
 namespace logarix::cli {
 namespace {
@@ -50,7 +50,7 @@ void Judge(const CalcRequest& request, CalcEntry& entry) {
     for (char c : entry.text) {
       if (!conversions::FormAccepts(c, conversion, entry.field + 1)) {
         entry.refusal = "the form does not take the character " +
-                        platform::Quoted(std::string_view(&c, 1)) + " in this field";
+                        host::Quoted(std::string_view(&c, 1)) + " in this field";
         break;
       }
     }
@@ -68,7 +68,7 @@ void AddEntry(std::string_view word, std::string_view text, CalcRequest& request
   }
   KeysOf(text, entry.text);
   if (entry.field < 0) {
-    entry.refusal = platform::Quoted(number) + " is not a field number (fields are 1, 2 and 3)";
+    entry.refusal = host::Quoted(number) + " is not a field number (fields are 1, 2 and 3)";
   } else if (request.conversion != 0) {
     Judge(request, entry);
   }
@@ -121,7 +121,7 @@ void ReadCalcWords(const std::vector<std::string_view>& words, CalcRequest& requ
     const std::string_view word = words[i];
     const std::size_t eq = word.find('=');
     if (eq == std::string_view::npos) {
-      request.error = platform::Quoted(word) + " is not FIELD=TEXT";
+      request.error = host::Quoted(word) + " is not FIELD=TEXT";
       return;
     }
     AddEntry(word, word.substr(eq + 1), request);
@@ -132,7 +132,7 @@ bool ReadCalcLine(std::string_view line, CalcRequest& request) {
   Clear(request);
   for (std::size_t at = 0; at < line.size(); ++at) {
     if (IsControlCharacter(line[at])) {
-      request.error = "control character " + platform::Quoted(line.substr(at, 1)) + " at column " +
+      request.error = "control character " + host::Quoted(line.substr(at, 1)) + " at column " +
                       std::to_string(at + 1);
       return true;
     }
@@ -150,8 +150,7 @@ bool ReadCalcLine(std::string_view line, CalcRequest& request) {
     const std::size_t wordStart = i;
     while (i < line.size() && line[i] != '=' && line[i] != ' ' && line[i] != '\t') ++i;
     if (i == line.size() || line[i] != '=') {
-      request.error =
-          platform::Quoted(line.substr(wordStart, i - wordStart)) + " is not FIELD=TEXT";
+      request.error = host::Quoted(line.substr(wordStart, i - wordStart)) + " is not FIELD=TEXT";
       return true;
     }
     const std::string_view word = line.substr(wordStart, i - wordStart + 1);
@@ -161,7 +160,7 @@ bool ReadCalcLine(std::string_view line, CalcRequest& request) {
       const char quote = line[i];
       const std::size_t close = line.find(quote, i + 1);
       if (close == std::string_view::npos) {
-        request.error = "unclosed quote after " + platform::Quoted(word);
+        request.error = "unclosed quote after " + host::Quoted(word);
         return true;
       }
       text = line.substr(i + 1, close - i - 1);

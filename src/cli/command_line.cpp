@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/quoted.h"
+#include "host/quoted.h"
 
 namespace logarix::cli {
 namespace {
@@ -17,7 +17,7 @@ bool ParseByte(std::string_view text, std::uint8_t& out) {
   return true;
 }
 
-bool ParseOsVersion(std::string_view text, platform::OsVersion& os) {
+bool ParseOsVersion(std::string_view text, host::OsVersion& os) {
   const std::size_t dot = text.find('.');
   if (dot == std::string_view::npos) return ParseByte(text, os.major) && (os.minor = 0, true);
   return ParseByte(text.substr(0, dot), os.major) && ParseByte(text.substr(dot + 1), os.minor);
@@ -87,7 +87,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       } else if (value == "json") {
         line.dump = DumpFormat::Json;
       } else {
-        fail("--dump takes text or json, not " + platform::Quoted(value));
+        fail("--dump takes text or json, not " + host::Quoted(value));
       }
     } else if (name == "--png") {
       if (!takeValue()) continue;
@@ -101,7 +101,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (ec != std::errc() || end != value.data() + value.size() || line.scale < 1 ||
           line.scale > kLargestScale)
         fail("--scale takes a whole number from 1 to " + std::to_string(kLargestScale) + ", not " +
-             platform::Quoted(value));
+             host::Quoted(value));
     } else if (name == "--crt") {
       line.crt = true;
     } else if (name == "--calc") {
@@ -115,7 +115,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (!takeValue()) continue;
       line.simulated = true;
       if (!ParseOsVersion(value, line.headless.os))
-        fail("--os-version takes a version such as 6.22, not " + platform::Quoted(value));
+        fail("--os-version takes a version such as 6.22, not " + host::Quoted(value));
     } else if (name == "--display") {
       if (!takeValue()) continue;
       line.simulated = true;
@@ -124,7 +124,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       } else if (value == "mono") {
         line.headless.displayCode = platform::kDisplayVgaMono;
       } else {
-        fail("--display takes colour or mono, not " + platform::Quoted(value));
+        fail("--display takes colour or mono, not " + host::Quoted(value));
       }
     } else if (name == "--free-clusters") {
       if (!takeValue()) continue;
@@ -132,10 +132,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       std::uint64_t n = 0;
       auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
       if (ec != std::errc() || end != value.data() + value.size())
-        fail("--free-clusters takes a whole number, not " + platform::Quoted(value));
+        fail("--free-clusters takes a whole number, not " + host::Quoted(value));
       line.headless.freeClusters = n;
     } else {
-      fail("unknown option " + platform::Quoted(arg));
+      fail("unknown option " + host::Quoted(arg));
     }
   }
   if (line.simulated && (line.mode == Mode::Terminal || line.mode == Mode::Window))

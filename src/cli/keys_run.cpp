@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/own_code.h"
 #include "platform/dump.h"
 #include "platform/headless.h"
 #include "shell/run.h"
@@ -19,7 +20,7 @@ int RunKeys(const CommandLine& line, platform::StandInRule standIns, PictureWrit
   }
   platform::HeadlessMachine machine(line.headless, std::move(parsed.events));
   std::vector<std::string_view> parameters(line.positional.begin(), line.positional.end());
-  const int status = shell::RunProgram(machine, parameters);
+  const int status = shell::RunProgram(machine, parameters, kOwnCode);
   const platform::VideoState& shown = machine.snapshotTaken ? machine.snapshot : machine.video;
   // A picture replaces the text dump unless one was asked for as well.
   if (line.png.empty() || line.dumpGiven) {

@@ -9,12 +9,13 @@
 #include "cli/glyph_choice.h"
 #include "cli/keys_run.h"
 #include "cli/manual.h"
+#include "cli/own_code.h"
 #include "cli/usage.h"
 #ifdef LOGARIX_HAVE_PAGE
 #include "cli/page_run.h"
 #endif
 #ifdef LOGARIX_HAVE_TERMINAL
-#include "platform/terminal/terminal_machine.h"
+#include "frontends/terminal/terminal_machine.h"
 #endif
 #include "shell/exit_handler.h"
 #include "shell/integrity.h"
@@ -27,7 +28,7 @@ namespace {
 // The paths without a screen make the start-up's check of the executable
 // themselves and say what it found on standard error.
 bool ExecutableChecked() {
-  if (shell::ExecutableUnchanged()) return true;
+  if (shell::ExecutableUnchanged(kOwnCode)) return true;
   std::fprintf(stderr, "logarix: %.*s %.*s\n", static_cast<int>(shell::FatalMessages[1].size()),
                shell::FatalMessages[1].data(), static_cast<int>(shell::FatalMessages[2].size()),
                shell::FatalMessages[2].data());
@@ -68,13 +69,12 @@ int Main(int argc, const char* const* argv, PixelRunner runPixels) {
 #if defined(LOGARIX_HAVE_PAGE)
       RunPage(line);
 #elif defined(LOGARIX_HAVE_TERMINAL)
-      platform::terminal::TerminalOptions options =
-          platform::terminal::TerminalOptionsFromEnvironment();
+      terminal::TerminalOptions options = terminal::TerminalOptionsFromEnvironment();
       options.standIns = TerminalStandIns();
-      platform::terminal::TerminalMachine machine(options);
+      terminal::TerminalMachine machine(options);
       const std::vector<std::string_view> parameters(line.positional.begin(),
                                                      line.positional.end());
-      const int status = shell::RunProgram(machine, parameters);
+      const int status = shell::RunProgram(machine, parameters, kOwnCode);
       // Ended by SIGTERM or SIGHUP: the status a shell gives a process the
       // signal ended.
       return machine.endingSignal() != 0 ? 128 + machine.endingSignal() : status;

@@ -3,7 +3,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/web/web_machine.h"
+#include "cli/own_code.h"
+#include "frontends/web/web_machine.h"
 #include "shell/run.h"
 
 namespace logarix::cli {
@@ -11,10 +12,10 @@ namespace logarix::cli {
 // After Alt X the page says that the program has ended and a key starts it
 // again; a final screen with a message has had its key already.
 void RunPage(const CommandLine& line) {
-  platform::web::WebMachine machine;
+  web::WebMachine machine;
   const std::vector<std::string_view> parameters(line.positional.begin(), line.positional.end());
   for (;;) {
-    if (shell::RunProgram(machine, parameters) == 0) machine.awaitRestart();
+    if (shell::RunProgram(machine, parameters, kOwnCode) == 0) machine.awaitRestart();
   }
 }
 

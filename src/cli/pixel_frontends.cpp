@@ -6,8 +6,8 @@
 #include "cli/glyph_choice.h"
 #include "cli/keys_run.h"
 #ifdef LOGARIX_HAVE_PNG
-#include "platform/pixels/png_file.h"
-#include "platform/quoted.h"
+#include "frontends/pixels/png_file.h"
+#include "host/quoted.h"
 #endif
 #ifdef LOGARIX_HAVE_WINDOW
 #include "cli/window_run.h"
@@ -20,11 +20,10 @@ namespace {
 // visible half, with the border around it.
 bool WritePicture(const std::string& path, const platform::VideoState& shown) {
 #ifdef LOGARIX_HAVE_PNG
-  namespace pixels = platform::pixels;
   const std::string failure = pixels::WritePng(
       path, pixels::RasterisePage(shown, pixels::kRomFont, {}, pixels::kBorderPixels));
   if (failure.empty()) return true;
-  std::fprintf(stderr, "logarix: --png: cannot write %s: %s\n", platform::Quoted(path).c_str(),
+  std::fprintf(stderr, "logarix: --png: cannot write %s: %s\n", host::Quoted(path).c_str(),
                failure.c_str());
 #else
   (void)path;

@@ -1,5 +1,5 @@
 #include "cli/pixel_program.h"
-#include "platform/quoted.h"
+#include "host/quoted.h"
 
 #include <limits.h>
 #include <unistd.h>
@@ -49,8 +49,8 @@ int RunPixelProgram(const CommandLine& line, const char* const* argv) {
     if (errno != ENOENT) failure = errno;
   }
   std::fprintf(stderr, "logarix: %s: cannot run the pixel program %s: %s\n",
-               line.mode == Mode::Window ? "--window" : "--png",
-               platform::Printable(places[1]).c_str(), std::strerror(failure));
+               line.mode == Mode::Window ? "--window" : "--png", host::Printable(places[1]).c_str(),
+               std::strerror(failure));
   // As when a window cannot be opened, or a picture cannot be written.
   return line.mode == Mode::Window ? kNoDisplayStatus : kPictureFailedStatus;
 }

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "cli/shortest_text_tables.h"
-#include "platform/bit_cast.h"
+#include "x87/bit_cast.h"
 
 namespace logarix::cli {
 namespace {
@@ -153,7 +153,7 @@ void WriteDigits(std::uint64_t v, int length, char* end) {
 }  // namespace
 
 char* WriteShortest(char* out, double value) {
-  const auto bits = platform::BitCast<std::uint64_t>(value);
+  const auto bits = x87::BitCast<std::uint64_t>(value);
   if (bits >> 63) *out++ = '-';
   const std::uint64_t ieeeMantissa = bits & ((std::uint64_t{1} << kMantissaBits) - 1);
   const int ieeeExponent = static_cast<int>((bits >> kMantissaBits) & 0x7FF);

@@ -4,8 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/quoted.h"
-#include "platform/window/window_machine.h"
+#include "cli/own_code.h"
+#include "frontends/window/window_machine.h"
+#include "host/quoted.h"
 #include "shell/run.h"
 
 namespace logarix::cli {
@@ -15,14 +16,14 @@ namespace logarix::cli {
 constexpr int kNoDisplayStatus = 4;
 
 int RunWindow(const CommandLine& line) {
-  platform::window::WindowMachine machine({line.scale, line.crt});
+  window::WindowMachine machine({line.scale, line.crt});
   if (!machine.open()) {
     std::fprintf(stderr, "logarix: --window: cannot open a window: %s\n",
-                 platform::Printable(machine.failure()).c_str());
+                 host::Printable(machine.failure()).c_str());
     return kNoDisplayStatus;
   }
   const std::vector<std::string_view> parameters(line.positional.begin(), line.positional.end());
-  return shell::RunProgram(machine, parameters);
+  return shell::RunProgram(machine, parameters, kOwnCode);
 }
 
 }  // namespace logarix::cli

@@ -8,8 +8,8 @@
 
 #include "conversions/catalogue.h"
 #include "conversions/power.h"
-#include "platform/bit_cast.h"
-#include "platform/float_traps.h"
+#include "x87/bit_cast.h"
+#include "x87/float_traps.h"
 
 namespace logarix::conversions {
 namespace {
@@ -50,7 +50,7 @@ constexpr double kScaledLimit = 1e37;
 // |x| x 10^scale rounded half away from zero to an integer; scale 0..31,
 // and the caller keeps the result below 2^126.
 Wide ScaledMagnitude(double x, int scale) {
-  const auto bits = platform::BitCast<std::uint64_t>(x);
+  const auto bits = x87::BitCast<std::uint64_t>(x);
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
   int exponent = -1074;
@@ -105,7 +105,7 @@ int DecimalExponent(double v) {
   // The first guess from the binary exponent q, floor(q log10 2) exactly in
   // this range (1233 / 4096 being close to log10 2): the exponent or one
   // less, both of which settle to it.
-  const int q = static_cast<int>(platform::BitCast<std::uint64_t>(magnitude) >> 52) - 1023;
+  const int q = static_cast<int>(x87::BitCast<std::uint64_t>(magnitude) >> 52) - 1023;
   const int e = SettledExponent(magnitude, (q * 1233) >> 12);
   // Just below a power of ten log10 may round up to it, and from that guess
   // the digits settle one exponent higher: there the logarithm's guess
@@ -146,7 +146,7 @@ ValueText ScientificText(double value) {
     // No halves can occur at four digits of such large doubles, so the C
     // library's rounding is the display's.
     char buffer[32];
-    platform::WithFloatTrapsHeld(
+    x87::WithFloatTrapsHeld(
         [&buffer, value] { return std::snprintf(buffer, sizeof buffer, "%.3E", value); });
     text.assign(buffer);
   }

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "platform/float_traps.h"
+#include "x87/float_traps.h"
 
 namespace logarix::conversions {
 namespace {
@@ -204,8 +204,8 @@ ParsedNumber ParseNumber(std::string_view text) {
   } else {
     const LibraryText library(digits, first, count, scale);
     // strtod flags overflow and underflow.
-    magnitude = platform::WithFloatTrapsHeld(
-        [&library] { return std::strtod(library.chars.data(), nullptr); });
+    magnitude =
+        x87::WithFloatTrapsHeld([&library] { return std::strtod(library.chars.data(), nullptr); });
   }
   return {negative ? -magnitude : magnitude, 0};
 }

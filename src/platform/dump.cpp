@@ -1,7 +1,7 @@
 #include "platform/dump.h"
 
+#include "host/json.h"
 #include "platform/cp437.h"
-#include "platform/json.h"
 
 namespace logarix::platform {
 namespace {
@@ -51,7 +51,8 @@ std::string DumpText(const VideoState& video, StandInRule standIns) {
 
 std::string DumpJson(const VideoState& video, unsigned beeps, StandInRule standIns) {
   std::string out = "{";
-  AppendRows(out, "text", [&](int row) { AppendJsonString(out, RowText(video, row, standIns)); });
+  AppendRows(out, "text",
+             [&](int row) { host::AppendJsonString(out, RowText(video, row, standIns)); });
   out += ",\n ";
   AppendRows(out, "chars", [&](int row) { AppendRowBytes(out, video, row, 0); });
   out += ",\n ";

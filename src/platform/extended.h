@@ -15,9 +15,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/float_traps.h"
 #include "platform/program_end.h"
-#include "platform/soft_x87.h"
+#include "x87/float_traps.h"
+#include "x87/long_double.h"
+#include "x87/soft_x87.h"
 
 #if !defined(LOGARIX_SOFT_X87) && !(defined(__x86_64__) || defined(__i386__))
 #define LOGARIX_SOFT_X87 1
@@ -202,30 +203,19 @@ inline int Truncated(Extended x) {
 
 using Extended = long double;
 
-// The ten bytes of the hardware's register as the software unit holds them,
-// and back.
-inline x87::Float80 Register(Extended x) {
-  x87::Float80 f;
-  std::memcpy(&f.significand, &x, sizeof f.significand);
-  std::memcpy(&f.signExponent, reinterpret_cast<const char*>(&x) + sizeof f.significand,
-              sizeof f.signExponent);
-  return f;
-}
-
-// Only the ten bytes of the value are written: a store of the whole before
-// them would hold up the load that follows.
-inline Extended FromRegister(x87::Float80 f) {
-  Extended x;
-  std::memcpy(&x, &f.significand, sizeof f.significand);
-  std::memcpy(reinterpret_cast<char*>(&x) + sizeof f.significand, &f.signExponent,
-              sizeof f.signExponent);
-  return x;
-}
-
 // The library's logarithm and exponential with their transcendental steps in
 // software (see above); the arithmetic around them is the hardware's.
-Extended Ln(Extended x);
-Extended Exp(Extended x);
+inline Extended Ln(Extended x) {
+  const Extended result = x87::HardwareLog(x);
+  CheckSoftFloat();
+  return result;
+}
+
+inline Extended Exp(Extended x) {
+  const Extended result = x87::HardwareExp(x);
+  CheckSoftFloat();
+  return result;
+}
 
 inline Extended Sqrt(Extended x) {
   return std::sqrt(x);
@@ -241,7 +231,7 @@ inline bool IsInfinite(Extended x) {
 
 inline double Stored(Extended x) {
   const auto result = static_cast<double>(x);
-  RaisePendingFloatFault();  // an overflowing store traps here, not at a later instruction
+  x87::RaisePendingFloatFault();  // an overflowing store traps here, not at a later instruction
   return result;
 }
 

@@ -12,7 +12,7 @@
 namespace logarix::platform {
 
 struct HeadlessOptions {
-  OsVersion os{"DOS", 6, 22};
+  host::OsVersion os{"DOS", 6, 22};
   std::uint8_t displayCode = kDisplayVgaColour;
   std::uint64_t freeClusters = 32768;
   VideoFound found{};
@@ -39,7 +39,7 @@ class HeadlessMachine final : public Machine {
   void wait(std::uint32_t microseconds) override;
   void tone(unsigned frequencyHz, std::uint32_t microseconds) override;
 
-  OsVersion osVersion() override { return options_.os; }
+  host::OsVersion osVersion() override { return options_.os; }
   std::uint64_t freeClusters() override { return options_.freeClusters; }
 
   // What the run left behind.

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "host/quoted.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
-#include "platform/quoted.h"
 
 namespace logarix::platform {
 namespace {
@@ -106,7 +106,7 @@ ParsedScript ParseKeyScript(std::string_view script) {
           found = &key;
       }
       if (!found) {
-        parsed.error = "unknown key name " + Quoted(script.substr(i, close - i + 1));
+        parsed.error = "unknown key name " + host::Quoted(script.substr(i, close - i + 1));
         return parsed;
       }
       parsed.events.push_back(found->event);

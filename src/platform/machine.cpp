@@ -14,8 +14,8 @@ void Machine::enterTextMode() {
   video.userGlyphs.reset();
 }
 
-FileOutcome Machine::writeFile(std::string_view name, std::span<const char> contents) {
-  return ReplaceFile(name, contents);
+host::FileOutcome Machine::writeFile(std::string_view name, std::span<const char> contents) {
+  return host::ReplaceFile(name, contents);
 }
 
 }  // namespace logarix::platform

@@ -11,7 +11,8 @@
 #include <span>
 #include <string_view>
 
-#include "platform/files.h"
+#include "host/files.h"
+#include "host/host.h"
 
 namespace logarix::platform {
 
@@ -100,13 +101,6 @@ inline constexpr std::uint8_t kExtLeftCtrl = 0x01, kExtLeftAlt = 0x02, kExtRight
                               kExtRightAlt = 0x08, kExtScrollLock = 0x10, kExtNumLock = 0x20,
                               kExtCapsLock = 0x40, kExtSysRq = 0x80;
 
-// The host system as the program reports it: a name (DOS, Linux) and version.
-struct OsVersion {
-  std::string_view name;  // static storage
-  std::uint8_t major = 0;
-  std::uint8_t minor = 0;
-};
-
 // The display combination code of a VGA with an analogue colour monitor.
 inline constexpr std::uint8_t kDisplayVgaColour = 0x08;
 inline constexpr std::uint8_t kDisplayVgaMono = 0x07;
@@ -153,13 +147,13 @@ class Machine {
   virtual void tone(unsigned frequencyHz, std::uint32_t microseconds) = 0;
 
   // System services.
-  virtual OsVersion osVersion() = 0;
+  virtual host::OsVersion osVersion() = 0;
   virtual std::uint64_t freeClusters() = 0;  // of the current directory's file system
 
   // A text file created, written and closed in the current directory, in
   // one go: ReplaceFile's, unless the frontend keeps files elsewhere (the
   // browser offers them as downloads).
-  virtual FileOutcome writeFile(std::string_view name, std::span<const char> contents);
+  virtual host::FileOutcome writeFile(std::string_view name, std::span<const char> contents);
 };
 
 // The machine the program is running on: set by a MachineInUse for exactly

@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "platform/extended.h"
-#include "platform/float_traps.h"
 #include "platform/guarded_body.h"
+#include "x87/float_traps.h"
 
 #if defined(__linux__)
 extern "C" char __executable_start;
@@ -115,7 +115,7 @@ void RouteFaults() {
 // The traps as the run found them.
 void LeaveGuardedRun(bool trapsFound) {
   runIsGuarded = 0;
-  if (!trapsFound) DisableFloatTraps();
+  if (!trapsFound) x87::DisableFloatTraps();
 }
 
 }  // namespace
@@ -161,17 +161,17 @@ void UnregisterEmergencyRestore(EmergencyRestore restore, void* context) {
 
 ExitState RunGuarded(void (*body)()) {
   RouteFaults();
-  const bool trapsFound = FloatTrapsEnabled();
+  const bool trapsFound = x87::FloatTrapsEnabled();
   // The signal mask is not saved with the jump buffer, which would cost a
   // system call a run: the handler blocks nothing, so the jump back leaves
   // the mask as the fault found it.
   if (sigsetjmp(guardedRun, 0) != 0) {
     runIsGuarded = 0;
-    ResetFloatTraps(trapsFound);
+    x87::ResetFloatTraps(trapsFound);
     return faultState;
   }
   runIsGuarded = 1;
-  EnableFloatTraps();
+  x87::EnableFloatTraps();
   return RunBodyToItsEnd(body, LeaveGuardedRun, trapsFound);
 }
 

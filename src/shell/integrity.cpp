@@ -7,12 +7,6 @@
 
 #include "shell/integrity_image.h"
 
-#if defined(__EMSCRIPTEN__)
-#include <span>
-
-#include "platform/web/own_code.h"
-#endif
-
 namespace logarix::shell {
 
 #if defined(__ELF__)
@@ -50,7 +44,7 @@ bool FileUnchanged(const char* path) {
 }
 
 // The running file itself, even when its name has since been replaced.
-bool ExecutableUnchanged() {
+bool ExecutableUnchanged(OwnCodeSource) {
   return FileUnchanged("/proc/self/exe");
 }
 
@@ -71,14 +65,11 @@ namespace {
 
 }  // namespace
 
-// No files: the page's own code is what there is to check.
-bool FileUnchanged(const char*) {
-  return ExecutableUnchanged();
-}
-
-bool ExecutableUnchanged() {
-  if (kStamp.type != kStampNoteType) return false;
-  const std::span<const unsigned char> code = platform::OwnCode();
+// No executable files (and no FileUnchanged): the code the page carries
+// is what there is to check.
+bool ExecutableUnchanged(OwnCodeSource ownCode) {
+  if (kStamp.type != kStampNoteType || ownCode == nullptr) return false;
+  const std::span<const unsigned char> code = ownCode();
   const auto layout = ReadCodeLayout(code.data(), code.size());
   return layout && StoredChecksum(code.data(), *layout) != 0 &&
          ImageChecksum(code.data(), *layout) == StoredChecksum(code.data(), *layout);
@@ -89,7 +80,7 @@ bool ExecutableUnchanged() {
 bool FileUnchanged(const char*) {
   return true;
 }
-bool ExecutableUnchanged() {
+bool ExecutableUnchanged(OwnCodeSource) {
   return true;
 }
 #endif

@@ -2,12 +2,21 @@
 // The executable's check of its own file against the checksum stamped into
 // it by the build.
 
+#include <span>
+
 namespace logarix::shell {
 
-// The file at path is an executable whose covered bytes match its stamp.
+// The program's code where it has no executable file of its own (the
+// browser page, the node module): what the frontend that carries it hands
+// over, empty when it cannot say.
+using OwnCodeSource = std::span<const unsigned char> (*)();
+
+// The file at path is an executable whose covered bytes match its stamp
+// (where programs are files).
 bool FileUnchanged(const char* path);
 
-// The same for the running program's own file.
-bool ExecutableUnchanged();
+// The same for the running program: its own file, or the code ownCode
+// gives where the program has no file.
+bool ExecutableUnchanged(OwnCodeSource ownCode);
 
 }  // namespace logarix::shell

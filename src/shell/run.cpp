@@ -35,10 +35,12 @@ platform::ExitState RunUntilEnd() {
 
 }  // namespace
 
-int RunProgram(platform::Machine& machine, std::span<const std::string_view> parameters) {
+int RunProgram(platform::Machine& machine, std::span<const std::string_view> parameters,
+               OwnCodeSource ownCode) {
   const platform::MachineInUse inUse(machine);
   ResetProgramState();
   StartUpData.Parameters = parameters;
+  StartUpData.OwnCode = ownCode;
   return ExitHandler(RunUntilEnd());
 }
 

@@ -5,14 +5,17 @@
 #include <string_view>
 
 #include "platform/machine.h"
+#include "shell/integrity.h"
 
 namespace logarix::shell {
 
 // Puts every subsystem's state back to how a fresh process starts.
 void ResetProgramState();
 
-// Runs the program; parameters are the colour arguments. Returns the exit
-// status.
-int RunProgram(platform::Machine& machine, std::span<const std::string_view> parameters);
+// Runs the program; parameters are the colour arguments, ownCode what the
+// integrity check reads where the program has no file (null elsewhere).
+// Returns the exit status.
+int RunProgram(platform::Machine& machine, std::span<const std::string_view> parameters,
+               OwnCodeSource ownCode);
 
 }  // namespace logarix::shell

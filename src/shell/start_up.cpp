@@ -130,7 +130,7 @@ void StartUp() {
   s.ExitFont = found.rows - 1 >= 40 ? kExitFont8x8 : kExitFont8x16;
   machine.enterTextMode();
   s.ActiveDisplayCode = machine.displayCode();
-  const platform::OsVersion os = machine.osVersion();
+  const host::OsVersion os = machine.osVersion();
   s.OsName = os.name;
   s.OsMajor = os.major;
   s.OsMinor = os.minor;
@@ -140,7 +140,7 @@ void StartUp() {
 
   if (s.OsMajor < 4) platform::EndProgram({kExitOldDos});
   if (s.ActiveDisplayCode != platform::kDisplayVgaColour) platform::EndProgram({kExitNoVgaColour});
-  if (!ExecutableUnchanged()) platform::EndProgram({kExitIntegrity});
+  if (!ExecutableUnchanged(s.OwnCode)) platform::EndProgram({kExitIntegrity});
 
   ReadColourArguments();
   if (!help::BuildHelpDocument()) platform::EndProgram(platform::FaultHere(kFaultNoMemory));

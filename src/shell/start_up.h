@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "screen/short_text.h"
+#include "shell/integrity.h"
 
 namespace logarix::shell {
 
@@ -22,6 +23,7 @@ struct StartUpState {
   screen::ShortText<3> OsMinorText;
   bool HelpAllocated = false;                    // the exit handler must release the help document
   std::span<const std::string_view> Parameters;  // the colour arguments, -- options taken out
+  OwnCodeSource OwnCode = nullptr;               // the code to check where there is no file
 };
 
 inline StartUpState StartUpData;

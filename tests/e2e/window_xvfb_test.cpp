@@ -10,21 +10,19 @@
 #include <vector>
 
 #include "e2e/xvfb_session.h"
-#include "platform/host.h"
-#include "platform/pixels/raster.h"
+#include "frontends/pixels/raster.h"
+#include "host/host.h"
 #include "support/run_script.h"
 #include "window/beep_analysis.h"
 
 namespace logarix::e2e {
 namespace {
 
-namespace pixels = platform::pixels;
-
 // The page a headless run of script leaves, as the window shows it at scale
 // 1: the host's system on the title line, as the window reports it.
 pixels::Picture Expected(std::string_view script, pixels::BlinkPhase phase = {}) {
   platform::HeadlessOptions options;
-  options.os = platform::HostOsVersion();
+  options.os = host::HostOsVersion();
   const auto run = testing::RunScript(script, {}, options);
   return pixels::RasterisePage(run->screen(), pixels::kRomFont, phase, pixels::kBorderPixels);
 }

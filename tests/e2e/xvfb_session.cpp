@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "e2e/tmux_session.h"
-#include "platform/pixels/png_file.h"
+#include "frontends/pixels/png_file.h"
 
 // Last: Xlib's macros would clash with the names of the headers above.
 #include <X11/Xlib.h>
@@ -188,8 +188,8 @@ void XvfbSession::closeWindow() {
   XSync(x_, False);
 }
 
-platform::pixels::Picture XvfbSession::screenshot() {
-  platform::pixels::Picture picture;
+pixels::Picture XvfbSession::screenshot() {
+  pixels::Picture picture;
   XWindowAttributes attributes{};
   if (!XGetWindowAttributes(x_, window_, &attributes) || attributes.map_state != IsViewable) {
     // Shown anew (SDL may remake its window for a renderer): the new one.
@@ -217,16 +217,16 @@ platform::pixels::Picture XvfbSession::screenshot() {
 bool XvfbSession::waitForPixel(int x, int y, platform::Rgb colour) {
   const auto deadline = std::chrono::steady_clock::now() + kWindowPatience;
   while (std::chrono::steady_clock::now() < deadline) {
-    const platform::pixels::Picture shot = screenshot();
+    const pixels::Picture shot = screenshot();
     if (x < shot.width && y < shot.height && shot.at(x, y) == colour) return true;
     std::this_thread::sleep_for(kPoll);
   }
   return false;
 }
 
-int XvfbSession::waitForPicture(const std::vector<platform::pixels::Picture>& pictures,
+int XvfbSession::waitForPicture(const std::vector<pixels::Picture>& pictures,
                                 const std::string& what) {
-  platform::pixels::Picture shot;
+  pixels::Picture shot;
   const auto deadline = std::chrono::steady_clock::now() + kWindowPatience;
   while (std::chrono::steady_clock::now() < deadline) {
     shot = screenshot();
@@ -238,7 +238,7 @@ int XvfbSession::waitForPicture(const std::vector<platform::pixels::Picture>& pi
   if (shot.width == 0) {
     ADD_FAILURE() << "the window never showed " << what << "; it could not be read back";
   } else {
-    platform::pixels::WritePng(file, shot);
+    pixels::WritePng(file, shot);
     ADD_FAILURE() << "the window never showed " << what << "; it showed " << file;
   }
   return -1;

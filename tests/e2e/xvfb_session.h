@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pixels/raster.h"
+#include "frontends/pixels/raster.h"
 
 struct _XDisplay;  // Xlib's, kept out of here: its macros clash with GoogleTest's names
 
@@ -41,14 +41,13 @@ class XvfbSession {
   // WM_DELETE_WINDOW, as the close button of a window manager sends it.
   void closeWindow();
 
-  platform::pixels::Picture screenshot();
+  pixels::Picture screenshot();
   // Polls the window until the pixel at x, y has the colour.
   bool waitForPixel(int x, int y, platform::Rgb colour);
   // Polls the window until one of the pictures shows; returns its index,
   // or -1 after the patience has run out (the last screenshot is written
   // next to the test's files).
-  int waitForPicture(const std::vector<platform::pixels::Picture>& pictures,
-                     const std::string& what);
+  int waitForPicture(const std::vector<pixels::Picture>& pictures, const std::string& what);
 
  private:
   int display_ = -1;

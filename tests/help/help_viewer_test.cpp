@@ -149,7 +149,7 @@ class MarkingMachine final : public platform::Machine {
   void tone(unsigned frequency, std::uint32_t microseconds) override {
     inner_.tone(frequency, microseconds);
   }
-  platform::OsVersion osVersion() override { return inner_.osVersion(); }
+  host::OsVersion osVersion() override { return inner_.osVersion(); }
   std::uint64_t freeClusters() override { return inner_.freeClusters(); }
 
   bool markLeft = false;  // when the keys ran out
@@ -175,7 +175,7 @@ bool NothingDrawnAfterTheLastKey(std::string_view script) {
   platform::HeadlessOptions options;
   options.freeClusters = 0;  // W writes nothing here
   MarkingMachine machine(script, options);
-  shell::RunProgram(machine, {});
+  shell::RunProgram(machine, {}, nullptr);
   return machine.markLeft;
 }
 

@@ -16,8 +16,12 @@ plant() {  # file, include line
 plant screen/frame.cpp '#include "conversions/form_state.h"'
 plant help/help_export.cpp '#include "../shell/menu.h"'
 plant conversions/form.cpp '#include <cli/main.h>'
-plant platform/keys.cpp '#include "terminal/colours.h"'
-plant platform/terminal/colours.h '#include "platform/machine.h"'  # looks down: fine
+plant platform/keys.cpp '#include "../frontends/terminal/colours.h"'
+plant x87/extended.cpp '#include "platform/program_end.h"'
+plant frontends/terminal/sound.cpp '#include "screen/screen.h"'
+plant frontends/window/window_layout.cpp '#include "frontends/terminal/colours.h"'
+plant frontends/terminal/colours.h '#include "platform/machine.h"'  # looks down: fine
+plant frontends/window/square_wave.cpp '#include "frontends/pixels/raster.h"'  # shared: fine
 
 if out=$(check); then
   echo "FAIL: the planted includes pass"
@@ -25,13 +29,16 @@ if out=$(check); then
 fi
 status=0
 for expected in \
-  'screen/frame.cpp:[0-9]+: includes conversions/form_state.h: conversions is above screen' \
-  'help/help_export.cpp:[0-9]+: includes shell/menu.h: shell is above help' \
-  'conversions/form.cpp:[0-9]+: includes cli/main.h: cli is above conversions' \
-  'platform/keys.cpp:[0-9]+: includes platform/terminal/colours.h: a frontend, in the machine itself'; do
+  'screen/frame.cpp:[0-9]+: includes conversions/form_state.h: conversions is not below screen' \
+  'help/help_export.cpp:[0-9]+: includes shell/menu.h: shell is not below help' \
+  'conversions/form.cpp:[0-9]+: includes cli/main.h: cli is not below conversions' \
+  'platform/keys.cpp:[0-9]+: includes frontends/terminal/colours.h: frontends is not below platform' \
+  'x87/extended.cpp:[0-9]+: includes platform/program_end.h: platform is not below x87' \
+  'frontends/terminal/sound.cpp:[0-9]+: includes screen/screen.h: screen is not below frontends' \
+  'frontends/window/window_layout.cpp:[0-9]+: includes frontends/terminal/colours.h: the terminal frontend, in the window frontend'; do
   grep -Eq "^$expected\$" <<<"$out" || { echo "FAIL: not listed: $expected"; status=1; }
 done
-if grep -q '^platform/terminal/colours.h:' <<<"$out"; then
+if grep -Eq '^frontends/(terminal/colours.h|window/square_wave.cpp):' <<<"$out"; then
   echo "FAIL: a downward include listed"
   status=1
 fi

@@ -9,34 +9,35 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/pixels/png_file.h"
-#include "platform/pixels/raster.h"
+#include "frontends/pixels/png_file.h"
+#include "frontends/pixels/raster.h"
 #include "support/process.h"
 #include "support/run_script.h"
 
-namespace logarix::platform::pixels {
+namespace logarix::pixels {
 namespace {
 
 using testing::RunScript;
 
-constexpr Rgb kWhite{0xFF, 0xFF, 0xFF};
-constexpr Rgb kYellow{0xFF, 0xFF, 0x55};     // palette register 14
-constexpr Rgb kOrange{0xFF, 0xAA, 0x00};     // register 13 = 26h
-constexpr Rgb kMenuGreen{0x55, 0xAA, 0x55};  // register 2 = 2Ah, the default menu colour
+constexpr platform::Rgb kWhite{0xFF, 0xFF, 0xFF};
+constexpr platform::Rgb kYellow{0xFF, 0xFF, 0x55};     // palette register 14
+constexpr platform::Rgb kOrange{0xFF, 0xAA, 0x00};     // register 13 = 26h
+constexpr platform::Rgb kMenuGreen{0x55, 0xAA, 0x55};  // register 2 = 2Ah, the default menu colour
 
 Picture Screen(std::string_view script) {
   return RasterisePage(RunScript(script)->screen(), kRomFont, {}, kBorderPixels);
 }
 
 // 1-based screen column and row, 0-based dot (0-8) and scan line.
-Rgb Dot(const Picture& picture, int column, int row, int dot, int line) {
+platform::Rgb Dot(const Picture& picture, int column, int row, int dot, int line) {
   return picture.at(kBorderPixels + (column - 1) * kCellWidth + dot,
                     kBorderPixels + (row - 1) * kCellHeight + line);
 }
 
 // The dots from column first, dot 0, to column last, dot 8, on one scan
 // line: '#' where they are ink, '.' elsewhere.
-std::string DotRun(const Picture& picture, int first, int last, int row, int line, Rgb ink) {
+std::string DotRun(const Picture& picture, int first, int last, int row, int line,
+                   platform::Rgb ink) {
   std::string dots;
   for (int column = first; column <= last; ++column)
     for (int dot = 0; dot < kCellWidth; ++dot)
@@ -142,4 +143,4 @@ TEST(Pictures, TheProgramWritesTheScreenWithPng) {
 }
 
 }  // namespace
-}  // namespace logarix::platform::pixels
+}  // namespace logarix::pixels

@@ -2,43 +2,44 @@
 // dot column, glyph sources, the cursor, blinking and the border.
 #include <gtest/gtest.h>
 
-#include "platform/pixels/raster.h"
+#include "frontends/pixels/raster.h"
 
-namespace logarix::platform::pixels {
+namespace logarix::pixels {
 namespace {
 
-constexpr Rgb kBlack{0x00, 0x00, 0x00};
-constexpr Rgb kWhite{0xFF, 0xFF, 0xFF};
+constexpr platform::Rgb kBlack{0x00, 0x00, 0x00};
+constexpr platform::Rgb kWhite{0xFF, 0xFF, 0xFF};
 
 // A font in which code n draws the byte n on every scan line, so that each
 // glyph is told apart by its dots.
 FontBitmaps StripedFont() {
   FontBitmaps font{};
   for (int code = 0; code < 256; ++code)
-    for (int line = 0; line < kGlyphBytes; ++line)
-      font[code * kGlyphBytes + line] = static_cast<std::uint8_t>(code);
+    for (int line = 0; line < platform::kGlyphBytes; ++line)
+      font[code * platform::kGlyphBytes + line] = static_cast<std::uint8_t>(code);
   return font;
 }
 
 // A blank page: spaces on attribute 07h, the mode-3 palette, no cursor.
-VideoState BlankScreen() {
-  VideoState video;
-  for (int i = 0; i < kPageBytes; i += 2) {
+platform::VideoState BlankScreen() {
+  platform::VideoState video;
+  for (int i = 0; i < platform::kPageBytes; i += 2) {
     video.page[i] = ' ';
     video.page[i + 1] = 0x07;
   }
-  video.palette = kDefaultPalette;
-  video.cursor.startLine = kCursorHiddenBit;
+  video.palette = platform::kDefaultPalette;
+  video.cursor.startLine = platform::kCursorHiddenBit;
   return video;
 }
 
-void Put(VideoState& video, int column, int row, std::uint8_t code, std::uint8_t attr) {
-  video.page[2 * (row * kScreenColumns + column)] = code;
-  video.page[2 * (row * kScreenColumns + column) + 1] = attr;
+void Put(platform::VideoState& video, int column, int row, std::uint8_t code, std::uint8_t attr) {
+  video.page[2 * (row * platform::kScreenColumns + column)] = code;
+  video.page[2 * (row * platform::kScreenColumns + column) + 1] = attr;
 }
 
 // The nine dots of a cell's scan line, 1 where the pixel is the colour ink.
-std::string Dots(const Picture& picture, int column, int row, int line, Rgb ink, int border = 0) {
+std::string Dots(const Picture& picture, int column, int row, int line, platform::Rgb ink,
+                 int border = 0) {
   std::string dots;
   for (int x = 0; x < kCellWidth; ++x)
     dots += picture.at(border + column * kCellWidth + x, border + row * kCellHeight + line) == ink
@@ -48,7 +49,7 @@ std::string Dots(const Picture& picture, int column, int row, int line, Rgb ink,
 }
 
 TEST(Raster, PaletteRegistersGiveTheColoursInFourLevels) {
-  VideoState video = BlankScreen();
+  platform::VideoState video = BlankScreen();
   Put(video, 0, 0, 0xFF, 0x1E);  // dots of every column: foreground
   Put(video, 1, 0, 0x00, 0x1E);  // no dots: background
   Put(video, 2, 0, 0xFF, 0x07);
@@ -57,15 +58,15 @@ TEST(Raster, PaletteRegistersGiveTheColoursInFourLevels) {
   const Picture picture = RasterisePage(video, StripedFont());
   EXPECT_EQ(picture.width, 720);
   EXPECT_EQ(picture.height, 400);
-  EXPECT_EQ(picture.at(3, 5), (Rgb{0x00, 0x55, 0xAA}));          // register 14 = 11h
-  EXPECT_EQ(picture.at(9 + 3, 5), (Rgb{0xFF, 0xAA, 0x00}));      // register 1 = 26h
-  EXPECT_EQ(picture.at(2 * 9 + 3, 5), (Rgb{0xAA, 0xAA, 0xAA}));  // register 7 = 07h
-  EXPECT_EQ(picture.at(719, 399), kBlack);                       // register 0 = 00h
+  EXPECT_EQ(picture.at(3, 5), (platform::Rgb{0x00, 0x55, 0xAA}));          // register 14 = 11h
+  EXPECT_EQ(picture.at(9 + 3, 5), (platform::Rgb{0xFF, 0xAA, 0x00}));      // register 1 = 26h
+  EXPECT_EQ(picture.at(2 * 9 + 3, 5), (platform::Rgb{0xAA, 0xAA, 0xAA}));  // register 7 = 07h
+  EXPECT_EQ(picture.at(719, 399), kBlack);                                 // register 0 = 00h
 }
 
 TEST(Raster, TheNinthColumnRepeatsTheEighthOnlyForCodesC0hToDFh) {
   // In the striped font codes with bit 0 set ink their eighth dot.
-  VideoState video = BlankScreen();
+  platform::VideoState video = BlankScreen();
   const std::uint8_t codes[] = {0xBF, 0xC0, 0xC1, 0xDF, 0xE1, 0x01, 0xFF};
   for (int i = 0; i < 7; ++i) Put(video, i, 3, codes[i], 0x0F);
   const Picture picture = RasterisePage(video, StripedFont());
@@ -79,8 +80,8 @@ TEST(Raster, TheNinthColumnRepeatsTheEighthOnlyForCodesC0hToDFh) {
 }
 
 TEST(Raster, LoadedGlyphsComeFromTheMachinesFontTheRestFromTheRom) {
-  VideoState video = BlankScreen();
-  video.font[0x41 * kGlyphBytes + 4] = 0x81;
+  platform::VideoState video = BlankScreen();
+  video.font[0x41 * platform::kGlyphBytes + 4] = 0x81;
   video.userGlyphs.set(0x41);
   Put(video, 0, 0, 0x41, 0x0F);
   Put(video, 1, 0, 0x42, 0x0F);
@@ -103,7 +104,7 @@ TEST(Raster, TheCursorCoversItsScanLinesInTheCellsForeground) {
       {12, 31, 12, 15},   // clipped to the cell
   };
   for (const Case& c : cases) {
-    VideoState video = BlankScreen();
+    platform::VideoState video = BlankScreen();
     Put(video, 5, 2, 0x00, 0x4E);
     video.palette[14] = 0x3F;
     video.cursor = {5, 2, c.start, c.end};
@@ -119,24 +120,24 @@ TEST(Raster, TheCursorCoversItsScanLinesInTheCellsForeground) {
 }
 
 TEST(Raster, BlinkingCharactersHideTheirInkInTheOffHalf) {
-  VideoState video = BlankScreen();
+  platform::VideoState video = BlankScreen();
   Put(video, 0, 0, 0xFF, 0x9F);  // blink bit, background 1, foreground 15
   const Picture on = RasterisePage(video, StripedFont(), {true, true});
   const Picture off = RasterisePage(video, StripedFont(), {true, false});
-  const Rgb blue{0x00, 0x00, 0xAA};
+  const platform::Rgb blue{0x00, 0x00, 0xAA};
   EXPECT_EQ(Dots(on, 0, 0, 0, kWhite), "111111110");
   EXPECT_EQ(Dots(on, 0, 0, 0, blue), "000000001");
   EXPECT_EQ(Dots(off, 0, 0, 0, blue), "111111111");
 }
 
 TEST(Raster, TheBorderSurroundsThePageInItsColour) {
-  VideoState video = BlankScreen();
+  platform::VideoState video = BlankScreen();
   video.border = 0x11;
   Put(video, 0, 0, 0xFF, 0x0F);
   const Picture picture = RasterisePage(video, StripedFont(), {}, 8);
   ASSERT_EQ(picture.width, 736);
   ASSERT_EQ(picture.height, 416);
-  const Rgb border{0x00, 0x55, 0xAA};
+  const platform::Rgb border{0x00, 0x55, 0xAA};
   for (int x = 0; x < 736; ++x) {
     EXPECT_EQ(picture.at(x, 0), border);
     EXPECT_EQ(picture.at(x, 7), border);
@@ -176,4 +177,4 @@ TEST(Raster, TheCursorBlinksEveryEightFramesAndCharactersEverySixteen) {
 }
 
 }  // namespace
-}  // namespace logarix::platform::pixels
+}  // namespace logarix::pixels

@@ -2,9 +2,9 @@
 // glyph of its Unicode character.
 #include <gtest/gtest.h>
 
-#include "platform/pixels/rom_font.h"
+#include "frontends/pixels/rom_font.h"
 
-namespace logarix::platform::pixels {
+namespace logarix::pixels {
 namespace {
 
 TEST(RomFont, EachCodeHoldsUnifontsGlyphOfItsCharacter) {
@@ -32,4 +32,4 @@ TEST(RomFont, EachCodeHoldsUnifontsGlyphOfItsCharacter) {
 }
 
 }  // namespace
-}  // namespace logarix::platform::pixels
+}  // namespace logarix::pixels

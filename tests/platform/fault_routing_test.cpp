@@ -6,8 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/float_traps.h"
+#include "platform/extended.h"
 #include "platform/program_end.h"
+#include "x87/float_traps.h"
 
 namespace logarix::platform {
 namespace {
@@ -35,10 +36,10 @@ __attribute__((no_sanitize("integer-divide-by-zero"))) void IntegerDivideByZero(
 void ExtendedStoreOverflow() {
   volatile long double big = 1e4000L;
   sink = static_cast<double>(big * 1.0L);
-  RaisePendingFloatFault();
+  x87::RaisePendingFloatFault();
 }
 void HeldTrapsDoNotFire() {
-  sink = WithFloatTrapsHeld([] { return std::log(zero) + 1.0 / zero + huge * 4.0; });
+  sink = x87::WithFloatTrapsHeld([] { return std::log(zero) + 1.0 / zero + huge * 4.0; });
 }
 void UserBreak() {
   EndProgram({kExitUserBreak});
@@ -78,14 +79,14 @@ TEST(FaultRouting, TrapsAreOffAgainAfterTheRun) {
 // The command line's batch keeps the traps on across its guarded runs: a
 // trap leaves them on, and its flag cleared so that it fires no more.
 TEST(FaultRouting, TrapsFoundOnStayOnAndQuietAfterAFault) {
-  EnableFloatTraps();
+  x87::EnableFloatTraps();
   EXPECT_EQ(RunGuarded(ExtendedStoreOverflow).code, kFaultOverflow);
-  EXPECT_TRUE(FloatTrapsEnabled());
+  EXPECT_TRUE(x87::FloatTrapsEnabled());
   volatile long double x87 = 2.0L;
   x87 = x87 * x87;  // would trap again with the overflow's flag left raised
   EXPECT_EQ(RunGuarded(DivideByZero).code, kFaultDivideByZero);
-  DisableFloatTraps();
-  EXPECT_FALSE(FloatTrapsEnabled());
+  x87::DisableFloatTraps();
+  EXPECT_FALSE(x87::FloatTrapsEnabled());
 }
 
 // Emergency restores that say who they are.
@@ -125,6 +126,26 @@ TEST(FaultRoutingDeathTest, TheSameRouteServesBeforeDuringAndAfterAGuardedRun) {
         raise(SIGSEGV);
       },
       ::testing::KilledBySignal(SIGSEGV), "^back with 216\nfirst restored\n$");
+}
+
+struct FaultCase {
+  void (*body)();
+  std::uint16_t code;
+};
+
+// The software unit's steps trap as the hardware's instructions do.
+TEST(FaultRouting, TheSoftwareStepsFaultsEndTheRunWithTheTrapsCodes) {
+  const FaultCase cases[] = {
+      {[] { (void)Ln(0); }, kFaultDivideByZero},
+      {[] { (void)Ln(-1); }, kFaultInvalidOperation},
+      {[] { (void)Exp(20000); }, kFaultOverflow},
+  };
+  for (const FaultCase& c : cases) {
+    const ExitState ended = RunGuarded(c.body);
+    EXPECT_EQ(ended.code, c.code);
+    EXPECT_TRUE(ended.hasLocation);
+  }
+  EXPECT_EQ(RunGuarded([] { (void)Ln(Exp(1)); }).code, 0);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ TEST(RunProgram, BindsItsMachineForExactlyTheRun) {
     machine.refill = [](platform::HeadlessMachine&) {
       boundDuringTheRun = platform::ActiveMachine;
     };
-    RunProgram(machine, {});
+    RunProgram(machine, {}, nullptr);
     EXPECT_EQ(boundDuringTheRun, &machine);
     EXPECT_EQ(platform::ActiveMachine, &outer);
   }
@@ -26,7 +26,7 @@ TEST(RunProgram, BindsItsMachineForExactlyTheRun) {
 
 TEST(RunProgram, LeavesNoMachineBehind) {
   platform::HeadlessMachine machine({}, {});
-  RunProgram(machine, {});
+  RunProgram(machine, {}, nullptr);
   EXPECT_EQ(platform::ActiveMachine, nullptr);
 }
 

@@ -52,7 +52,7 @@ inline std::unique_ptr<ScriptRun> RunScript(std::string_view script,
   platform::ParsedScript parsed = platform::ParseKeyScript(script);
   if (!parsed.error.empty()) throw std::invalid_argument(parsed.error);
   run->machine.resetScript(std::move(parsed.events));
-  run->status = shell::RunProgram(run->machine, parameters);
+  run->status = shell::RunProgram(run->machine, parameters, nullptr);
   return run;
 }
 

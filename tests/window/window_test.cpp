@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/window/square_wave.h"
-#include "platform/window/window_layout.h"
-#include "platform/window/window_machine.h"
+#include "frontends/window/square_wave.h"
+#include "frontends/window/window_layout.h"
+#include "frontends/window/window_machine.h"
 #include "window/beep_analysis.h"
 
-namespace logarix::platform::window {
+namespace logarix::window {
 namespace {
 
 TEST(WindowLayout, TheWindowIsThePageAndItsBorderAtAWholeScale) {
@@ -101,4 +101,4 @@ TEST(WindowMachine, WithoutADisplayThereIsNoWindowAndItSaysSo) {
 }
 
 }  // namespace
-}  // namespace logarix::platform::window
+}  // namespace logarix::window

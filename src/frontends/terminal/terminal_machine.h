@@ -1,0 +1,113 @@
+#pragma once
+// The machine users run: the program's page, keyboard and beep on the
+// terminal it was started in, and that terminal given back as it was found
+// however the program ends.
+
+#include <cstdint>
+#include <string_view>
+
+#include "frontends/terminal/key_decoder.h"
+#include "frontends/terminal/screen_writer.h"
+#include "frontends/terminal/sound.h"
+#include "frontends/terminal/terminal_modes.h"
+#include "platform/cp437.h"
+#include "platform/machine.h"
+
+namespace logarix::terminal {
+
+struct TerminalOptions {
+  int inFd = 0;  // the keyboard; when no terminal, the controlling terminal is read
+  int outFd = 1;
+  std::string_view term;                     // TERM
+  std::string_view colorTerm;                // COLORTERM
+  std::string_view escDelay;                 // ESCDELAY
+  bool inTmux = false;                       // TMUX is set
+  platform::StandInRule standIns = nullptr;  // how the program's own glyphs are shown
+};
+
+// The standard input and output, TERM, COLORTERM, ESCDELAY and TMUX; no
+// stand-ins.
+TerminalOptions TerminalOptionsFromEnvironment();
+
+// False for an empty TERM, dumb and the terminals known to have no colour.
+bool TermHasColour(std::string_view term);
+
+// False for the Linux console and GNU screen, whose alternate screen is off
+// unless its user turns it on; tmux, which may call itself screen, has one.
+bool TermHasAlternateScreen(std::string_view term, bool inTmux);
+
+// Keystrokes typed ahead: enough for a paste, so that the input is read on
+// to any user break behind it.
+inline constexpr int kTypedAheadCapacity = 16384;
+using TypedAhead = RingQueue<platform::KeyStroke, kTypedAheadCapacity>;
+
+class TerminalMachine final : public platform::Machine {
+ public:
+  explicit TerminalMachine(TerminalOptions options);
+  ~TerminalMachine() override;
+  TerminalMachine(const TerminalMachine&) = delete;
+  TerminalMachine& operator=(const TerminalMachine&) = delete;
+
+  platform::VideoFound videoFound() override;
+  void enterTextMode() override;
+  std::uint8_t displayCode() override;
+  void restoreVideo(std::uint8_t savedMode, std::uint8_t exitFont) override;
+
+  platform::KeyStroke readKey() override;
+  bool keyWaiting() override;
+  platform::ShiftState shiftState() override;
+  void waitForEvent(std::uint32_t pollMicroseconds) override;
+
+  void wait(std::uint32_t microseconds) override;
+  void tone(unsigned frequencyHz, std::uint32_t microseconds) override;
+
+  host::OsVersion osVersion() override;
+  std::uint64_t freeClusters() override;
+
+  // SIGTERM or SIGHUP when one ended the run, else 0.
+  int endingSignal() const { return endingSignal_; }
+
+ private:
+  void enterTerminal();
+  void askTerminal();
+  void useKeyboardAndUpdates();
+  void awaitAnswers();
+  void readTerminalSize();
+  void present();
+  void pump(std::int64_t timeoutMicroseconds);
+  void takeEvents();
+  void service();
+  void suspend();
+  bool ending();
+  void userBreak();
+  bool waitCutShort() const;
+  static bool KeepSounding(void* machine);
+  void writeFinalText() const;
+
+  TerminalOptions options_;
+  int openedFd_ = -1;                 // the controlling terminal, opened for the keyboard
+  bool displayable_ = false;          // a colour terminal on the output
+  bool alternateScreen_ = true;       // else the screen is cleared at the end
+  bool active_ = false;               // the terminal is in the program's modes now
+  bool asked_ = false;                // the terminal was asked what it offers
+  bool querying_ = false;             // ... and its answers are still to come
+  std::int64_t answersDue_ = 0;       // ... by then, if at all
+  bool kittyOffered_ = false;         // the answers so far: the keyboard protocol is there
+  bool synchronisedOffered_ = false;  // ... and synchronised updates
+  bool answered_ = false;             // the device attributes came back, ending the answers
+  bool answersUsed_ = false;          // ... and what they offer is in use
+  bool inputEnded_ = false;
+  bool quitAsked_ = false;  // Alt X or Ctrl-C at the notice: no key is waited for now
+  bool suspendAsked_ = false;
+  int endingSignal_ = 0;
+  TerminalModes modes_;
+  ScreenWriter writer_;
+  platform::VideoState shownVideo_;  // what the last frame was made from
+  bool shownValid_ = false;
+  KeyDecoder decoder_;
+  InputQueue decoded_;  // straight from the decoder, replies included
+  TypedAhead keys_;     // keystrokes waiting for the program
+  Sound sound_;
+};
+
+}  // namespace logarix::terminal

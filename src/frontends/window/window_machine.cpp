@@ -1,0 +1,338 @@
+#include "frontends/window/window_machine.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+#include "frontends/window/window_layout.h"
+#include "host/host.h"
+#include "platform/cp437.h"
+#include "platform/keys.h"
+
+namespace logarix::window {
+namespace {
+
+constexpr char kTitle[] = "LOGARIX";
+// Room left on the display for the window's frame and title bar.
+constexpr int kFrameAllowance = 64;
+// How long a key that types text waits for its character from the host's
+// text input before the US layout's character stands in.
+constexpr std::uint64_t kTextWaitMicroseconds = 50'000;
+constexpr std::uint64_t kTonePollMicroseconds = 2'000;
+constexpr std::uint64_t kMicrosecondsPerMillisecond = 1000;
+
+// The code page 437 code a typed Unicode character has, 0 for none; the
+// codes below 20h are control characters when typed.
+std::uint8_t Cp437Of(char32_t c) {
+  for (int code = 0x20; code < 0x100; ++code)
+    if (platform::kCp437ToUnicode[code] == c) return static_cast<std::uint8_t>(code);
+  return 0;
+}
+
+// The next character of UTF-8 text, or U+FFFD for a broken sequence.
+char32_t NextCharacter(const char*& p) {
+  const auto lead = static_cast<unsigned char>(*p++);
+  if (lead < 0x80) return lead;
+  const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+  if (more < 0) return 0xFFFD;
+  char32_t c = lead & (0x3F >> more);
+  for (int i = 0; i < more; ++i) {
+    const auto next = static_cast<unsigned char>(*p);
+    if ((next & 0xC0) != 0x80) return 0xFFFD;
+    c = c << 6 | (next & 0x3F);
+    ++p;
+  }
+  return c;
+}
+
+bool NextIsText(SDL_Event& next) {
+  return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+         next.type == SDL_TEXTINPUT;
+}
+
+void DropNextEvent() {
+  SDL_Event dropped;
+  SDL_PeepEvents(&dropped, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+}  // namespace
+
+WindowMachine::WindowMachine(WindowOptions options) : options_(options) {}
+
+WindowMachine::~WindowMachine() {
+  close();
+}
+
+bool WindowMachine::open() {
+  if (window_ != nullptr) return true;
+  SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
+  // A calculator, not a game: the desktop's compositor stays on and the
+  // screen saver may run.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // SIGINT and SIGTERM end the process as they end any other; SDL would
+  // turn them into a close of the window and an exit status of 0.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    failure_ = SDL_GetError();
+    return false;
+  }
+  videoStarted_ = true;
+  // Without a display SDL falls back on a driver that shows nothing, where
+  // nobody could see the program or type to it; unless asked for by name,
+  // that is no window.
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr && (driver == "offscreen" || driver == "dummy")) {
+    failure_ = "no display to show it on";
+    close();
+    return false;
+  }
+  int scale = options_.scale;
+  if (scale == 0) {
+    SDL_Rect usable{};
+    scale = SDL_GetDisplayUsableBounds(0, &usable) == 0
+                ? FittingScale({usable.w, usable.h - kFrameAllowance}, options_.crt)
+                : 1;
+  }
+  const Size size = WindowSize(scale, options_.crt);
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                             size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ != nullptr)
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                 pixels::kPageWidth, pixels::kPageHeight);
+  if (texture_ == nullptr) {
+    failure_ = SDL_GetError();
+    close();
+    return false;
+  }
+  const Size smallest = WindowSize(1, options_.crt);
+  SDL_SetWindowMinimumSize(window_, smallest.width, smallest.height);
+  // A CRT's picture is softened when stretched; whole multiples stay sharp.
+  SDL_SetTextureScaleMode(texture_, options_.crt ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  SDL_StartTextInput();
+  altGrLayout_ = SDL_GetKeyFromScancode(SDL_SCANCODE_RALT) == SDLK_MODE;
+  takeLocksFromHost();
+  start_ = Clock::now();
+  return true;
+}
+
+void WindowMachine::close() {
+  CloseSound(sound_);
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  videoStarted_ = false;
+}
+
+std::uint8_t WindowMachine::displayCode() {
+  return window_ != nullptr ? platform::kDisplayVgaColour : 0;
+}
+
+void WindowMachine::restoreVideo(std::uint8_t, std::uint8_t) {
+  close();
+}
+
+std::uint64_t WindowMachine::elapsedMicroseconds() const {
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count());
+}
+
+void WindowMachine::takeLocksFromHost() {
+  const SDL_Keymod mod = SDL_GetModState();
+  platform::ResetPcKeyboard(keyboard_, (mod & KMOD_CAPS) != 0, (mod & KMOD_NUM) != 0,
+                            (mod & KMOD_SCROLL) != 0);
+}
+
+// Drawn again when what the page is made from changed, the blinking
+// included, and shown when that changed a pixel.
+void WindowMachine::present() {
+  if (window_ == nullptr) return;
+  const pixels::BlinkPhase phase = pixels::BlinkPhaseAt(elapsedMicroseconds());
+  if (!exposed_ && phase == shownPhase_ && video == shownVideo_) return;
+  const bool show = exposed_ || video.border != shownVideo_.border;
+  shownVideo_ = video;
+  shownPhase_ = phase;
+  exposed_ = false;
+  pixels::RasterisePage(video, pixels::kRomFont, phase, 0, picture_);
+  if (!show && picture_ == shown_) return;
+  std::swap(picture_, shown_);
+  SDL_UpdateTexture(texture_, nullptr, shown_.rgb.data(), shown_.width * 3);
+  const platform::Rgb border = platform::RegisterRgb(video.border);
+  SDL_SetRenderDrawColor(renderer_, border.red, border.green, border.blue, SDL_ALPHA_OPAQUE);
+  SDL_RenderClear(renderer_);
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const Placement page = PlacePage({width, height}, options_.crt);
+  const SDL_Rect target{page.x, page.y, page.width, page.height};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+}
+
+void WindowMachine::queue(platform::KeyStroke key) {
+  platform::TypeAheadKey(typeAhead_, key);
+}
+
+// A key that typed text but whose character never came: the US layout's.
+void WindowMachine::settlePending() {
+  if (pending_) queue(*pending_);
+  pending_.reset();
+}
+
+void WindowMachine::typeText(const char* utf8, std::uint8_t firstScan) {
+  std::uint8_t scan = firstScan;
+  while (*utf8 != '\0') {
+    const std::uint8_t code = Cp437Of(NextCharacter(utf8));
+    if (code == 0) continue;  // no such key on the PC
+    queue({code, scan != 0 ? scan : platform::PrintableKey(static_cast<char>(code)).scanCode});
+    scan = 0;
+  }
+}
+
+void WindowMachine::keyDown(const SDL_KeyboardEvent& event) {
+  settlePending();
+  const std::optional<platform::PcKey> key = platform::PcKeyOfUsage(event.keysym.scancode);
+  if (!key) return;
+  const bool typesText = platform::TypesText(keyboard_, *key);
+  const std::optional<platform::KeyStroke> stroke =
+      platform::PressPcKey(keyboard_, *key, event.repeat != 0);
+  // SDL puts the character of a key right after the key, unless an input
+  // method composes it.
+  SDL_Event next;
+  const bool textFollows = NextIsText(next);
+  const bool altGr =
+      altGrLayout_ && (keyboard_.held.extendedFlags & platform::kExtRightAlt) && textFollows;
+  if ((typesText || altGr) && stroke) {
+    if (textFollows) {
+      DropNextEvent();
+      typeText(next.text.text, stroke->scanCode);
+    } else {
+      pending_ = stroke;
+      pendingSince_ = elapsedMicroseconds();
+    }
+    return;
+  }
+  if (textFollows) DropNextEvent();  // Alt X also types an x
+  if (stroke) queue(*stroke);
+}
+
+void WindowMachine::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closeAsked_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+          event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        // Keys let go elsewhere never reached us.
+        settlePending();
+        takeLocksFromHost();
+      }
+      exposed_ = true;
+      break;
+    case SDL_KEYDOWN:
+      keyDown(event.key);
+      break;
+    case SDL_KEYUP:
+      if (const std::optional<platform::PcKey> key =
+              platform::PcKeyOfUsage(event.key.keysym.scancode))
+        if (const std::optional<platform::KeyStroke> stroke =
+                platform::ReleasePcKey(keyboard_, *key)) {
+          settlePending();
+          queue(*stroke);
+        }
+      break;
+    case SDL_TEXTINPUT: {
+      const std::uint8_t scan = pending_ ? pending_->scanCode : 0;
+      pending_.reset();
+      typeText(event.text.text, scan);
+      break;
+    }
+  }
+}
+
+void WindowMachine::pump(std::uint64_t timeout) {
+  if (window_ == nullptr) return;
+  if (pending_) timeout = std::min(timeout, kTextWaitMicroseconds);
+  SDL_Event event;
+  // Rounded up, so that a wait never spins through its last millisecond.
+  const int timeoutMs = static_cast<int>(std::min<std::uint64_t>(
+      (timeout + kMicrosecondsPerMillisecond - 1) / kMicrosecondsPerMillisecond, SDL_MAX_SINT32));
+  if (timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) : SDL_PollEvent(&event)) {
+    handle(event);
+    while (SDL_PollEvent(&event)) handle(event);
+  }
+  const std::uint64_t now = elapsedMicroseconds();
+  if (pending_ && now - pendingSince_ >= kTextWaitMicroseconds) settlePending();
+  if (restSoundAt_ != 0 && now >= restSoundAt_) {
+    RestSound(sound_);
+    restSoundAt_ = 0;
+  }
+}
+
+platform::KeyStroke WindowMachine::readKey() {
+  for (;;) {
+    if (closeAsked_ || window_ == nullptr) throw platform::InputEnded{};
+    present();
+    if (const std::optional<platform::KeyStroke> key =
+            platform::TakeTypedKey(keyboard_, typeAhead_))
+      return *key;
+    const std::uint64_t now = elapsedMicroseconds();
+    pump(pixels::NextBlinkChange(now) - now);
+  }
+}
+
+bool WindowMachine::keyWaiting() {
+  pump(0);
+  if (closeAsked_ || window_ == nullptr) throw platform::InputEnded{};
+  present();
+  return !typeAhead_.keys.empty();
+}
+
+platform::ShiftState WindowMachine::shiftState() {
+  pump(0);
+  return platform::TakeShiftState(keyboard_);
+}
+
+void WindowMachine::wait(std::uint32_t microseconds) {
+  const std::uint64_t end = elapsedMicroseconds() + microseconds;
+  for (std::uint64_t now = elapsedMicroseconds(); now < end && !closeAsked_;
+       now = elapsedMicroseconds()) {
+    present();
+    pump(std::min(end, pixels::NextBlinkChange(now)) - now);
+  }
+}
+
+// The speaker blocked the program for the length of the beep; so does this,
+// drawing and taking keys meanwhile.
+void WindowMachine::tone(unsigned frequencyHz, std::uint32_t microseconds) {
+  present();
+  const std::uint64_t start = elapsedMicroseconds();
+  if (!StartTone(sound_, frequencyHz, microseconds)) {
+    wait(microseconds);
+    return;
+  }
+  // Until a microsecond more than the length has passed: the clock reads
+  // whole microseconds, so that the two readings are up to one apart.
+  while ((ToneSounding(sound_) || elapsedMicroseconds() - start <= microseconds) && !closeAsked_) {
+    present();
+    pump(kTonePollMicroseconds);
+  }
+  // The last samples still have the device's buffer to cross.
+  restSoundAt_ = elapsedMicroseconds() + static_cast<std::uint64_t>(sound_.bufferSamples) *
+                                             1'000'000 / static_cast<unsigned>(sound_.sampleRate);
+}
+
+host::OsVersion WindowMachine::osVersion() {
+  return host::HostOsVersion();
+}
+
+std::uint64_t WindowMachine::freeClusters() {
+  return host::HostFreeClusters();
+}
+
+}  // namespace logarix::window

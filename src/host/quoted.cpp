@@ -1,0 +1,28 @@
+#include "host/quoted.h"
+
+#include <cstdio>
+
+namespace logarix::host {
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+std::string Quoted(std::string_view text) {
+  std::string out = "'";
+  out += Printable(text);
+  out += '\'';
+  return out;
+}
+
+}  // namespace logarix::host
