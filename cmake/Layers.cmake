@@ -4,8 +4,9 @@
 # (the machine interface is platform; a frontend knows the machine, never
 # the program's Parts). Each layer's libraries compile against a view of
 # src/ that holds that layer and the layers below it and nothing else, so an
-# include of a higher layer's header fails to compile; scripts/check-layers
-# names such includes.
+# include of a higher layer's header fails to compile; and the build checks
+# every include, relative ones too, before it compiles anything
+# (scripts/check-layers, which names them).
 set(LOGARIX_LAYERS_BELOW_x87 "")
 set(LOGARIX_LAYERS_BELOW_host "")
 set(LOGARIX_LAYERS_BELOW_platform x87 host)
@@ -27,8 +28,23 @@ function(logarix_layer_view layer result)
   set(${result} ${view} PARENT_SCOPE)
 endfunction()
 
+# The check of every include in src/, run again whenever a source changes;
+# nothing of the program compiles before it has passed.
+file(GLOB_RECURSE logarix_layer_sources CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h)
+set(logarix_layer_stamp ${PROJECT_BINARY_DIR}/layers_checked)
+add_custom_command(
+  OUTPUT ${logarix_layer_stamp}
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-layers ${PROJECT_SOURCE_DIR}/src
+  COMMAND ${CMAKE_COMMAND} -E touch ${logarix_layer_stamp}
+  DEPENDS ${logarix_layer_sources} ${PROJECT_SOURCE_DIR}/scripts/check-layers
+  COMMENT "Checking that every include looks down the layers"
+  VERBATIM)
+add_custom_target(logarix_layer_check DEPENDS ${logarix_layer_stamp})
+
 # Puts a layer's library on its view; those that link it see no more.
 function(logarix_layer target layer)
   logarix_layer_view(${layer} view)
   target_include_directories(${target} PUBLIC ${view})
+  add_dependencies(${target} logarix_layer_check)
 endfunction()
