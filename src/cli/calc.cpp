@@ -77,8 +77,6 @@ struct CalcRun {
   InputLines lines;  // of a batch
 };
 
-CalcRun* run = nullptr;  // the batch being run, for the guarded form and the typist
-
 // Character of the form window, 1-based window column and row.
 std::uint8_t WindowCell(const platform::HeadlessMachine& machine, int column, int row) {
   return machine.video.page[2 * conversions::FormCellIndex(column, row)];
@@ -105,9 +103,9 @@ void CaptureForm(const platform::HeadlessMachine& machine, CalcOutcome& c) {
 // It judges the entry just confirmed by whether it beeped, then types the
 // next one as a user would, clearing only what the field shows; after the
 // last it notes the form and closes it.
-void TypeNextEntry(platform::HeadlessMachine& machine) {
-  CalcOutcome& c = run->calc;
-  Typist& t = run->typist;
+void TypeNextEntry(platform::HeadlessMachine& machine, void* run) {
+  CalcOutcome& c = static_cast<CalcRun*>(run)->calc;
+  Typist& t = static_cast<CalcRun*>(run)->typist;
   if (t.typing) {
     c.status.push_back(machine.beeps > t.beepsBeforeEntry ? EntryStatus::Rejected
                                                           : EntryStatus::Accepted);
@@ -145,13 +143,13 @@ void TypeNextEntry(platform::HeadlessMachine& machine) {
 // Only the form runs guarded: it is the program's own code, whose frames
 // own nothing that a fault's jump could leak (see RunGuarded); the batch
 // and the reports around it hold strings.
-void OpenForm() {
-  conversions::OpenConversionForm(run->calc.request.conversion);
+void OpenForm(CalcRun& r) {
+  conversions::OpenConversionForm(r.calc.request.conversion);
 }
 
 // The report reads the cells' characters, never their colours.
-void WorkForm() {
-  conversions::FormKeyLoop(run->calc.request.conversion, conversions::RowHighlight::Left);
+void WorkForm(CalcRun& r) {
+  conversions::FormKeyLoop(r.calc.request.conversion, conversions::RowHighlight::Left);
 }
 
 // Row by row: a copy of one row's size is made inline, where one of all
@@ -198,12 +196,12 @@ bool RunForm(CalcRun& r) {
     conversions::Form.LastEditableRow = conversions::LastEditableRowOf(conversion);
     screen::Screen = {};
     r.machine.resetScript({});
-    r.fault = platform::RunGuarded(OpenForm);
+    r.fault = platform::RunGuarded(OpenForm, r);
     if (r.fault.code != 0) return false;
     if (opened != nullptr) KeepOpenedForm(*opened, r.machine, conversion);
   }
   r.machine.resetScript({});
-  r.fault = platform::RunGuarded(WorkForm);
+  r.fault = platform::RunGuarded(WorkForm, r);
   return r.fault.code == 0;
 }
 
@@ -229,29 +227,29 @@ void NoteWriteFailure(CalcRun& r, bool failed) {
   if (failed && r.writeError == 0) r.writeError = errno;
 }
 
-void Complain(std::size_t lineNumber, const std::string& message) {
-  NoteWriteFailure(*run, std::fflush(stdout) != 0);
+void Complain(CalcRun& r, std::size_t lineNumber, const std::string& message) {
+  NoteWriteFailure(r, std::fflush(stdout) != 0);
   std::fprintf(stderr, "logarix: --calc: %s%s\n", Where(lineNumber).c_str(), message.c_str());
-  run->anyFailed = true;
+  r.anyFailed = true;
 }
 
-void Calculate(std::size_t lineNumber) {
-  CalcOutcome& c = run->calc;
-  const bool json = run->line->json;
+void Calculate(CalcRun& r, std::size_t lineNumber) {
+  CalcOutcome& c = r.calc;
+  const bool json = r.line->json;
   if (c.request.conversion == 0) {
     const std::string message = "unknown conversion " + host::Quoted(c.request.conversionText) +
                                 " (use 1-12 or the menu keys 1-9, A-C)";
-    Complain(lineNumber, message);
-    if (json) AppendJsonError(run->out, lineNumber, message);
+    Complain(r, lineNumber, message);
+    if (json) AppendJsonError(r.out, lineNumber, message);
     return;
   }
-  if (!RunForm(*run)) return;
+  if (!RunForm(r)) return;
   if (json) {
-    AppendJson(run->out, run->texts, c);
+    AppendJson(r.out, r.texts, c);
   } else {
-    if (run->anyPrinted) run->out += '\n';
-    AppendPlain(run->out, run->texts, c);
-    run->anyPrinted = true;
+    if (r.anyPrinted) r.out += '\n';
+    AppendPlain(r.out, r.texts, c);
+    r.anyPrinted = true;
   }
   for (std::size_t i = 0; i < c.request.entries.size(); ++i) {
     if (c.status[i] == EntryStatus::Accepted) continue;
@@ -259,56 +257,55 @@ void Calculate(std::size_t lineNumber) {
     const std::string what = "conversion " + std::to_string(c.request.conversion) + " field " +
                              std::to_string(entry.field) + ": " + host::Quoted(entry.text) + " ";
     if (c.status[i] == EntryStatus::Refused) {
-      Complain(lineNumber, what + "refused: " + entry.refusal);
+      Complain(r, lineNumber, what + "refused: " + entry.refusal);
     } else if (c.status[i] == EntryStatus::Rejected) {
-      Complain(lineNumber,
+      Complain(r, lineNumber,
                what + "rejected: the field takes " +
                    OneBlankApart(conversions::LimitsText(c.request.conversion, entry.field + 1)));
     }
   }
 }
 
-void Flush() {
-  if (run->writeError == 0)
-    NoteWriteFailure(*run,
-                     std::fwrite(run->out.data(), 1, run->out.size(), stdout) != run->out.size());
-  run->out.clear();
+void Flush(CalcRun& r) {
+  if (r.writeError == 0)
+    NoteWriteFailure(r, std::fwrite(r.out.data(), 1, r.out.size(), stdout) != r.out.size());
+  r.out.clear();
 }
 
 // The request was read, and found well formed, before the run.
-void RunOneShot() {
-  Calculate(0);
-  Flush();
+void RunOneShot(CalcRun& r) {
+  Calculate(r, 0);
+  Flush(r);
 }
 
-void RunBatch() {
-  run->opened.resize(conversions::kConversionCount + 1);
-  run->lines.descriptor = fileno(run->input);
+void RunBatch(CalcRun& r) {
+  r.opened.resize(conversions::kConversionCount + 1);
+  r.lines.descriptor = fileno(r.input);
   std::size_t lineNumber = 0;
   std::string_view text;
-  while (run->fault.code == 0 && NextLine(run->lines, text)) {
+  while (r.fault.code == 0 && NextLine(r.lines, text)) {
     ++lineNumber;
-    if (!ReadCalcLine(text, run->calc.request)) continue;
-    if (!run->calc.request.error.empty()) {
-      Complain(lineNumber, run->calc.request.error);
-      if (run->line->json) AppendJsonError(run->out, lineNumber, run->calc.request.error);
+    if (!ReadCalcLine(text, r.calc.request)) continue;
+    if (!r.calc.request.error.empty()) {
+      Complain(r, lineNumber, r.calc.request.error);
+      if (r.line->json) AppendJsonError(r.out, lineNumber, r.calc.request.error);
     } else {
-      Calculate(lineNumber);
+      Calculate(r, lineNumber);
     }
-    if (run->out.size() > 1 << 16) Flush();
-    if (run->writeError != 0) return;  // the rest could not be written either
+    if (r.out.size() > 1 << 16) Flush(r);
+    if (r.writeError != 0) return;  // the rest could not be written either
   }
-  if (run->lines.error != 0) {
-    Complain(0, std::string("cannot read standard input: ") + std::strerror(run->lines.error));
+  if (r.lines.error != 0) {
+    Complain(r, 0, std::string("cannot read standard input: ") + std::strerror(r.lines.error));
   }
-  Flush();
+  Flush(r);
 }
 
-void RunCalculations() {
-  if (run->line->conversion == "-") {
-    RunBatch();
+void RunCalculations(CalcRun& r) {
+  if (r.line->conversion == "-") {
+    RunBatch(r);
   } else {
-    RunOneShot();
+    RunOneShot(r);
   }
 }
 
@@ -329,7 +326,7 @@ int RunCalc(const CommandLine& line, platform::StandInRule standIns, std::FILE* 
   calcRun.line = &line;
   calcRun.input = input;
   calcRun.machine.refill = TypeNextEntry;
-  run = &calcRun;
+  calcRun.machine.refillContext = &calcRun;
   const platform::MachineInUse inUse(calcRun.machine);
   calcRun.machine.enterTextMode();
   shell::LoadProgramGlyphs();
@@ -342,16 +339,14 @@ int RunCalc(const CommandLine& line, platform::StandInRule standIns, std::FILE* 
     ReadCalcWords(words, calcRun.calc.request);
     if (!calcRun.calc.request.error.empty()) {
       std::fprintf(stderr, "logarix: --calc: %s\n", calcRun.calc.request.error.c_str());
-      run = nullptr;
       return 2;
     }
   }
   // The traps stay on for the whole batch: turning them on and off around
   // every form's guarded run would cost more than the form.
   x87::EnableFloatTraps();
-  RunCalculations();
+  RunCalculations(calcRun);
   x87::DisableFloatTraps();
-  run = nullptr;
   const bool written = FinishOutput(calcRun);
   if (calcRun.fault.code != 0) {
     std::fprintf(stderr, "logarix: --calc: the calculation ended with fault %u\n",

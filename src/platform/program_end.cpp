@@ -159,7 +159,7 @@ void UnregisterEmergencyRestore(EmergencyRestore restore, void* context) {
   emergencyRestoreCount = kept;
 }
 
-ExitState RunGuarded(void (*body)()) {
+ExitState RunGuarded(void (*body)(void*), void* context) {
   RouteFaults();
   const bool trapsFound = x87::FloatTrapsEnabled();
   // The signal mask is not saved with the jump buffer, which would cost a
@@ -172,7 +172,7 @@ ExitState RunGuarded(void (*body)()) {
   }
   runIsGuarded = 1;
   x87::EnableFloatTraps();
-  return RunBodyToItsEnd(body, LeaveGuardedRun, trapsFound);
+  return RunBodyToItsEnd(body, context, LeaveGuardedRun, trapsFound);
 }
 
 }  // namespace logarix::platform

@@ -15,7 +15,7 @@ TEST(RunProgram, BindsItsMachineForExactlyTheRun) {
   const platform::MachineInUse outerInUse(outer);
   {
     platform::HeadlessMachine machine({}, {});
-    machine.refill = [](platform::HeadlessMachine&) {
+    machine.refill = [](platform::HeadlessMachine&, void*) {
       boundDuringTheRun = platform::ActiveMachine;
     };
     RunProgram(machine, {}, nullptr);
