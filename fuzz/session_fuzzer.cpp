@@ -19,7 +19,7 @@
 #include "help/help_viewer.h"
 #include "platform/headless.h"
 #include "platform/key_script.h"
-#include "shell/menu_state.h"
+#include "shell/program_state.h"
 #include "shell/run.h"
 
 namespace logarix::fuzz {
@@ -45,7 +45,8 @@ constexpr std::uint8_t kScanF1 = 0x3B, kScanX = 0x2D, kCtrlC = 0x03;
 // program's state each time a key is asked for.
 class WatchedMachine final : public platform::Machine {
  public:
-  explicit WatchedMachine(std::span<const platform::ScriptEvent> script) : keys_({}, {}) {
+  WatchedMachine(std::span<const platform::ScriptEvent> script, const shell::ProgramState& state)
+      : keys_({}, {}), state_(state) {
     keys_.resetScript(script);
   }
 
@@ -70,7 +71,7 @@ class WatchedMachine final : public platform::Machine {
     viewerReads_ = false;
     checkState(viewer);
     const platform::KeyStroke key = keys_.readKey();
-    const bool menu = !viewer && shell::Menu.ActiveConversion == 0;
+    const bool menu = !viewer && state_.Menu.ActiveConversion == 0;
     if (key.character == kCtrlC || (menu && Is(key, 0, kScanX))) ended_ = true;
     if (!viewer && !ended_ && Is(key, 0, kScanF1)) {
       helpFrom_ = video;
@@ -95,7 +96,7 @@ class WatchedMachine final : public platform::Machine {
                   video.cursor.endLine == helpFrom_.cursor.endLine,
               "the help viewer gives the cursor shape back");
     }
-    const int conversion = shell::Menu.ActiveConversion;
+    const int conversion = state_.Menu.ActiveConversion;
     if (conversion == 0) return;
     const conversions::FormState& form = conversions::Form;
     Require(form.CurrentRow >= 2 && form.CurrentRow <= LastEditableRow(conversion),
@@ -107,7 +108,8 @@ class WatchedMachine final : public platform::Machine {
             "the hardware cursor stands where the form's is");
   }
 
-  platform::HeadlessMachine keys_;  // the script, its timing and shift states
+  platform::HeadlessMachine keys_;    // the script, its timing and shift states
+  const shell::ProgramState& state_;  // the program's, as it waits for a key
   bool viewerReads_ = false;
   bool ended_ = false;
   bool helpOpen_ = false;
@@ -123,8 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const platform::ParsedScript script =
       platform::ParseKeyScript(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!script.error.empty()) return -1;
-  fuzz::WatchedMachine machine(script.events);
-  const int status = shell::RunProgram(machine, {}, nullptr);
+  shell::ProgramState state;
+  fuzz::WatchedMachine machine(script.events, state);
+  const int status = shell::RunProgram(state, machine, {}, nullptr);
   if (status != 0 && status != platform::kExitUserBreak) {
     std::fprintf(stderr, "the session ended with status %d\n", status);
     fuzz::Broken("a session ends by Alt X, a user break or its last key, never by a fault");

@@ -74,7 +74,8 @@ int Main(int argc, const char* const* argv, PixelRunner runPixels) {
       terminal::TerminalMachine machine(options);
       const std::vector<std::string_view> parameters(line.positional.begin(),
                                                      line.positional.end());
-      const int status = shell::RunProgram(machine, parameters, kOwnCode);
+      shell::ProgramState state;
+      const int status = shell::RunProgram(state, machine, parameters, kOwnCode);
       // Ended by SIGTERM or SIGHUP: the status a shell gives a process the
       // signal ended.
       return machine.endingSignal() != 0 ? 128 + machine.endingSignal() : status;

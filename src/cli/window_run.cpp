@@ -23,7 +23,8 @@ int RunWindow(const CommandLine& line) {
     return kNoDisplayStatus;
   }
   const std::vector<std::string_view> parameters(line.positional.begin(), line.positional.end());
-  return shell::RunProgram(machine, parameters, kOwnCode);
+  shell::ProgramState state;
+  return shell::RunProgram(state, machine, parameters, kOwnCode);
 }
 
 }  // namespace logarix::cli

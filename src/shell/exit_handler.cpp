@@ -6,7 +6,6 @@
 #include "help/help_document.h"
 #include "platform/machine.h"
 #include "screen/screen.h"
-#include "shell/start_up.h"
 
 namespace logarix::shell {
 namespace {
@@ -31,25 +30,25 @@ const char* FaultText(std::uint16_t code) {
   }
 }
 
-void DrawFinalScreen(const platform::ExitState& state) {
+void DrawFinalScreen(const platform::ExitState& ended) {
   screen::SetWindow(1, 1, 80, 25);
   screen::Screen.TextAttr = kAttrFinal;
   screen::ClearWindow();
   char text[40];
-  if (state.hasLocation || state.code > 4) {
-    std::snprintf(text, sizeof text, "Error = %3u", static_cast<unsigned>(state.code));
+  if (ended.hasLocation || ended.code > 4) {
+    std::snprintf(text, sizeof text, "Error = %3u", static_cast<unsigned>(ended.code));
     PutText(27, 10, text);
-    if (const char* fault = FaultText(state.code)) PutText(39, 10, fault);
+    if (const char* fault = FaultText(ended.code)) PutText(39, 10, fault);
   }
-  if (state.hasLocation) {
+  if (ended.hasLocation) {
     PutText(27, 6, "The programme has crashed!");
-    std::snprintf(text, sizeof text, "Error Address = %u:%u", static_cast<unsigned>(state.segment),
-                  static_cast<unsigned>(state.offset));
+    std::snprintf(text, sizeof text, "Error Address = %u:%u", static_cast<unsigned>(ended.segment),
+                  static_cast<unsigned>(ended.offset));
     PutText(27, 8, text);
-  } else if (state.code >= 1 && state.code <= 4) {
-    PutText(18, 9, FatalMessages[state.code]);
-    if (state.code == 1) PutText(18, 10, FatalMessages[2]);
-    if (state.code == 3 || state.code == 4) PutText(28, 7, "Programme can't run...");
+  } else if (ended.code >= 1 && ended.code <= 4) {
+    PutText(18, 9, FatalMessages[ended.code]);
+    if (ended.code == 1) PutText(18, 10, FatalMessages[2]);
+    if (ended.code == 3 || ended.code == 4) PutText(28, 7, "Programme can't run...");
   }
 }
 
@@ -63,11 +62,12 @@ const std::array<std::string_view, 5> FatalMessages = {
     "       Needs a VGA colour monitor         ",
 };
 
-int ExitHandler(const platform::ExitState& state) {
+int ExitHandler(ProgramState& state, const platform::ExitState& ended) {
   platform::Machine& machine = *platform::ActiveMachine;
+  StartUpState& s = state.StartUpData;
   screen::Screen.CheckBreak = false;  // any key, Ctrl-C too, just quits now
-  DrawFinalScreen(state);
-  if (state.hasLocation || state.code != 0) {
+  DrawFinalScreen(ended);
+  if (ended.hasLocation || ended.code != 0) {
     PutText(30, 14, kKeyPrompt);
     try {
       screen::ReadKey();
@@ -77,13 +77,13 @@ int ExitHandler(const platform::ExitState& state) {
       PutText(30, 14, kNoPrompt);
     }
   }
-  if (StartUpData.HelpAllocated) {
+  if (s.HelpAllocated) {
     help::ReleaseHelpDocument();
-    StartUpData.HelpAllocated = false;
+    s.HelpAllocated = false;
   }
   screen::SetCursorShape(screen::kCursorUnderlineStart, screen::kCursorUnderlineEnd);
-  machine.restoreVideo(StartUpData.SavedVideoMode, StartUpData.ExitFont);
-  return state.code;
+  machine.restoreVideo(s.SavedVideoMode, s.ExitFont);
+  return ended.code;
 }
 
 }  // namespace logarix::shell

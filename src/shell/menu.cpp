@@ -6,7 +6,6 @@
 #include "platform/keys.h"
 #include "screen/frame.h"
 #include "screen/screen.h"
-#include "shell/menu_state.h"
 
 namespace logarix::shell {
 namespace {
@@ -42,7 +41,7 @@ void DrawMenuBox() {
   PutText(12, 8, std::string_view(kKeyLine, sizeof kKeyLine - 1));
 }
 
-void ProgramColours() {
+void ProgramColours(const MenuState& Menu) {
   const std::uint8_t background = BackgroundColours[Menu.BackgroundIndex];
   screen::SetPaletteColour(kBackgroundRegister, background, background);
   screen::SetPaletteColour(kMenuRegister, MenuColours[Menu.MenuIndex], background);
@@ -50,7 +49,7 @@ void ProgramColours() {
 
 // The bar is attribute bytes written straight into the page; the menu's
 // characters are never rewritten.
-void PaintSelectionBar() {
+void PaintSelectionBar(const MenuState& Menu) {
   for (int k = 1; k <= 12; ++k) {
     const std::uint8_t attribute = k == Menu.MenuSelection ? kAttrBar : kAttrMenu;
     const int column = k <= 6 ? kLeftItemColumn : kRightItemColumn;
@@ -60,13 +59,13 @@ void PaintSelectionBar() {
   }
 }
 
-void Choose(int conversion) {
+void Choose(MenuState& Menu, int conversion) {
   Menu.MenuSelection = static_cast<std::uint8_t>(conversion);
   Menu.ActiveConversion = Menu.MenuSelection;
 }
 
 // Returns false when the key ends the program.
-bool ActOnKey(char ch) {
+bool ActOnKey(MenuState& Menu, char ch) {
   if (platform::IsExtended(static_cast<std::uint8_t>(ch))) {
     switch (Screen.LastScanCode) {
       case platform::kScanF1:
@@ -104,26 +103,27 @@ bool ActOnKey(char ch) {
   } else if (ch == platform::kCharEnter) {
     Menu.ActiveConversion = Menu.MenuSelection;
   } else if (ch >= '1' && ch <= '9') {
-    Choose(ch - '0');
+    Choose(Menu, ch - '0');
   } else if (ch >= 'A' && ch <= 'C') {
-    Choose(ch - 'A' + 10);
+    Choose(Menu, ch - 'A' + 10);
   }
   return true;
 }
 
 }  // namespace
 
-void MainMenu() {
+void MainMenu(ProgramState& state) {
+  MenuState& Menu = state.Menu;
   DrawMenuBox();
   for (;;) {
-    ProgramColours();
-    PaintSelectionBar();
+    ProgramColours(Menu);
+    PaintSelectionBar(Menu);
     if (Menu.ActiveConversion != 0) conversions::ConversionForm(Menu.ActiveConversion);
     screen::SetCursorShape(screen::kCursorHiddenStart, screen::kCursorHiddenEnd);
     Menu.ActiveConversion = 0;
     char ch = static_cast<char>(screen::ReadKey());
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    if (!ActOnKey(ch)) return;
+    if (!ActOnKey(Menu, ch)) return;
     if (Menu.MenuSelection < 1) Menu.MenuSelection = 12;
     if (Menu.MenuSelection > 12) Menu.MenuSelection = 1;
   }

@@ -7,7 +7,6 @@
 #include "platform/program_end.h"
 #include "screen/screen.h"
 #include "shell/exit_handler.h"
-#include "shell/menu_state.h"
 #include "shell/start_up.h"
 
 namespace logarix::shell {
@@ -15,8 +14,6 @@ namespace logarix::shell {
 void ResetProgramState() {
   if (help::HelpDocumentBuilt()) help::ReleaseHelpDocument();
   screen::Screen = {};
-  StartUpData = {};
-  Menu = {};
   conversions::Form = {};
   conversions::ResetCatalogue();
   help::Help = {};
@@ -24,9 +21,9 @@ void ResetProgramState() {
 
 namespace {
 
-platform::ExitState RunUntilEnd() {
+platform::ExitState RunUntilEnd(ProgramState& state) {
   try {
-    return platform::RunGuarded(StartUp);
+    return platform::RunGuarded(StartUp, state);
   } catch (const platform::InputEnded&) {
     // The input is gone: end as the user would with Alt X.
     return {};
@@ -35,13 +32,14 @@ platform::ExitState RunUntilEnd() {
 
 }  // namespace
 
-int RunProgram(platform::Machine& machine, std::span<const std::string_view> parameters,
-               OwnCodeSource ownCode) {
+int RunProgram(ProgramState& state, platform::Machine& machine,
+               std::span<const std::string_view> parameters, OwnCodeSource ownCode) {
   const platform::MachineInUse inUse(machine);
   ResetProgramState();
-  StartUpData.Parameters = parameters;
-  StartUpData.OwnCode = ownCode;
-  return ExitHandler(RunUntilEnd());
+  state = {};
+  state.StartUpData.Parameters = parameters;
+  state.StartUpData.OwnCode = ownCode;
+  return ExitHandler(state, RunUntilEnd(state));
 }
 
 }  // namespace logarix::shell

@@ -8,7 +8,6 @@
 #include "screen/screen.h"
 #include "shell/integrity.h"
 #include "shell/menu.h"
-#include "shell/menu_state.h"
 
 namespace logarix::shell {
 namespace {
@@ -33,8 +32,7 @@ void MakeVersionText(screen::ShortText<3>& text, std::uint8_t number) {
   text.append(static_cast<char>('0' + number % 10));
 }
 
-void ReadColourArguments() {
-  const auto& parameters = StartUpData.Parameters;
+void ReadColourArguments(std::span<const std::string_view> parameters, MenuState& Menu) {
   if (parameters.size() >= 1 && !parameters[0].empty()) {
     if (auto index = ReadColourArgument(parameters[0])) Menu.BackgroundIndex = *index;
   }
@@ -47,9 +45,8 @@ void ReadColourArguments() {
 // longer major number takes the columns before the point. A name and
 // number too long for that (a browser's) move right, to leave a blank after
 // "F1 for help and information".
-void DrawSystemVersion() {
+void DrawSystemVersion(const StartUpState& s) {
   constexpr int kFirstHostColumn = 46;
-  const StartUpState& s = StartUpData;
   int majorColumn = 54 - s.OsMajorText.length;
   int nameColumn = majorColumn - 1 - static_cast<int>(s.OsName.size());
   const int shift = nameColumn < kFirstHostColumn ? kFirstHostColumn - nameColumn : 0;
@@ -67,7 +64,7 @@ void DrawSystemVersion() {
   PutText(static_cast<std::uint8_t>(55 + shift), 24, std::string_view(minor, n));
 }
 
-void DrawTitleScreen() {
+void DrawTitleScreen(const StartUpState& s) {
   Screen.TextAttr = kAttrTitle;
   PutText(screen::kBannerColumn, screen::kBannerRow, screen::BannerLine1());
   PutText(screen::kBannerColumn, screen::kBannerRow + 1, screen::BannerLine2());
@@ -75,7 +72,7 @@ void DrawTitleScreen() {
   Screen.TextAttr = kAttrTitleBright;
   PutText(14, 15, kCreditLine2);
   PutText(18, 24, "F1 for help and information");
-  DrawSystemVersion();
+  DrawSystemVersion(s);
 }
 
 }  // namespace
@@ -121,9 +118,10 @@ std::optional<std::int16_t> ReadColourArgument(std::string_view parameter) {
   return static_cast<std::int16_t>(value);
 }
 
-void StartUp() {
+void StartUp(ProgramState& state) {
   platform::Machine& machine = *platform::ActiveMachine;
-  StartUpState& s = StartUpData;
+  StartUpState& s = state.StartUpData;
+  MenuState& Menu = state.Menu;
 
   const platform::VideoFound found = machine.videoFound();
   s.SavedVideoMode = found.mode;
@@ -142,7 +140,7 @@ void StartUp() {
   if (s.ActiveDisplayCode != platform::kDisplayVgaColour) platform::EndProgram({kExitNoVgaColour});
   if (!ExecutableUnchanged(s.OwnCode)) platform::EndProgram({kExitIntegrity});
 
-  ReadColourArguments();
+  ReadColourArguments(s.Parameters, Menu);
   if (!help::BuildHelpDocument()) platform::EndProgram(platform::FaultHere(kFaultNoMemory));
   LoadProgramGlyphs();
 
@@ -150,10 +148,10 @@ void StartUp() {
   screen::ClearWindow();
   screen::SetPaletteColour(kOrangeRegister, kOrange, BackgroundColours[Menu.BackgroundIndex]);
   s.HelpAllocated = true;
-  DrawTitleScreen();
+  DrawTitleScreen(s);
 
   Menu.MenuSelection = 1;
-  MainMenu();
+  MainMenu(state);
 }
 
 }  // namespace logarix::shell

@@ -44,7 +44,7 @@ TEST(ConversionForm, TheRoadOfOneEntry) {
   EXPECT_DOUBLE_EQ(FieldValue(3, 2), 0.005);
   EXPECT_EQ(run->machine.beeps, 0u);
   auto closed = RunScript("3<Home><Del><Del><Del><Del><Del><Del><Del>5 mW<Enter><Esc>");
-  EXPECT_EQ(shell::Menu.MenuSelection, 3);
+  EXPECT_EQ(closed->state.Menu.MenuSelection, 3);
   EXPECT_TRUE(closed->attrsAre(10, 17, 61, 0x3F));
   for (int row = 17; row <= 22; ++row) {
     EXPECT_EQ(closed->bytes(10, row, 61), std::string(61, ' '));

@@ -95,7 +95,7 @@ TEST(HelpViewer, AnyOtherKeyClosesItAndIsConsumed) {
     auto run = RunScript("<F1><PgDn>" + key);
     EXPECT_EQ(run->screen().page, menu->screen().page);  // not the final screen of Alt X either
     EXPECT_EQ(run->screen().cursor.startLine, menu->screen().cursor.startLine);
-    EXPECT_EQ(shell::Menu.MenuSelection, 1);
+    EXPECT_EQ(run->state.Menu.MenuSelection, 1);
     EXPECT_EQ(Help.HelpTopLine, 22);
   }
 }
@@ -175,7 +175,8 @@ bool NothingDrawnAfterTheLastKey(std::string_view script) {
   platform::HeadlessOptions options;
   options.freeClusters = 0;  // W writes nothing here
   MarkingMachine machine(script, options);
-  shell::RunProgram(machine, {}, nullptr);
+  shell::ProgramState state;
+  shell::RunProgram(state, machine, {}, nullptr);
   return machine.markLeft;
 }
 

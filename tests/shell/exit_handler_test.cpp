@@ -67,7 +67,7 @@ std::unique_ptr<testing::ScriptRun> FinalScreen(platform::ExitState state) {
   const platform::MachineInUse inUse(run->machine);
   ResetProgramState();
   run->machine.enterTextMode();
-  run->status = ExitHandler(state);
+  run->status = ExitHandler(run->state, state);
   return run;
 }
 

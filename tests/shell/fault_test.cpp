@@ -25,7 +25,8 @@ void OpenTheVswrFormWithAVswrOfOne() {
   machine.enterTextMode();
   conversions::FieldValue(6, 2) = 1.0;
   const platform::ExitState ended = platform::RunGuarded([] { conversions::ConversionForm(6); });
-  const int status = ExitHandler(ended);
+  ProgramState state;
+  const int status = ExitHandler(state, ended);
   const std::string screen =
       platform::DumpText(machine.snapshot, screen::StandInRuleOf(screen::GlyphSet::Sextants));
   std::fputs(screen.c_str(), stderr);

@@ -18,7 +18,8 @@ TEST(RunProgram, BindsItsMachineForExactlyTheRun) {
     machine.refill = [](platform::HeadlessMachine&, void*) {
       boundDuringTheRun = platform::ActiveMachine;
     };
-    RunProgram(machine, {}, nullptr);
+    ProgramState state;
+    RunProgram(state, machine, {}, nullptr);
     EXPECT_EQ(boundDuringTheRun, &machine);
     EXPECT_EQ(platform::ActiveMachine, &outer);
   }
@@ -26,7 +27,8 @@ TEST(RunProgram, BindsItsMachineForExactlyTheRun) {
 
 TEST(RunProgram, LeavesNoMachineBehind) {
   platform::HeadlessMachine machine({}, {});
-  RunProgram(machine, {}, nullptr);
+  ProgramState state;
+  RunProgram(state, machine, {}, nullptr);
   EXPECT_EQ(platform::ActiveMachine, nullptr);
 }
 

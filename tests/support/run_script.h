@@ -16,6 +16,7 @@ namespace logarix::testing {
 
 struct ScriptRun {
   platform::HeadlessMachine machine;
+  shell::ProgramState state;  // as the run left it
   int status = 0;
 
   explicit ScriptRun(platform::HeadlessOptions options) : machine(options, {}) {}
@@ -52,7 +53,7 @@ inline std::unique_ptr<ScriptRun> RunScript(std::string_view script,
   platform::ParsedScript parsed = platform::ParseKeyScript(script);
   if (!parsed.error.empty()) throw std::invalid_argument(parsed.error);
   run->machine.resetScript(std::move(parsed.events));
-  run->status = shell::RunProgram(run->machine, parameters, nullptr);
+  run->status = shell::RunProgram(run->state, run->machine, parameters, nullptr);
   return run;
 }
 

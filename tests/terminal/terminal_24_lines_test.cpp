@@ -127,7 +127,7 @@ std::vector<Screen> EveryScreen() {
     const platform::MachineInUse inUse(final.machine);
     shell::ResetProgramState();
     final.machine.enterTextMode();
-    shell::ExitHandler(end);
+    shell::ExitHandler(final.state, end);
     screens.push_back({"final screen " + std::to_string(end.code), final.screen()});
   }
   return screens;

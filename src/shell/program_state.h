@@ -1,0 +1,16 @@
+#pragma once
+// The program's state: every record that its Parts keep for the whole run,
+// as one plain value. The shell owns it and hands each Part the pieces it
+// needs; a run starts on a fresh value.
+
+#include "shell/menu_state.h"
+#include "shell/start_up_state.h"
+
+namespace logarix::shell {
+
+struct ProgramState {
+  StartUpState StartUpData;  // what start-up found, for the title and the exit handler
+  MenuState Menu;            // the selection and the two colour indexes
+};
+
+}  // namespace logarix::shell
