@@ -83,7 +83,7 @@ class WatchedMachine final : public platform::Machine {
 
  private:
   void checkState(bool viewer) {
-    const int top = help::Help.HelpTopLine;
+    const int top = state_.Help.HelpTopLine;
     Require(top >= 0 && top <= kLastTopLine, "HelpTopLine within 0 to 141");
     for (int c = 1; c <= conversions::kConversionCount; ++c)
       for (int r = 2; r <= 4; ++r)

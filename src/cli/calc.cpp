@@ -19,6 +19,7 @@
 #include "platform/keys.h"
 #include "platform/program_end.h"
 #include "screen/screen.h"
+#include "shell/program_state.h"
 #include "shell/start_up.h"
 #include "x87/float_traps.h"
 
@@ -59,9 +60,11 @@ struct OpenedForm {
   std::array<screen::ShortText<13>, 5> limits{};
 };
 
-// Everything a batch shares: the machine the forms run on and the output.
+// Everything a batch shares: the machine and the program state the forms
+// run on, and the output.
 struct CalcRun {
   platform::HeadlessMachine machine{{}, {}};
+  shell::ProgramState state;
   const CommandLine* line = nullptr;
   std::FILE* input = nullptr;
   CalcOutcome calc;
@@ -149,7 +152,8 @@ void OpenForm(CalcRun& r) {
 
 // The report reads the cells' characters, never their colours.
 void WorkForm(CalcRun& r) {
-  conversions::FormKeyLoop(r.calc.request.conversion, conversions::RowHighlight::Left);
+  conversions::FormKeyLoop(r.state.Help, r.calc.request.conversion,
+                           conversions::RowHighlight::Left);
 }
 
 // Row by row: a copy of one row's size is made inline, where one of all

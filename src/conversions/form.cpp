@@ -4,7 +4,6 @@
 #include "conversions/form_state.h"
 #include "conversions/format_value.h"
 #include "conversions/recalculate.h"
-#include "help/help_viewer.h"
 #include "platform/keys.h"
 #include "screen/frame.h"
 #include "screen/screen.h"
@@ -107,10 +106,10 @@ void RecalculateIfEdited(int conversion) {
   if (Form.EditedFlag == 1) Recalculate(conversion);
 }
 
-void ActOnExtendedKey(std::uint8_t scan, int conversion) {
+void ActOnExtendedKey(help::HelpState& Help, std::uint8_t scan, int conversion) {
   switch (scan) {
     case platform::kScanF1:
-      help::ShowHelp();
+      help::ShowHelp(Help);
       break;
     case platform::kScanHome:
       Form.CursorColumn = kValueColumn;
@@ -143,9 +142,9 @@ void ActOnExtendedKey(std::uint8_t scan, int conversion) {
   }
 }
 
-void ActOnKey(char ch, int conversion) {
+void ActOnKey(help::HelpState& Help, char ch, int conversion) {
   if (platform::IsExtended(static_cast<std::uint8_t>(ch))) {
-    ActOnExtendedKey(Screen.LastScanCode, conversion);
+    ActOnExtendedKey(Help, Screen.LastScanCode, conversion);
   } else if (FormAccepts(ch, conversion, Form.CurrentRow)) {
     TypeChar(ch);
   } else if (ch == platform::kCharEnter) {
@@ -202,13 +201,13 @@ void OpenConversionForm(int conversion) {
   PutText(47, 5, "Esc for menu");
 }
 
-void FormKeyLoop(int conversion, RowHighlight highlight) {
+void FormKeyLoop(help::HelpState& Help, int conversion, RowHighlight highlight) {
   for (;;) {
     if (highlight == RowHighlight::Drawn) HighlightCurrentRow();
     Screen.TextAttr = kAttrForm;
     screen::MoveCursor(Form.CursorColumn, Form.CurrentRow);
     const char ch = static_cast<char>(screen::ReadKey());
-    ActOnKey(ch, conversion);
+    ActOnKey(Help, ch, conversion);
     Form.LastEditableRow = LastEditableRowOf(conversion);
     if (Form.CurrentRow < kFirstFieldRow) Form.CurrentRow = Form.LastEditableRow;
     if (Form.CurrentRow > Form.LastEditableRow) Form.CurrentRow = kFirstFieldRow;
@@ -222,9 +221,9 @@ void CloseConversionForm() {
   screen::ClearWindow();
 }
 
-void ConversionForm(int conversion) {
+void ConversionForm(help::HelpState& Help, int conversion) {
   OpenConversionForm(conversion);
-  FormKeyLoop(conversion);
+  FormKeyLoop(Help, conversion);
   CloseConversionForm();
 }
 

@@ -2,11 +2,13 @@
 // The conversion form: one conversion's three fields in a framed window,
 // and the small editor that changes a field's text in its screen cells.
 
+#include "help/help_viewer.h"
+
 namespace logarix::conversions {
 
 // Runs the form of a conversion (1..12) until Esc: opens it, works its
-// keys, closes it.
-void ConversionForm(int conversion);
+// keys, closes it. F1 shows the help.
+void ConversionForm(help::HelpState& Help, int conversion);
 
 // A run whose screen nobody sees in colour (the calculator's, which reports
 // the cells' characters) may leave the current row's highlight out.
@@ -15,7 +17,8 @@ enum class RowHighlight { Drawn, Left };
 // The three parts. Opening draws the form and recalculates once; the key
 // loop returns after Esc; closing clears the window.
 void OpenConversionForm(int conversion);
-void FormKeyLoop(int conversion, RowHighlight highlight = RowHighlight::Drawn);
+void FormKeyLoop(help::HelpState& Help, int conversion,
+                 RowHighlight highlight = RowHighlight::Drawn);
 void CloseConversionForm();
 
 // Whether typing ch into the field on form row `row` of a conversion puts

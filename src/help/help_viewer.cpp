@@ -34,11 +34,11 @@ bool IsEmphasised(int n) {
   return std::find(kEmphasisedLines.begin(), kEmphasisedLines.end(), n) != kEmphasisedLines.end();
 }
 
-void DrawPage() {
+void DrawPage(const HelpState& Help) {
   for (int r = 0; r < kPageRows; ++r) {
     const int n = Help.HelpTopLine + r;
     Screen.TextAttr = n == 0 ? kAttrHelpTitle : IsEmphasised(n) ? kAttrHelp : kAttrHelpText;
-    screen::PutText(1, static_cast<std::uint8_t>(r + 1), HelpLine(n));
+    screen::PutText(1, static_cast<std::uint8_t>(r + 1), HelpLine(Help.HelpDocument, n));
   }
 }
 
@@ -56,31 +56,31 @@ bool WaitForKeystroke(platform::Machine& machine) {
   }
 }
 
-void MoveTopLine(int lines) {
+void MoveTopLine(HelpState& Help, int lines) {
   Help.HelpTopLine = static_cast<std::int16_t>(Help.HelpTopLine + lines);
 }
 
 // Acts on one keystroke; true when it closes the viewer.
-bool ActOnKey(std::uint8_t ch) {
+bool ActOnKey(platform::Machine& machine, HelpState& Help, std::uint8_t ch) {
   bool close = false;
   if (ch == ' ') {
-    MoveTopLine(kPageStep);
+    MoveTopLine(Help, kPageStep);
     if (Help.HelpTopLine == kSpaceWrapLine) Help.HelpTopLine = 0;
   } else if (ch == 'w' || ch == 'W') {
-    ExportHelpDocument();
+    ExportHelpDocument(machine, Help.HelpDocument);
   } else if (platform::IsExtended(ch)) {
     switch (Screen.LastScanCode) {
       case platform::kScanUp:
-        MoveTopLine(-1);
+        MoveTopLine(Help, -1);
         break;
       case platform::kScanDown:
-        MoveTopLine(1);
+        MoveTopLine(Help, 1);
         break;
       case platform::kScanPageUp:
-        MoveTopLine(-kPageStep);
+        MoveTopLine(Help, -kPageStep);
         break;
       case platform::kScanPageDown:
-        MoveTopLine(kPageStep);
+        MoveTopLine(Help, kPageStep);
         break;
       default:
         close = true;
@@ -95,7 +95,7 @@ bool ActOnKey(std::uint8_t ch) {
 
 }  // namespace
 
-void ShowHelp() {
+void ShowHelp(HelpState& Help) {
   platform::Machine& machine = *platform::ActiveMachine;
   const auto savedPage = machine.video.page;
   const screen::WindowRect savedWindow = Screen.TextWindow;
@@ -111,11 +111,11 @@ void ShowHelp() {
   int lastDrawn = kNothingDrawn;
   for (;;) {
     if (Help.HelpTopLine != lastDrawn) {
-      DrawPage();
+      DrawPage(Help);
       lastDrawn = Help.HelpTopLine;
     }
     if (!WaitForKeystroke(machine)) break;
-    if (ActOnKey(screen::ReadKey())) break;
+    if (ActOnKey(machine, Help, screen::ReadKey())) break;
   }
 
   machine.video.page = savedPage;

@@ -78,7 +78,7 @@ int ExitHandler(ProgramState& state, const platform::ExitState& ended) {
     }
   }
   if (s.HelpAllocated) {
-    help::ReleaseHelpDocument();
+    help::ReleaseHelpDocument(state.Help.HelpDocument);
     s.HelpAllocated = false;
   }
   screen::SetCursorShape(screen::kCursorUnderlineStart, screen::kCursorUnderlineEnd);

@@ -65,11 +65,12 @@ void Choose(MenuState& Menu, int conversion) {
 }
 
 // Returns false when the key ends the program.
-bool ActOnKey(MenuState& Menu, char ch) {
+bool ActOnKey(ProgramState& state, char ch) {
+  MenuState& Menu = state.Menu;
   if (platform::IsExtended(static_cast<std::uint8_t>(ch))) {
     switch (Screen.LastScanCode) {
       case platform::kScanF1:
-        help::ShowHelp();
+        help::ShowHelp(state.Help);
         break;
       case platform::kScanX:
         return false;
@@ -118,12 +119,12 @@ void MainMenu(ProgramState& state) {
   for (;;) {
     ProgramColours(Menu);
     PaintSelectionBar(Menu);
-    if (Menu.ActiveConversion != 0) conversions::ConversionForm(Menu.ActiveConversion);
+    if (Menu.ActiveConversion != 0) conversions::ConversionForm(state.Help, Menu.ActiveConversion);
     screen::SetCursorShape(screen::kCursorHiddenStart, screen::kCursorHiddenEnd);
     Menu.ActiveConversion = 0;
     char ch = static_cast<char>(screen::ReadKey());
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    if (!ActOnKey(Menu, ch)) return;
+    if (!ActOnKey(state, ch)) return;
     if (Menu.MenuSelection < 1) Menu.MenuSelection = 12;
     if (Menu.MenuSelection > 12) Menu.MenuSelection = 1;
   }

@@ -3,7 +3,6 @@
 #include "conversions/catalogue.h"
 #include "conversions/form_state.h"
 #include "help/help_document.h"
-#include "help/help_viewer.h"
 #include "platform/program_end.h"
 #include "screen/screen.h"
 #include "shell/exit_handler.h"
@@ -12,11 +11,9 @@
 namespace logarix::shell {
 
 void ResetProgramState() {
-  if (help::HelpDocumentBuilt()) help::ReleaseHelpDocument();
   screen::Screen = {};
   conversions::Form = {};
   conversions::ResetCatalogue();
-  help::Help = {};
 }
 
 namespace {
@@ -36,6 +33,8 @@ int RunProgram(ProgramState& state, platform::Machine& machine,
                std::span<const std::string_view> parameters, OwnCodeSource ownCode) {
   const platform::MachineInUse inUse(machine);
   ResetProgramState();
+  // A block that a run cut short by an exception left behind goes back.
+  if (state.Help.HelpDocument != nullptr) help::ReleaseHelpDocument(state.Help.HelpDocument);
   state = {};
   state.StartUpData.Parameters = parameters;
   state.StartUpData.OwnCode = ownCode;

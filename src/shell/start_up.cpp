@@ -141,7 +141,8 @@ void StartUp(ProgramState& state) {
   if (!ExecutableUnchanged(s.OwnCode)) platform::EndProgram({kExitIntegrity});
 
   ReadColourArguments(s.Parameters, Menu);
-  if (!help::BuildHelpDocument()) platform::EndProgram(platform::FaultHere(kFaultNoMemory));
+  if (!help::BuildHelpDocument(state.Help.HelpDocument))
+    platform::EndProgram(platform::FaultHere(kFaultNoMemory));
   LoadProgramGlyphs();
 
   Screen.TextAttr = kAttrTitle;

@@ -76,14 +76,14 @@ TEST(HelpViewer, PagingKeysMoveTheTopLineWithinItsLimits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     auto run = RunScript("<F1>" + c.keys);
-    EXPECT_EQ(Help.HelpTopLine, c.top);
+    EXPECT_EQ(run->state.Help.HelpTopLine, c.top);
     ExpectPage(*run, c.top);
   }
 }
 
 TEST(HelpViewer, ReopensWhereItWasClosed) {
   auto run = RunScript("<F1>" + Repeat("<PgDn>", 4) + "<Esc><F1>");
-  EXPECT_EQ(Help.HelpTopLine, 88);
+  EXPECT_EQ(run->state.Help.HelpTopLine, 88);
   ExpectPage(*run, 88);
 }
 
@@ -96,7 +96,7 @@ TEST(HelpViewer, AnyOtherKeyClosesItAndIsConsumed) {
     EXPECT_EQ(run->screen().page, menu->screen().page);  // not the final screen of Alt X either
     EXPECT_EQ(run->screen().cursor.startLine, menu->screen().cursor.startLine);
     EXPECT_EQ(run->state.Menu.MenuSelection, 1);
-    EXPECT_EQ(Help.HelpTopLine, 22);
+    EXPECT_EQ(run->state.Help.HelpTopLine, 22);
   }
 }
 
@@ -108,7 +108,7 @@ TEST(HelpViewer, RightShiftLocksAndWindowsKeysCloseItWithoutAKeystroke) {
     // The Page Down after it reaches the menu, which ignores it.
     auto run = RunScript("<F1><PgDn>" + key + "<PgDn>");
     EXPECT_EQ(run->screen().page, menu->screen().page);
-    EXPECT_EQ(Help.HelpTopLine, 22);
+    EXPECT_EQ(run->state.Help.HelpTopLine, 22);
   }
 }
 
@@ -116,7 +116,7 @@ TEST(HelpViewer, LeftShiftCtrlAndAltLeaveItOpen) {
   for (std::string key : {"<LShift>", "<LCtrl>", "<LAlt>"}) {
     SCOPED_TRACE(key);
     auto run = RunScript("<F1><PgDn>" + key + "<PgDn>");
-    EXPECT_EQ(Help.HelpTopLine, 44);
+    EXPECT_EQ(run->state.Help.HelpTopLine, 44);
     ExpectPage(*run, 44);
   }
 }

@@ -24,8 +24,9 @@ void OpenTheVswrFormWithAVswrOfOne() {
   ResetProgramState();
   machine.enterTextMode();
   conversions::FieldValue(6, 2) = 1.0;
-  const platform::ExitState ended = platform::RunGuarded([] { conversions::ConversionForm(6); });
   ProgramState state;
+  const platform::ExitState ended = platform::RunGuarded(
+      +[](ProgramState& program) { conversions::ConversionForm(program.Help, 6); }, state);
   const int status = ExitHandler(state, ended);
   const std::string screen =
       platform::DumpText(machine.snapshot, screen::StandInRuleOf(screen::GlyphSet::Sextants));
