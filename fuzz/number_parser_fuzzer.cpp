@@ -25,8 +25,6 @@
 namespace logarix::fuzz {
 namespace {
 
-using conversions::FieldValue;
-
 constexpr int kExponentBound = 4999;  // exponents lie strictly inside +-4999
 constexpr int kFieldCells = 23;       // columns 35 to 57, which are read back
 
@@ -75,6 +73,7 @@ Limits LimitsOf(std::string_view text) {
 }
 
 platform::HeadlessMachine* machine = nullptr;
+conversions::CatalogueState catalogue;
 int conversion = 1;
 std::string_view typed;
 conversions::ParsedNumber parsed;
@@ -84,26 +83,26 @@ void Parse() {
 }
 
 void Confirm() {
-  conversions::Recalculate(conversion);
+  conversions::Recalculate(catalogue, conversion);
 }
 
 // The field's cells hold the text, as typing or an older display left
 // them; Enter confirms it.
 void CheckTheFieldRead(int row, std::string_view cells) {
-  conversions::ResetCatalogue();
+  catalogue = {};
   conversions::Form = {};
   conversions::Form.CurrentRow = static_cast<std::uint8_t>(row);
   conversions::Form.LastEditableRow = conversions::LastEditableRowOf(conversion);
   screen::SetWindow(conversions::kFormLeft, conversions::kFormTop, conversions::kFormRight,
                     conversions::kFormBottom);
   screen::PutText(conversions::kValueColumn, static_cast<std::uint8_t>(row), cells);
-  const Limits limits = LimitsOf(conversions::LimitsText(conversion, row));
-  const double before = FieldValue(conversion, row);
+  const Limits limits = LimitsOf(conversions::LimitsText(catalogue, conversion, row));
+  const double before = conversions::FieldValue(catalogue, conversion, row);
   const unsigned beeps = machine->beeps;
 
   RequireNoFault(Confirm, "confirming a field never faults");
 
-  const double after = FieldValue(conversion, row);
+  const double after = conversions::FieldValue(catalogue, conversion, row);
   if (machine->beeps == beeps) {
     Require(std::isfinite(after), "an accepted entry is finite");
     Require(limits.minimum <= after && after <= limits.maximum, "an accepted entry is in limits");
@@ -111,7 +110,8 @@ void CheckTheFieldRead(int row, std::string_view cells) {
     Require(SameDouble(before, after), "a rejected entry leaves the value");
   }
   for (int r = conversions::kFirstFieldRow; r <= conversions::kLastFieldRow; ++r)
-    Require(std::isfinite(FieldValue(conversion, r)), "every field stays finite");
+    Require(std::isfinite(conversions::FieldValue(catalogue, conversion, r)),
+            "every field stays finite");
 }
 
 }  // namespace

@@ -87,7 +87,8 @@ class WatchedMachine final : public platform::Machine {
     Require(top >= 0 && top <= kLastTopLine, "HelpTopLine within 0 to 141");
     for (int c = 1; c <= conversions::kConversionCount; ++c)
       for (int r = 2; r <= 4; ++r)
-        Require(std::isfinite(conversions::FieldValue(c, r)), "every stored value is finite");
+        Require(std::isfinite(conversions::FieldValue(state_.Catalogue, c, r)),
+                "every stored value is finite");
     if (viewer || ended_) return;
     if (helpOpen_) {
       helpOpen_ = false;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "cli/calc_report.h"
@@ -56,8 +57,7 @@ struct OpenedForm {
   platform::Cursor cursor;
   screen::ScreenState screen;
   conversions::FormState form;
-  std::array<double, 5> values{};
-  std::array<screen::ShortText<13>, 5> limits{};
+  conversions::CatalogueState catalogue;
 };
 
 // Everything a batch shares: the machine and the program state the forms
@@ -147,39 +147,51 @@ void TypeNextEntry(platform::HeadlessMachine& machine, void* run) {
 // own nothing that a fault's jump could leak (see RunGuarded); the batch
 // and the reports around it hold strings.
 void OpenForm(CalcRun& r) {
-  conversions::OpenConversionForm(r.calc.request.conversion);
+  conversions::OpenConversionForm(r.state.Catalogue, r.calc.request.conversion);
 }
 
 // The report reads the cells' characters, never their colours.
 void WorkForm(CalcRun& r) {
-  conversions::FormKeyLoop(r.state.Help, r.calc.request.conversion,
+  conversions::FormKeyLoop(r.state.Help, r.state.Catalogue, r.calc.request.conversion,
                            conversions::RowHighlight::Left);
 }
 
-// Row by row: a copy of one row's size is made inline, where one of all
-// six rows would be a slow string instruction.
-void CopyFormRows(std::uint8_t* to, const std::uint8_t* from) {
-  for (int offset = 0; offset < kFormRowsBytes; offset += kRowBytes)
-    std::memcpy(to + offset, from + offset, kRowBytes);
+// Piece by piece: a copy of one piece's size is made inline, where one of
+// some hundred bytes would be a slow string instruction.
+template <std::size_t Size, std::size_t Piece>
+void CopyInPieces(void* to, const void* from) {
+  auto* t = static_cast<unsigned char*>(to);
+  const auto* f = static_cast<const unsigned char*>(from);
+  std::size_t offset = 0;
+  for (; offset + Piece <= Size; offset += Piece) std::memcpy(t + offset, f + offset, Piece);
+  if constexpr (Size % Piece != 0) std::memcpy(t + offset, f + offset, Size % Piece);
 }
 
-void KeepOpenedForm(OpenedForm& kept, const platform::HeadlessMachine& machine, int conversion) {
-  CopyFormRows(kept.rows.data(), machine.video.page.data() + kFormRowsOffset);
-  kept.cursor = machine.video.cursor;
+void CopyFormRows(std::uint8_t* to, const std::uint8_t* from) {
+  CopyInPieces<kFormRowsBytes, kRowBytes>(to, from);
+}
+
+template <typename Record>
+void CopyRecord(Record& to, const Record& from) {
+  static_assert(std::is_trivially_copyable_v<Record>);
+  CopyInPieces<sizeof(Record), 32>(&to, &from);
+}
+
+void KeepOpenedForm(OpenedForm& kept, const CalcRun& r) {
+  CopyFormRows(kept.rows.data(), r.machine.video.page.data() + kFormRowsOffset);
+  kept.cursor = r.machine.video.cursor;
   kept.screen = screen::Screen;
   kept.form = conversions::Form;
-  kept.values = conversions::Catalogue.FieldValue[conversion];
-  kept.limits = conversions::Catalogue.LimitsText[conversion];
+  CopyRecord(kept.catalogue, r.state.Catalogue);
   kept.kept = true;
 }
 
-void RestoreOpenedForm(const OpenedForm& kept, platform::HeadlessMachine& machine, int conversion) {
-  CopyFormRows(machine.video.page.data() + kFormRowsOffset, kept.rows.data());
-  machine.video.cursor = kept.cursor;
+void RestoreOpenedForm(const OpenedForm& kept, CalcRun& r) {
+  CopyFormRows(r.machine.video.page.data() + kFormRowsOffset, kept.rows.data());
+  r.machine.video.cursor = kept.cursor;
   screen::Screen = kept.screen;
   conversions::Form = kept.form;
-  conversions::Catalogue.FieldValue[conversion] = kept.values;
-  conversions::Catalogue.LimitsText[conversion] = kept.limits;
+  CopyRecord(r.state.Catalogue, kept.catalogue);
 }
 
 // Opens the form as the menu would, on the initial values, and lets the
@@ -193,16 +205,16 @@ bool RunForm(CalcRun& r) {
   c.status.clear();
   OpenedForm* opened = r.opened.empty() ? nullptr : &r.opened[conversion];
   if (opened != nullptr && opened->kept) {
-    RestoreOpenedForm(*opened, r.machine, conversion);
+    RestoreOpenedForm(*opened, r);
   } else {
-    conversions::ResetConversion(conversion);
+    r.state.Catalogue = {};
     conversions::Form = {};
     conversions::Form.LastEditableRow = conversions::LastEditableRowOf(conversion);
     screen::Screen = {};
     r.machine.resetScript({});
     r.fault = platform::RunGuarded(OpenForm, r);
     if (r.fault.code != 0) return false;
-    if (opened != nullptr) KeepOpenedForm(*opened, r.machine, conversion);
+    if (opened != nullptr) KeepOpenedForm(*opened, r);
   }
   r.machine.resetScript({});
   r.fault = platform::RunGuarded(WorkForm, r);
@@ -249,10 +261,10 @@ void Calculate(CalcRun& r, std::size_t lineNumber) {
   }
   if (!RunForm(r)) return;
   if (json) {
-    AppendJson(r.out, r.texts, c);
+    AppendJson(r.out, r.texts, r.state.Catalogue, c);
   } else {
     if (r.anyPrinted) r.out += '\n';
-    AppendPlain(r.out, r.texts, c);
+    AppendPlain(r.out, r.texts, r.state.Catalogue, c);
     r.anyPrinted = true;
   }
   for (std::size_t i = 0; i < c.request.entries.size(); ++i) {
@@ -265,7 +277,8 @@ void Calculate(CalcRun& r, std::size_t lineNumber) {
     } else if (c.status[i] == EntryStatus::Rejected) {
       Complain(r, lineNumber,
                what + "rejected: the field takes " +
-                   OneBlankApart(conversions::LimitsText(c.request.conversion, entry.field + 1)));
+                   OneBlankApart(conversions::LimitsText(r.state.Catalogue, c.request.conversion,
+                                                         entry.field + 1)));
     }
   }
 }

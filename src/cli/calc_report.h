@@ -69,11 +69,14 @@ struct ReportTexts {
 void PrepareTexts(ReportTexts& texts, const platform::VideoState& video,
                   platform::StandInRule standIns);
 
-// The title, a line per field and the extra result.
-void AppendPlain(std::string& out, ReportTexts& texts, const CalcOutcome& c);
+// The title, a line per field and the extra result, the values and limits
+// as the calculation left them in the catalogue.
+void AppendPlain(std::string& out, ReportTexts& texts, const conversions::CatalogueState& Catalogue,
+                 const CalcOutcome& c);
 
 // One JSON object on one line.
-void AppendJson(std::string& out, ReportTexts& texts, const CalcOutcome& c);
+void AppendJson(std::string& out, ReportTexts& texts, const conversions::CatalogueState& Catalogue,
+                const CalcOutcome& c);
 
 // A request that could not be calculated, as a JSON object; line 0 is the
 // command line.

@@ -114,24 +114,29 @@ constexpr std::array<NumberedCaption, 6> kCaptions = {{
 
 }  // namespace
 
-void ResetConversion(int conversion) {
-  for (int row = kFirstFieldRow; row <= kLastFieldRow; ++row) {
-    Catalogue.FieldValue[conversion][row] = Field(conversion, row).initialValue;
-    Catalogue.LimitsText[conversion][row].assign(Field(conversion, row).limits);
-  }
-}
-
-void ResetCatalogue() {
+constexpr FieldValues kInitialFieldValues = [] {
+  FieldValues values{};
   for (int conversion = 1; conversion <= kConversionCount; ++conversion)
-    ResetConversion(conversion);
-}
+    for (int row = kFirstFieldRow; row <= kLastFieldRow; ++row)
+      values[conversion - 1][row - kFirstFieldRow] = Field(conversion, row).initialValue;
+  return values;
+}();
+
+constexpr RewrittenLimitsTexts kInitialRewrittenLimits = [] {
+  RewrittenLimitsTexts limits{};
+  for (int i = 0; i < kRewritingConversions; ++i)
+    limits[i].assign(Field(kFirstRewritingConversion + i, kRewrittenLimitsRow).limits);
+  return limits;
+}();
 
 std::string_view Label(int conversion, int row) {
   return Field(conversion, row).label;
 }
 
-std::string_view LimitsText(int conversion, int row) {
-  return Catalogue.LimitsText[conversion][row].view();
+std::string_view LimitsText(const CatalogueState& Catalogue, int conversion, int row) {
+  if (conversion >= kFirstRewritingConversion && row == kRewrittenLimitsRow)
+    return Catalogue.RewrittenLimits[conversion - kFirstRewritingConversion].view();
+  return Field(conversion, row).limits;
 }
 
 std::uint8_t DisplayCode(int conversion, int row) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "conversions/catalogue.h"
 #include "conversions/form_state.h"
 #include "conversions/format_value.h"
 #include "screen/screen.h"
@@ -18,20 +19,20 @@ namespace logarix::conversions {
 inline constexpr std::uint8_t kExtraResultRow = 5;
 
 // Level and ratio conversions 1 to 6.
-void VoltageRatioStep();
-void PowerRatioStep();
-void PowerLevelStep();
-void VoltsAcrossZoStep();
-void DbMillivoltStep();
-void VswrStep();
+void VoltageRatioStep(const FormState& Form, CatalogueState& Catalogue);
+void PowerRatioStep(const FormState& Form, CatalogueState& Catalogue);
+void PowerLevelStep(const FormState& Form, CatalogueState& Catalogue);
+void VoltsAcrossZoStep(const FormState& Form, CatalogueState& Catalogue);
+void DbMillivoltStep(const FormState& Form, CatalogueState& Catalogue);
+void VswrStep(const FormState& Form, CatalogueState& Catalogue);
 
 // Loss, noise and antenna conversions 7 to 12.
-void ExtraLossStep();
-void NoiseStep();
-void CascadedNoiseStep();
-void PathLossStep();
-void DishGainStep();
-void YagiGainStep();
+void ExtraLossStep(const FormState& Form, CatalogueState& Catalogue);
+void NoiseStep(const FormState& Form, CatalogueState& Catalogue);
+void CascadedNoiseStep(const FormState& Form, CatalogueState& Catalogue);
+void PathLossStep(const FormState& Form, CatalogueState& Catalogue);
+void DishGainStep(const FormState& Form, CatalogueState& Catalogue);
+void YagiGainStep(const FormState& Form, CatalogueState& Catalogue);
 
 // An extra result at column 35 of row 5, its text cut to maxLength.
 inline void ShowExtraResult(double value, std::uint8_t code,

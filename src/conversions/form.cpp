@@ -35,12 +35,13 @@ void SetEditCursorShape() {
   }
 }
 
-void DrawFields(int conversion) {
+void DrawFields(const CatalogueState& Catalogue, int conversion) {
   for (std::uint8_t r = kFirstFieldRow; r <= kLastFieldRow; ++r) {
-    const ValueText& text = FormatValue(FieldValue(conversion, r), DisplayCode(conversion, r));
+    const ValueText& text =
+        FormatValue(FieldValue(Catalogue, conversion, r), DisplayCode(conversion, r));
     PutText(kValueColumn, r, text.view().substr(0, kShownValueLength));
     PutText(18, r, Label(conversion, r));
-    PutText(4, r, LimitsText(conversion, r));
+    PutText(4, r, LimitsText(Catalogue, conversion, r));
   }
   const FormCaption caption = Caption(conversion);
   if (!caption.text.empty()) PutText(caption.column, caption.row, caption.text);
@@ -102,11 +103,12 @@ void ToggleEditMode() {
   SetEditCursorShape();
 }
 
-void RecalculateIfEdited(int conversion) {
-  if (Form.EditedFlag == 1) Recalculate(conversion);
+void RecalculateIfEdited(CatalogueState& Catalogue, int conversion) {
+  if (Form.EditedFlag == 1) Recalculate(Catalogue, conversion);
 }
 
-void ActOnExtendedKey(help::HelpState& Help, std::uint8_t scan, int conversion) {
+void ActOnExtendedKey(help::HelpState& Help, CatalogueState& Catalogue, std::uint8_t scan,
+                      int conversion) {
   switch (scan) {
     case platform::kScanF1:
       help::ShowHelp(Help);
@@ -130,11 +132,11 @@ void ActOnExtendedKey(help::HelpState& Help, std::uint8_t scan, int conversion) 
       if (Form.CursorColumn < kLastValueColumn) ++Form.CursorColumn;
       break;
     case platform::kScanUp:
-      RecalculateIfEdited(conversion);
+      RecalculateIfEdited(Catalogue, conversion);
       --Form.CurrentRow;
       break;
     case platform::kScanDown:
-      RecalculateIfEdited(conversion);
+      RecalculateIfEdited(Catalogue, conversion);
       ++Form.CurrentRow;
       break;
     default:
@@ -142,13 +144,13 @@ void ActOnExtendedKey(help::HelpState& Help, std::uint8_t scan, int conversion) 
   }
 }
 
-void ActOnKey(help::HelpState& Help, char ch, int conversion) {
+void ActOnKey(help::HelpState& Help, CatalogueState& Catalogue, char ch, int conversion) {
   if (platform::IsExtended(static_cast<std::uint8_t>(ch))) {
-    ActOnExtendedKey(Help, Screen.LastScanCode, conversion);
+    ActOnExtendedKey(Help, Catalogue, Screen.LastScanCode, conversion);
   } else if (FormAccepts(ch, conversion, Form.CurrentRow)) {
     TypeChar(ch);
   } else if (ch == platform::kCharEnter) {
-    RecalculateIfEdited(conversion);
+    RecalculateIfEdited(Catalogue, conversion);
   } else if (ch == platform::kCharBackspace && Form.CursorColumn > kValueColumn) {
     --Form.CursorColumn;
     DeleteChar();
@@ -187,7 +189,7 @@ void DeleteChar() {
   Form.EditedFlag = 1;
 }
 
-void OpenConversionForm(int conversion) {
+void OpenConversionForm(CatalogueState& Catalogue, int conversion) {
   Form.CurrentRow = kFirstFieldRow;
   Form.CursorColumn = 36;
   OpenFormWindow();
@@ -195,19 +197,20 @@ void OpenConversionForm(int conversion) {
   screen::ClearWindow();
   screen::DrawDoubleFrame(2, 1, 60, 6);
   SetEditCursorShape();
-  DrawFields(conversion);
-  Recalculate(conversion);
+  DrawFields(Catalogue, conversion);
+  Recalculate(Catalogue, conversion);
   Screen.TextAttr = kAttrEscHint;
   PutText(47, 5, "Esc for menu");
 }
 
-void FormKeyLoop(help::HelpState& Help, int conversion, RowHighlight highlight) {
+void FormKeyLoop(help::HelpState& Help, CatalogueState& Catalogue, int conversion,
+                 RowHighlight highlight) {
   for (;;) {
     if (highlight == RowHighlight::Drawn) HighlightCurrentRow();
     Screen.TextAttr = kAttrForm;
     screen::MoveCursor(Form.CursorColumn, Form.CurrentRow);
     const char ch = static_cast<char>(screen::ReadKey());
-    ActOnKey(Help, ch, conversion);
+    ActOnKey(Help, Catalogue, ch, conversion);
     Form.LastEditableRow = LastEditableRowOf(conversion);
     if (Form.CurrentRow < kFirstFieldRow) Form.CurrentRow = Form.LastEditableRow;
     if (Form.CurrentRow > Form.LastEditableRow) Form.CurrentRow = kFirstFieldRow;
@@ -221,9 +224,9 @@ void CloseConversionForm() {
   screen::ClearWindow();
 }
 
-void ConversionForm(help::HelpState& Help, int conversion) {
-  OpenConversionForm(conversion);
-  FormKeyLoop(Help, conversion);
+void ConversionForm(help::HelpState& Help, CatalogueState& Catalogue, int conversion) {
+  OpenConversionForm(Catalogue, conversion);
+  FormKeyLoop(Help, Catalogue, conversion);
   CloseConversionForm();
 }
 

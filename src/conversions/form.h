@@ -2,13 +2,14 @@
 // The conversion form: one conversion's three fields in a framed window,
 // and the small editor that changes a field's text in its screen cells.
 
+#include "conversions/catalogue.h"
 #include "help/help_viewer.h"
 
 namespace logarix::conversions {
 
 // Runs the form of a conversion (1..12) until Esc: opens it, works its
 // keys, closes it. F1 shows the help.
-void ConversionForm(help::HelpState& Help, int conversion);
+void ConversionForm(help::HelpState& Help, CatalogueState& Catalogue, int conversion);
 
 // A run whose screen nobody sees in colour (the calculator's, which reports
 // the cells' characters) may leave the current row's highlight out.
@@ -16,8 +17,8 @@ enum class RowHighlight { Drawn, Left };
 
 // The three parts. Opening draws the form and recalculates once; the key
 // loop returns after Esc; closing clears the window.
-void OpenConversionForm(int conversion);
-void FormKeyLoop(help::HelpState& Help, int conversion,
+void OpenConversionForm(CatalogueState& Catalogue, int conversion);
+void FormKeyLoop(help::HelpState& Help, CatalogueState& Catalogue, int conversion,
                  RowHighlight highlight = RowHighlight::Drawn);
 void CloseConversionForm();
 

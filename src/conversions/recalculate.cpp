@@ -20,7 +20,7 @@ namespace {
 using screen::PutText;
 using screen::Screen;
 
-constexpr std::array<void (*)(), kConversionCount> kSteps = {
+constexpr std::array<void (*)(const FormState&, CatalogueState&), kConversionCount> kSteps = {
     VoltageRatioStep,  PowerRatioStep, PowerLevelStep, VoltsAcrossZoStep,
     DbMillivoltStep,   VswrStep,       ExtraLossStep,  NoiseStep,
     CascadedNoiseStep, PathLossStep,   DishGainStep,   YagiGainStep,
@@ -67,8 +67,8 @@ struct ReadingOfLimits {
 };
 std::array<std::array<ReadingOfLimits, kLastFieldRow + 1>, kConversionCount + 1> readingsOfLimits;
 
-Limits LimitsOf(int conversion, std::uint8_t row) {
-  const std::string_view text = LimitsText(conversion, row);
+Limits LimitsOf(const CatalogueState& Catalogue, int conversion, std::uint8_t row) {
+  const std::string_view text = LimitsText(Catalogue, conversion, row);
   ReadingOfLimits& reading = readingsOfLimits[conversion][row];
   if (!reading.read || reading.text.view() != text) {
     reading.limits = ReadLimits(text);
@@ -122,10 +122,11 @@ double Scaled(double value, double multiplier) {
   return Stored(product);
 }
 
-void ShowValue(int conversion, std::uint8_t row, std::string_view blanks,
-               std::size_t maxLength = std::string_view::npos) {
+void ShowValue(const CatalogueState& Catalogue, int conversion, std::uint8_t row,
+               std::string_view blanks, std::size_t maxLength = std::string_view::npos) {
   PutText(kValueColumn, row, blanks);
-  const ValueText& text = FormatValue(FieldValue(conversion, row), DisplayCode(conversion, row));
+  const ValueText& text =
+      FormatValue(FieldValue(Catalogue, conversion, row), DisplayCode(conversion, row));
   PutText(kValueColumn, row, text.view().substr(0, maxLength));
 }
 
@@ -135,9 +136,9 @@ void Beep() {
   platform::ActiveMachine->tone(kBeepHz, kBeepMicroseconds);
 }
 
-void Recalculate(int conversion) {
+void Recalculate(CatalogueState& Catalogue, int conversion) {
   const std::uint8_t row = Form.CurrentRow;
-  const Limits limits = LimitsOf(conversion, row);
+  const Limits limits = LimitsOf(Catalogue, conversion, row);
 
   screen::ReadFieldText(kReadStart, kReadCount, row);
   const int suffix = SuffixIndex(Screen.FieldText.view(), conversion);
@@ -146,17 +147,17 @@ void Recalculate(int conversion) {
   const double value = Scaled(entry.value, SuffixMultiplier(suffix));
 
   if (entry.status == 0 && limits.minimum <= value && value <= limits.maximum) {
-    FieldValue(conversion, row) = value;  // the typed text stays on screen as it is
+    FieldValue(Catalogue, conversion, row) = value;  // the typed text stays on screen as it is
   } else {
     Beep();
-    ShowValue(conversion, row, kRejectedBlanks);  // not shortened
+    ShowValue(Catalogue, conversion, row, kRejectedBlanks);  // not shortened
     Form.CursorColumn = static_cast<std::uint8_t>(Screen.TextEndColumn - 2);
   }
 
-  kSteps[conversion - 1]();
+  kSteps[conversion - 1](Form, Catalogue);
 
   for (std::uint8_t other = kFirstFieldRow; other <= kLastFieldRow; ++other) {
-    if (other != row) ShowValue(conversion, other, kShownBlanks, kShownLength);
+    if (other != row) ShowValue(Catalogue, conversion, other, kShownBlanks, kShownLength);
   }
   Form.EditedFlag = 0;
 }

@@ -4,10 +4,12 @@
 // the field's limits and stored, or refused with a beep; then the
 // conversion's step runs and the other fields are shown again.
 
+#include "conversions/catalogue.h"
+
 namespace logarix::conversions {
 
 // Confirms the current field of the open form of a conversion (1..12).
-void Recalculate(int conversion);
+void Recalculate(CatalogueState& Catalogue, int conversion);
 
 // The refusal tone: about 877 Hz for 0.4 s, blocking.
 void Beep();

@@ -119,7 +119,8 @@ void MainMenu(ProgramState& state) {
   for (;;) {
     ProgramColours(Menu);
     PaintSelectionBar(Menu);
-    if (Menu.ActiveConversion != 0) conversions::ConversionForm(state.Help, Menu.ActiveConversion);
+    if (Menu.ActiveConversion != 0)
+      conversions::ConversionForm(state.Help, state.Catalogue, Menu.ActiveConversion);
     screen::SetCursorShape(screen::kCursorHiddenStart, screen::kCursorHiddenEnd);
     Menu.ActiveConversion = 0;
     char ch = static_cast<char>(screen::ReadKey());

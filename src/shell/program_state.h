@@ -3,6 +3,7 @@
 // as one plain value. The shell owns it and hands each Part the pieces it
 // needs; a run starts on a fresh value.
 
+#include "conversions/catalogue.h"
 #include "help/help_viewer.h"
 #include "shell/menu_state.h"
 #include "shell/start_up_state.h"
@@ -10,9 +11,10 @@
 namespace logarix::shell {
 
 struct ProgramState {
-  StartUpState StartUpData;  // what start-up found, for the title and the exit handler
-  MenuState Menu;            // the selection and the two colour indexes
-  help::HelpState Help;      // the help document and where the viewer stands
+  StartUpState StartUpData;               // what start-up found, for the title and the exit handler
+  MenuState Menu;                         // the selection and the two colour indexes
+  help::HelpState Help;                   // the help document and where the viewer stands
+  conversions::CatalogueState Catalogue;  // the values and the rewritten limits
 };
 
 }  // namespace logarix::shell

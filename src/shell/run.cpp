@@ -13,7 +13,6 @@ namespace logarix::shell {
 void ResetProgramState() {
   screen::Screen = {};
   conversions::Form = {};
-  conversions::ResetCatalogue();
 }
 
 namespace {

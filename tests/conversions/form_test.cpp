@@ -41,7 +41,7 @@ TEST(ConversionForm, TheRoadOfOneEntry) {
   EXPECT_EQ(FieldCells(*run, 3).substr(0, 12), " 6.990 dBm  ");
   EXPECT_EQ(FieldCells(*run, 4).substr(0, 12), "-23.01 dBW  ");
   EXPECT_EQ(CursorCell(*run), std::make_pair(39, 2));
-  EXPECT_DOUBLE_EQ(FieldValue(3, 2), 0.005);
+  EXPECT_DOUBLE_EQ(run->fieldValue(3, 2), 0.005);
   EXPECT_EQ(run->machine.beeps, 0u);
   auto closed = RunScript("3<Home><Del><Del><Del><Del><Del><Del><Del>5 mW<Enter><Esc>");
   EXPECT_EQ(closed->state.Menu.MenuSelection, 3);
@@ -116,7 +116,7 @@ TEST(ConversionForm, ATypedMicroSignIsTheMicroPrefix) {
   EXPECT_EQ(Field(*run, 2), "5 \xE6W");
   EXPECT_EQ(FieldCells(*run, 3).substr(0, 12), "-23.01 dBm  ");
   EXPECT_EQ(FieldCells(*run, 4).substr(0, 12), "-53.01 dBW  ");
-  EXPECT_DOUBLE_EQ(FieldValue(3, 2), 5e-6);
+  EXPECT_DOUBLE_EQ(run->fieldValue(3, 2), 5e-6);
   EXPECT_EQ(run->machine.beeps, 0u);
 }
 
@@ -187,7 +187,7 @@ TEST(ConversionForm, InsertModeAndItsCursorCarryIntoTheNextForm) {
 TEST(ConversionForm, EscDiscardsAnUnconfirmedEntry) {
   auto run = RunScript("3" + Clear(8) + "7 kW<Esc>3");
   EXPECT_EQ(Field(*run, 2), "1.000 W");
-  EXPECT_DOUBLE_EQ(FieldValue(3, 2), 1.0);
+  EXPECT_DOUBLE_EQ(run->fieldValue(3, 2), 1.0);
 }
 
 TEST(ConversionForm, ValuesPersistAcrossVisits) {
@@ -200,8 +200,8 @@ TEST(ConversionForm, ReopeningAfterAHugeReturnLossBeepsAndKeepsTheVswr) {
   auto run = RunScript("6<Down><Down>" + Clear(8) + "300<Enter><Esc>6");
   EXPECT_EQ(run->machine.beeps, 1u);
   EXPECT_EQ(Field(*run, 2), "1.000");
-  EXPECT_GT(FieldValue(6, 2), 1.0);
-  EXPECT_LT(FieldValue(6, 2), 1.0 + 1e-14);
+  EXPECT_GT(run->fieldValue(6, 2), 1.0);
+  EXPECT_LT(run->fieldValue(6, 2), 1.0 + 1e-14);
   EXPECT_EQ(Field(*run, 4), "300.0 dB");
   EXPECT_EQ(CursorCell(*run), std::make_pair(41, 2));
 }

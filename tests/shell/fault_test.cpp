@@ -23,10 +23,13 @@ void OpenTheVswrFormWithAVswrOfOne() {
   const platform::MachineInUse inUse(machine);
   ResetProgramState();
   machine.enterTextMode();
-  conversions::FieldValue(6, 2) = 1.0;
   ProgramState state;
+  conversions::FieldValue(state.Catalogue, 6, 2) = 1.0;
   const platform::ExitState ended = platform::RunGuarded(
-      +[](ProgramState& program) { conversions::ConversionForm(program.Help, 6); }, state);
+      +[](ProgramState& program) {
+        conversions::ConversionForm(program.Help, program.Catalogue, 6);
+      },
+      state);
   const int status = ExitHandler(state, ended);
   const std::string screen =
       platform::DumpText(machine.snapshot, screen::StandInRuleOf(screen::GlyphSet::Sextants));

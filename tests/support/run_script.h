@@ -38,6 +38,10 @@ struct ScriptRun {
     return out;
   }
   std::string rowBytes(int row) const { return bytes(1, row, 80); }
+  // The value stored for a conversion's field on form row 2..4.
+  double fieldValue(int conversion, int row) const {
+    return conversions::FieldValue(state.Catalogue, conversion, row);
+  }
   // True when every cell of the run has this attribute.
   bool attrsAre(int column, int row, int count, std::uint8_t attribute) const {
     for (int i = 0; i < count; ++i)
