@@ -87,8 +87,9 @@ void BM_Recalculate(benchmark::State& state) {
                                                conversions::DisplayCode(conversion, row));
     screen::PutText(35, row, text.view().substr(0, 22));
   }
-  conversions::Form.CurrentRow = conversions::kFirstFieldRow;
-  for (auto _ : state) conversions::Recalculate(catalogue, conversion);
+  conversions::FormState form;
+  form.CurrentRow = conversions::kFirstFieldRow;
+  for (auto _ : state) conversions::Recalculate(form, catalogue, conversion);
   if (machine.beeps != 0) state.SkipWithError("the entry was refused");
 }
 BENCHMARK(BM_Recalculate)->DenseRange(1, conversions::kConversionCount);

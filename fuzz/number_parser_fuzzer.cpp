@@ -74,6 +74,7 @@ Limits LimitsOf(std::string_view text) {
 
 platform::HeadlessMachine* machine = nullptr;
 conversions::CatalogueState catalogue;
+conversions::FormState form;
 int conversion = 1;
 std::string_view typed;
 conversions::ParsedNumber parsed;
@@ -83,16 +84,16 @@ void Parse() {
 }
 
 void Confirm() {
-  conversions::Recalculate(catalogue, conversion);
+  conversions::Recalculate(form, catalogue, conversion);
 }
 
 // The field's cells hold the text, as typing or an older display left
 // them; Enter confirms it.
 void CheckTheFieldRead(int row, std::string_view cells) {
   catalogue = {};
-  conversions::Form = {};
-  conversions::Form.CurrentRow = static_cast<std::uint8_t>(row);
-  conversions::Form.LastEditableRow = conversions::LastEditableRowOf(conversion);
+  form = {};
+  form.CurrentRow = static_cast<std::uint8_t>(row);
+  form.LastEditableRow = conversions::LastEditableRowOf(conversion);
   screen::SetWindow(conversions::kFormLeft, conversions::kFormTop, conversions::kFormRight,
                     conversions::kFormBottom);
   screen::PutText(conversions::kValueColumn, static_cast<std::uint8_t>(row), cells);

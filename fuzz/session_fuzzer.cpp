@@ -99,7 +99,7 @@ class WatchedMachine final : public platform::Machine {
     }
     const int conversion = state_.Menu.ActiveConversion;
     if (conversion == 0) return;
-    const conversions::FormState& form = conversions::Form;
+    const conversions::FormState& form = state_.Form;
     Require(form.CurrentRow >= 2 && form.CurrentRow <= LastEditableRow(conversion),
             "the form's cursor is on an editable row");
     Require(form.CursorColumn >= kFirstValueColumn && form.CursorColumn <= kLastValueColumn,

@@ -56,8 +56,7 @@ struct OpenedForm {
   std::array<std::uint8_t, kFormRowsBytes> rows{};
   platform::Cursor cursor;
   screen::ScreenState screen;
-  conversions::FormState form;
-  conversions::CatalogueState catalogue;
+  shell::ProgramState state;
 };
 
 // Everything a batch shares: the machine and the program state the forms
@@ -125,7 +124,7 @@ void TypeNextEntry(platform::HeadlessMachine& machine, void* run) {
     return;
   }
   const CalcEntry& entry = entries[t.nextEntry++];
-  const int rows = conversions::Form.LastEditableRow - 1;
+  const int rows = static_cast<CalcRun*>(run)->state.Form.LastEditableRow - 1;
   const int target = entry.field + 1;
   for (int downs = ((target - t.row) % rows + rows) % rows; downs > 0; --downs)
     machine.appendKey(platform::GreyKey(platform::kScanDown));
@@ -147,12 +146,12 @@ void TypeNextEntry(platform::HeadlessMachine& machine, void* run) {
 // own nothing that a fault's jump could leak (see RunGuarded); the batch
 // and the reports around it hold strings.
 void OpenForm(CalcRun& r) {
-  conversions::OpenConversionForm(r.state.Catalogue, r.calc.request.conversion);
+  conversions::OpenConversionForm(r.state.Form, r.state.Catalogue, r.calc.request.conversion);
 }
 
 // The report reads the cells' characters, never their colours.
 void WorkForm(CalcRun& r) {
-  conversions::FormKeyLoop(r.state.Help, r.state.Catalogue, r.calc.request.conversion,
+  conversions::FormKeyLoop(r.state.Help, r.state.Form, r.state.Catalogue, r.calc.request.conversion,
                            conversions::RowHighlight::Left);
 }
 
@@ -181,8 +180,7 @@ void KeepOpenedForm(OpenedForm& kept, const CalcRun& r) {
   CopyFormRows(kept.rows.data(), r.machine.video.page.data() + kFormRowsOffset);
   kept.cursor = r.machine.video.cursor;
   kept.screen = screen::Screen;
-  kept.form = conversions::Form;
-  CopyRecord(kept.catalogue, r.state.Catalogue);
+  CopyRecord(kept.state, r.state);
   kept.kept = true;
 }
 
@@ -190,8 +188,7 @@ void RestoreOpenedForm(const OpenedForm& kept, CalcRun& r) {
   CopyFormRows(r.machine.video.page.data() + kFormRowsOffset, kept.rows.data());
   r.machine.video.cursor = kept.cursor;
   screen::Screen = kept.screen;
-  conversions::Form = kept.form;
-  CopyRecord(r.state.Catalogue, kept.catalogue);
+  CopyRecord(r.state, kept.state);
 }
 
 // Opens the form as the menu would, on the initial values, and lets the
@@ -207,9 +204,8 @@ bool RunForm(CalcRun& r) {
   if (opened != nullptr && opened->kept) {
     RestoreOpenedForm(*opened, r);
   } else {
-    r.state.Catalogue = {};
-    conversions::Form = {};
-    conversions::Form.LastEditableRow = conversions::LastEditableRowOf(conversion);
+    r.state = {};
+    r.state.Form.LastEditableRow = conversions::LastEditableRowOf(conversion);
     screen::Screen = {};
     r.machine.resetScript({});
     r.fault = platform::RunGuarded(OpenForm, r);

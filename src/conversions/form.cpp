@@ -27,7 +27,7 @@ void OpenFormWindow() {
   screen::SetWindow(kFormLeft, kFormTop, kFormRight, kFormBottom);
 }
 
-void SetEditCursorShape() {
+void SetEditCursorShape(const FormState& Form) {
   if (Form.Mode == EditMode::Insert) {
     screen::SetCursorShape(screen::kCursorBlockStart, screen::kCursorBlockEnd);
   } else {
@@ -49,7 +49,7 @@ void DrawFields(const CatalogueState& Catalogue, int conversion) {
 
 // The current row's value cells in the field colour, the others in the
 // form's; written straight into the page.
-void HighlightCurrentRow() {
+void HighlightCurrentRow(const FormState& Form) {
   for (int r = kFirstFieldRow; r <= kLastFieldRow; ++r) {
     const std::uint8_t attribute = r == Form.CurrentRow ? kAttrCurrentField : kAttrForm;
     screen::SetAttributes(FormCellIndex(kValueColumn, r), kValueCells, attribute);
@@ -86,7 +86,7 @@ bool IsUnitLetterHere(char ch, int conversion, int row) {
 
 // End: just after the last non-blank character of columns 35 to 57; on a
 // blank field, the field's first column.
-void MoveToEnd() {
+void MoveToEnd(FormState& Form) {
   screen::ReadFieldText(kValueColumn - 1, kLastInsertColumn - kValueColumn + 1, Form.CurrentRow);
   const std::string_view text = Screen.FieldText.view();
   const std::size_t first = text.find_first_not_of(' ');
@@ -98,17 +98,17 @@ void MoveToEnd() {
   Form.CursorColumn = static_cast<std::uint8_t>(kValueColumn + last + 1);
 }
 
-void ToggleEditMode() {
+void ToggleEditMode(FormState& Form) {
   Form.Mode = Form.Mode == EditMode::Insert ? EditMode::Overwrite : EditMode::Insert;
-  SetEditCursorShape();
+  SetEditCursorShape(Form);
 }
 
-void RecalculateIfEdited(CatalogueState& Catalogue, int conversion) {
-  if (Form.EditedFlag == 1) Recalculate(Catalogue, conversion);
+void RecalculateIfEdited(FormState& Form, CatalogueState& Catalogue, int conversion) {
+  if (Form.EditedFlag == 1) Recalculate(Form, Catalogue, conversion);
 }
 
-void ActOnExtendedKey(help::HelpState& Help, CatalogueState& Catalogue, std::uint8_t scan,
-                      int conversion) {
+void ActOnExtendedKey(help::HelpState& Help, FormState& Form, CatalogueState& Catalogue,
+                      std::uint8_t scan, int conversion) {
   switch (scan) {
     case platform::kScanF1:
       help::ShowHelp(Help);
@@ -117,13 +117,13 @@ void ActOnExtendedKey(help::HelpState& Help, CatalogueState& Catalogue, std::uin
       Form.CursorColumn = kValueColumn;
       break;
     case platform::kScanEnd:
-      MoveToEnd();
+      MoveToEnd(Form);
       break;
     case platform::kScanInsert:
-      ToggleEditMode();
+      ToggleEditMode(Form);
       break;
     case platform::kScanDelete:
-      DeleteChar();
+      DeleteChar(Form);
       break;
     case platform::kScanLeft:
       if (Form.CursorColumn > kValueColumn) --Form.CursorColumn;
@@ -132,11 +132,11 @@ void ActOnExtendedKey(help::HelpState& Help, CatalogueState& Catalogue, std::uin
       if (Form.CursorColumn < kLastValueColumn) ++Form.CursorColumn;
       break;
     case platform::kScanUp:
-      RecalculateIfEdited(Catalogue, conversion);
+      RecalculateIfEdited(Form, Catalogue, conversion);
       --Form.CurrentRow;
       break;
     case platform::kScanDown:
-      RecalculateIfEdited(Catalogue, conversion);
+      RecalculateIfEdited(Form, Catalogue, conversion);
       ++Form.CurrentRow;
       break;
     default:
@@ -144,16 +144,17 @@ void ActOnExtendedKey(help::HelpState& Help, CatalogueState& Catalogue, std::uin
   }
 }
 
-void ActOnKey(help::HelpState& Help, CatalogueState& Catalogue, char ch, int conversion) {
+void ActOnKey(help::HelpState& Help, FormState& Form, CatalogueState& Catalogue, char ch,
+              int conversion) {
   if (platform::IsExtended(static_cast<std::uint8_t>(ch))) {
-    ActOnExtendedKey(Help, Catalogue, Screen.LastScanCode, conversion);
+    ActOnExtendedKey(Help, Form, Catalogue, Screen.LastScanCode, conversion);
   } else if (FormAccepts(ch, conversion, Form.CurrentRow)) {
-    TypeChar(ch);
+    TypeChar(Form, ch);
   } else if (ch == platform::kCharEnter) {
-    RecalculateIfEdited(Catalogue, conversion);
+    RecalculateIfEdited(Form, Catalogue, conversion);
   } else if (ch == platform::kCharBackspace && Form.CursorColumn > kValueColumn) {
     --Form.CursorColumn;
-    DeleteChar();
+    DeleteChar(Form);
   }
 }
 
@@ -163,7 +164,7 @@ bool FormAccepts(char ch, int conversion, int row) {
   return IsFieldCharacter(ch) || IsUnitLetterHere(ch, conversion, row);
 }
 
-void TypeChar(char ch) {
+void TypeChar(FormState& Form, char ch) {
   if (ch == 'u') ch = kMicro;
   if (ch == 'e') ch = 'E';
   Form.EditedFlag = 1;
@@ -180,7 +181,7 @@ void TypeChar(char ch) {
   if (column < kLastTypingColumn) ++Form.CursorColumn;
 }
 
-void DeleteChar() {
+void DeleteChar(FormState& Form) {
   const std::uint8_t column = Form.CursorColumn;
   screen::ReadFieldText(column, static_cast<std::uint8_t>(kLastValueColumn - column),
                         Form.CurrentRow);
@@ -189,28 +190,28 @@ void DeleteChar() {
   Form.EditedFlag = 1;
 }
 
-void OpenConversionForm(CatalogueState& Catalogue, int conversion) {
+void OpenConversionForm(FormState& Form, CatalogueState& Catalogue, int conversion) {
   Form.CurrentRow = kFirstFieldRow;
   Form.CursorColumn = 36;
   OpenFormWindow();
   Screen.TextAttr = kAttrForm;
   screen::ClearWindow();
   screen::DrawDoubleFrame(2, 1, 60, 6);
-  SetEditCursorShape();
+  SetEditCursorShape(Form);
   DrawFields(Catalogue, conversion);
-  Recalculate(Catalogue, conversion);
+  Recalculate(Form, Catalogue, conversion);
   Screen.TextAttr = kAttrEscHint;
   PutText(47, 5, "Esc for menu");
 }
 
-void FormKeyLoop(help::HelpState& Help, CatalogueState& Catalogue, int conversion,
+void FormKeyLoop(help::HelpState& Help, FormState& Form, CatalogueState& Catalogue, int conversion,
                  RowHighlight highlight) {
   for (;;) {
-    if (highlight == RowHighlight::Drawn) HighlightCurrentRow();
+    if (highlight == RowHighlight::Drawn) HighlightCurrentRow(Form);
     Screen.TextAttr = kAttrForm;
     screen::MoveCursor(Form.CursorColumn, Form.CurrentRow);
     const char ch = static_cast<char>(screen::ReadKey());
-    ActOnKey(Help, Catalogue, ch, conversion);
+    ActOnKey(Help, Form, Catalogue, ch, conversion);
     Form.LastEditableRow = LastEditableRowOf(conversion);
     if (Form.CurrentRow < kFirstFieldRow) Form.CurrentRow = Form.LastEditableRow;
     if (Form.CurrentRow > Form.LastEditableRow) Form.CurrentRow = kFirstFieldRow;
@@ -224,9 +225,10 @@ void CloseConversionForm() {
   screen::ClearWindow();
 }
 
-void ConversionForm(help::HelpState& Help, CatalogueState& Catalogue, int conversion) {
-  OpenConversionForm(Catalogue, conversion);
-  FormKeyLoop(Help, Catalogue, conversion);
+void ConversionForm(help::HelpState& Help, FormState& Form, CatalogueState& Catalogue,
+                    int conversion) {
+  OpenConversionForm(Form, Catalogue, conversion);
+  FormKeyLoop(Help, Form, Catalogue, conversion);
   CloseConversionForm();
 }
 

@@ -3,13 +3,15 @@
 // and the small editor that changes a field's text in its screen cells.
 
 #include "conversions/catalogue.h"
+#include "conversions/form_state.h"
 #include "help/help_viewer.h"
 
 namespace logarix::conversions {
 
 // Runs the form of a conversion (1..12) until Esc: opens it, works its
 // keys, closes it. F1 shows the help.
-void ConversionForm(help::HelpState& Help, CatalogueState& Catalogue, int conversion);
+void ConversionForm(help::HelpState& Help, FormState& Form, CatalogueState& Catalogue,
+                    int conversion);
 
 // A run whose screen nobody sees in colour (the calculator's, which reports
 // the cells' characters) may leave the current row's highlight out.
@@ -17,8 +19,8 @@ enum class RowHighlight { Drawn, Left };
 
 // The three parts. Opening draws the form and recalculates once; the key
 // loop returns after Esc; closing clears the window.
-void OpenConversionForm(CatalogueState& Catalogue, int conversion);
-void FormKeyLoop(help::HelpState& Help, CatalogueState& Catalogue, int conversion,
+void OpenConversionForm(FormState& Form, CatalogueState& Catalogue, int conversion);
+void FormKeyLoop(help::HelpState& Help, FormState& Form, CatalogueState& Catalogue, int conversion,
                  RowHighlight highlight = RowHighlight::Drawn);
 void CloseConversionForm();
 
@@ -27,7 +29,7 @@ void CloseConversionForm();
 bool FormAccepts(char ch, int conversion, int row);
 
 // The field editor's two operations on the current field at CursorColumn.
-void TypeChar(char ch);
-void DeleteChar();
+void TypeChar(FormState& Form, char ch);
+void DeleteChar(FormState& Form);
 
 }  // namespace logarix::conversions

@@ -136,7 +136,7 @@ void Beep() {
   platform::ActiveMachine->tone(kBeepHz, kBeepMicroseconds);
 }
 
-void Recalculate(CatalogueState& Catalogue, int conversion) {
+void Recalculate(FormState& Form, CatalogueState& Catalogue, int conversion) {
   const std::uint8_t row = Form.CurrentRow;
   const Limits limits = LimitsOf(Catalogue, conversion, row);
 

@@ -5,11 +5,12 @@
 // conversion's step runs and the other fields are shown again.
 
 #include "conversions/catalogue.h"
+#include "conversions/form_state.h"
 
 namespace logarix::conversions {
 
 // Confirms the current field of the open form of a conversion (1..12).
-void Recalculate(CatalogueState& Catalogue, int conversion);
+void Recalculate(FormState& Form, CatalogueState& Catalogue, int conversion);
 
 // The refusal tone: about 877 Hz for 0.4 s, blocking.
 void Beep();

@@ -120,7 +120,7 @@ void MainMenu(ProgramState& state) {
     ProgramColours(Menu);
     PaintSelectionBar(Menu);
     if (Menu.ActiveConversion != 0)
-      conversions::ConversionForm(state.Help, state.Catalogue, Menu.ActiveConversion);
+      conversions::ConversionForm(state.Help, state.Form, state.Catalogue, Menu.ActiveConversion);
     screen::SetCursorShape(screen::kCursorHiddenStart, screen::kCursorHiddenEnd);
     Menu.ActiveConversion = 0;
     char ch = static_cast<char>(screen::ReadKey());

@@ -4,6 +4,7 @@
 // needs; a run starts on a fresh value.
 
 #include "conversions/catalogue.h"
+#include "conversions/form_state.h"
 #include "help/help_viewer.h"
 #include "shell/menu_state.h"
 #include "shell/start_up_state.h"
@@ -15,6 +16,7 @@ struct ProgramState {
   MenuState Menu;                         // the selection and the two colour indexes
   help::HelpState Help;                   // the help document and where the viewer stands
   conversions::CatalogueState Catalogue;  // the values and the rewritten limits
+  conversions::FormState Form;            // the form's row, cursor and editing mode
 };
 
 }  // namespace logarix::shell

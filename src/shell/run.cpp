@@ -12,7 +12,6 @@ namespace logarix::shell {
 
 void ResetProgramState() {
   screen::Screen = {};
-  conversions::Form = {};
 }
 
 namespace {

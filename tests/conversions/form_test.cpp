@@ -86,7 +86,7 @@ TEST(ConversionForm, RowsWrapOverTheEditableFields) {
   };
   for (auto [script, row] : cases) {
     auto run = RunScript(script);
-    EXPECT_EQ(Form.CurrentRow, row) << script;
+    EXPECT_EQ(run->state.Form.CurrentRow, row) << script;
     EXPECT_TRUE(run->attrsAre(44, row + kScreenRow, 24, 0x1F)) << script;
   }
 }
@@ -105,7 +105,7 @@ TEST(ConversionForm, UnitLettersOnlyInFieldOneOfPowersAndVoltages) {
   };
   for (auto [script, shown] : cases) {
     auto run = RunScript(script);
-    const int row = Form.CurrentRow;
+    const int row = run->state.Form.CurrentRow;
     EXPECT_EQ(Field(*run, row), shown) << script;
   }
 }
@@ -169,7 +169,7 @@ TEST(ConversionForm, EndGoesJustAfterTheLastShownCharacter) {
 TEST(ConversionForm, EnterWithoutAChangeDoesNothing) {
   auto run = RunScript("4<Enter>");
   EXPECT_EQ(run->machine.beeps, 0u);
-  EXPECT_EQ(Form.EditedFlag, 0);
+  EXPECT_EQ(run->state.Form.EditedFlag, 0);
   // An unchanged rejected entry is not re-judged either.
   auto rejected = RunScript("6" + Clear(8) + "1.000<Enter><Enter><Enter>");
   EXPECT_EQ(rejected->machine.beeps, 1u);
@@ -177,7 +177,7 @@ TEST(ConversionForm, EnterWithoutAChangeDoesNothing) {
 
 TEST(ConversionForm, InsertModeAndItsCursorCarryIntoTheNextForm) {
   auto run = RunScript("1<Ins><Esc>2");
-  EXPECT_EQ(Form.Mode, EditMode::Insert);
+  EXPECT_EQ(run->state.Form.Mode, EditMode::Insert);
   EXPECT_EQ(run->screen().cursor.startLine, 2);
   EXPECT_EQ(run->screen().cursor.endLine, 15);
   auto back = RunScript("1<Ins><Ins><Esc>2");

@@ -133,7 +133,7 @@ TEST(Recalculation, RejectsOneEnormousNumberInEveryEditableField) {
       auto run = RunScript(std::string(1, c.key) + Typed(row, "1E309"));
       EXPECT_EQ(run->machine.beeps, 1u) << c.key << "/" << row;
       EXPECT_EQ(run->fieldValue(conversion, row), before) << c.key << "/" << row;
-      EXPECT_EQ(Form.CurrentRow, row) << c.key << "/" << row;
+      EXPECT_EQ(run->state.Form.CurrentRow, row) << c.key << "/" << row;
     }
   }
 }
@@ -143,7 +143,7 @@ TEST(Recalculation, ARejectedEntryShowsTheOldValueWithTheCursorAfterIt) {
   EXPECT_EQ(run->machine.beeps, 1u);
   EXPECT_EQ(FormCells(*run, 35, 2, 24), " 5.000 mW  " + std::string(13, ' '));
   EXPECT_EQ(CursorColumn(*run), 35 + 11 - 2);
-  EXPECT_EQ(Form.EditedFlag, 0);
+  EXPECT_EQ(run->state.Form.EditedFlag, 0);
   // The others are recomputed from the old value.
   EXPECT_EQ(Shown(*run, 3), " 6.990 dBm");
   EXPECT_EQ(Shown(*run, 4), "-23.01 dBW");
@@ -169,7 +169,7 @@ TEST(Recalculation, AnAcceptedEntryKeepsItsTextAndReformatsTheOthers) {
   EXPECT_EQ(Shown(*run, 3), " 50.00 \xEA");
   EXPECT_EQ(Shown(*run, 4), " 79.03 dBm");
   EXPECT_EQ(CursorColumn(*run), 35 + 4 - 2);  // where the editing left it
-  EXPECT_EQ(Form.EditedFlag, 0);
+  EXPECT_EQ(run->state.Form.EditedFlag, 0);
 }
 
 TEST(Recalculation, OpeningAFormReadsFieldOneBackFromItsDisplay) {

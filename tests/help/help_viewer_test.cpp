@@ -208,14 +208,14 @@ TEST(HelpViewer, FromAFormEverythingIsAsBefore) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.withHelp);
     auto helped = RunScript(c.withHelp);
-    const auto editMode = conversions::Form.Mode;
+    const auto editMode = helped->state.Form.Mode;
     auto plain = RunScript(c.without);
     EXPECT_EQ(helped->screen().page, plain->screen().page);
     const platform::Cursor& a = helped->screen().cursor;
     const platform::Cursor& b = plain->screen().cursor;
     EXPECT_EQ(std::tie(a.column, a.row, a.startLine, a.endLine),
               std::tie(b.column, b.row, b.startLine, b.endLine));
-    EXPECT_EQ(editMode, conversions::Form.Mode);
+    EXPECT_EQ(editMode, plain->state.Form.Mode);
   }
 }
 

@@ -27,7 +27,7 @@ void OpenTheVswrFormWithAVswrOfOne() {
   conversions::FieldValue(state.Catalogue, 6, 2) = 1.0;
   const platform::ExitState ended = platform::RunGuarded(
       +[](ProgramState& program) {
-        conversions::ConversionForm(program.Help, program.Catalogue, 6);
+        conversions::ConversionForm(program.Help, program.Form, program.Catalogue, 6);
       },
       state);
   const int status = ExitHandler(state, ended);
