@@ -50,13 +50,13 @@ constexpr int kRowBytes = platform::CellOffset(0, 1);
 // A conversion's form as it stands once opened. Every calculation opens it
 // on the initial values, so in a batch it is the same every time: it is
 // kept after the first opening and put back for the later ones, instead of
-// being drawn and recalculated again.
+// being drawn and recalculated again. What is kept is the program's state,
+// whole, and what the form drew on the machine.
 struct OpenedForm {
   bool kept = false;
+  shell::ProgramState state;
   std::array<std::uint8_t, kFormRowsBytes> rows{};
   platform::Cursor cursor;
-  screen::ScreenState screen;
-  shell::ProgramState state;
 };
 
 // Everything a batch shares: the machine and the program state the forms
@@ -146,49 +146,45 @@ void TypeNextEntry(platform::HeadlessMachine& machine, void* run) {
 // own nothing that a fault's jump could leak (see RunGuarded); the batch
 // and the reports around it hold strings.
 void OpenForm(CalcRun& r) {
-  conversions::OpenConversionForm(r.state.Form, r.state.Catalogue, r.calc.request.conversion);
+  conversions::OpenConversionForm(r.state.Screen, r.state.Form, r.state.Catalogue,
+                                  r.calc.request.conversion);
 }
 
 // The report reads the cells' characters, never their colours.
 void WorkForm(CalcRun& r) {
-  conversions::FormKeyLoop(r.state.Help, r.state.Form, r.state.Catalogue, r.calc.request.conversion,
-                           conversions::RowHighlight::Left);
+  conversions::FormKeyLoop(r.state.Screen, r.state.Help, r.state.Form, r.state.Catalogue,
+                           r.calc.request.conversion, conversions::RowHighlight::Left);
 }
 
-// Piece by piece: a copy of one piece's size is made inline, where one of
-// some hundred bytes would be a slow string instruction.
-template <std::size_t Size, std::size_t Piece>
-void CopyInPieces(void* to, const void* from) {
-  auto* t = static_cast<unsigned char*>(to);
-  const auto* f = static_cast<const unsigned char*>(from);
-  std::size_t offset = 0;
-  for (; offset + Piece <= Size; offset += Piece) std::memcpy(t + offset, f + offset, Piece);
-  if constexpr (Size % Piece != 0) std::memcpy(t + offset, f + offset, Size % Piece);
-}
-
+// Row by row: a copy of one row's size is made inline, where one of all
+// six rows would be a slow string instruction.
 void CopyFormRows(std::uint8_t* to, const std::uint8_t* from) {
-  CopyInPieces<kFormRowsBytes, kRowBytes>(to, from);
+  for (int offset = 0; offset < kFormRowsBytes; offset += kRowBytes)
+    std::memcpy(to + offset, from + offset, kRowBytes);
 }
 
-template <typename Record>
-void CopyRecord(Record& to, const Record& from) {
-  static_assert(std::is_trivially_copyable_v<Record>);
-  CopyInPieces<sizeof(Record), 32>(&to, &from);
+// The program state, by the C library's memcpy, which moves its few
+// hundred bytes with the widest registers the processor has: a copy of a
+// size known here is made inline, as a string instruction or narrow moves,
+// and takes a batch two per cent longer. The size is read at run time so
+// that the call stays a call.
+void CopyState(shell::ProgramState& to, const shell::ProgramState& from) {
+  static_assert(std::is_trivially_copyable_v<shell::ProgramState>);
+  const volatile std::size_t size = sizeof(shell::ProgramState);
+  std::memcpy(&to, &from, size);
 }
 
 void KeepOpenedForm(OpenedForm& kept, const CalcRun& r) {
+  CopyState(kept.state, r.state);
   CopyFormRows(kept.rows.data(), r.machine.video.page.data() + kFormRowsOffset);
   kept.cursor = r.machine.video.cursor;
-  kept.screen = screen::Screen;
-  CopyRecord(kept.state, r.state);
   kept.kept = true;
 }
 
 void RestoreOpenedForm(const OpenedForm& kept, CalcRun& r) {
+  CopyState(r.state, kept.state);
   CopyFormRows(r.machine.video.page.data() + kFormRowsOffset, kept.rows.data());
   r.machine.video.cursor = kept.cursor;
-  screen::Screen = kept.screen;
-  CopyRecord(r.state, kept.state);
 }
 
 // Opens the form as the menu would, on the initial values, and lets the
@@ -205,8 +201,8 @@ bool RunForm(CalcRun& r) {
     RestoreOpenedForm(*opened, r);
   } else {
     r.state = {};
+    r.state.Screen.machine = &r.machine;
     r.state.Form.LastEditableRow = conversions::LastEditableRowOf(conversion);
-    screen::Screen = {};
     r.machine.resetScript({});
     r.fault = platform::RunGuarded(OpenForm, r);
     if (r.fault.code != 0) return false;
@@ -340,9 +336,9 @@ int RunCalc(const CommandLine& line, platform::StandInRule standIns, std::FILE* 
   calcRun.input = input;
   calcRun.machine.refill = TypeNextEntry;
   calcRun.machine.refillContext = &calcRun;
-  const platform::MachineInUse inUse(calcRun.machine);
+  calcRun.state.Screen.machine = &calcRun.machine;
   calcRun.machine.enterTextMode();
-  shell::LoadProgramGlyphs();
+  shell::LoadProgramGlyphs(calcRun.state.Screen);
   PrepareTexts(calcRun.texts, calcRun.machine.video, standIns);
 
   if (line.conversion != "-") {

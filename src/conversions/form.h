@@ -5,13 +5,14 @@
 #include "conversions/catalogue.h"
 #include "conversions/form_state.h"
 #include "help/help_viewer.h"
+#include "screen/screen.h"
 
 namespace logarix::conversions {
 
 // Runs the form of a conversion (1..12) until Esc: opens it, works its
 // keys, closes it. F1 shows the help.
-void ConversionForm(help::HelpState& Help, FormState& Form, CatalogueState& Catalogue,
-                    int conversion);
+void ConversionForm(screen::ScreenState& Screen, help::HelpState& Help, FormState& Form,
+                    CatalogueState& Catalogue, int conversion);
 
 // A run whose screen nobody sees in colour (the calculator's, which reports
 // the cells' characters) may leave the current row's highlight out.
@@ -19,17 +20,19 @@ enum class RowHighlight { Drawn, Left };
 
 // The three parts. Opening draws the form and recalculates once; the key
 // loop returns after Esc; closing clears the window.
-void OpenConversionForm(FormState& Form, CatalogueState& Catalogue, int conversion);
-void FormKeyLoop(help::HelpState& Help, FormState& Form, CatalogueState& Catalogue, int conversion,
+void OpenConversionForm(screen::ScreenState& Screen, FormState& Form, CatalogueState& Catalogue,
+                        int conversion);
+void FormKeyLoop(screen::ScreenState& Screen, help::HelpState& Help, FormState& Form,
+                 CatalogueState& Catalogue, int conversion,
                  RowHighlight highlight = RowHighlight::Drawn);
-void CloseConversionForm();
+void CloseConversionForm(screen::ScreenState& Screen);
 
 // Whether typing ch into the field on form row `row` of a conversion puts
 // it into the field (any other key the form ignores).
 bool FormAccepts(char ch, int conversion, int row);
 
 // The field editor's two operations on the current field at CursorColumn.
-void TypeChar(FormState& Form, char ch);
-void DeleteChar(FormState& Form);
+void TypeChar(screen::ScreenState& Screen, FormState& Form, char ch);
+void DeleteChar(screen::ScreenState& Screen, FormState& Form);
 
 }  // namespace logarix::conversions

@@ -36,15 +36,15 @@ void RatioStep(const FormState& Form, CatalogueState& Catalogue, int conversion,
 
 }  // namespace
 
-void VoltageRatioStep(const FormState& Form, CatalogueState& Catalogue) {
+void VoltageRatioStep(screen::ScreenState&, const FormState& Form, CatalogueState& Catalogue) {
   RatioStep(Form, Catalogue, 1, 1);
 }
 
-void PowerRatioStep(const FormState& Form, CatalogueState& Catalogue) {
+void PowerRatioStep(screen::ScreenState&, const FormState& Form, CatalogueState& Catalogue) {
   RatioStep(Form, Catalogue, 2, 2);
 }
 
-void PowerLevelStep(const FormState& Form, CatalogueState& Catalogue) {
+void PowerLevelStep(screen::ScreenState&, const FormState& Form, CatalogueState& Catalogue) {
   double& watts = FieldValue(Catalogue, 3, 2);
   double& dbm = FieldValue(Catalogue, 3, 3);
   double& dbw = FieldValue(Catalogue, 3, 4);
@@ -63,7 +63,8 @@ void PowerLevelStep(const FormState& Form, CatalogueState& Catalogue) {
   dbw = Stored(Ext(dbm) - 30);
 }
 
-void VoltsAcrossZoStep(const FormState& Form, CatalogueState& Catalogue) {
+void VoltsAcrossZoStep(screen::ScreenState& Screen, const FormState& Form,
+                       CatalogueState& Catalogue) {
   double& volts = FieldValue(Catalogue, 4, 2);
   const double ohms = FieldValue(Catalogue, 4, 3);
   double& dbm = FieldValue(Catalogue, 4, 4);
@@ -72,10 +73,10 @@ void VoltsAcrossZoStep(const FormState& Form, CatalogueState& Catalogue) {
   } else {
     dbm = Stored(K10 * Ln(Ext(volts) * volts / ohms * 1000));
   }
-  ShowExtraResult(Stored(Ext(dbm) - 30), kCodeDbw);
+  ShowExtraResult(Screen, Stored(Ext(dbm) - 30), kCodeDbw);
 }
 
-void DbMillivoltStep(const FormState& Form, CatalogueState& Catalogue) {
+void DbMillivoltStep(screen::ScreenState&, const FormState& Form, CatalogueState& Catalogue) {
   // 0 dBm in 75 ohms is 48.7506 dB mV; the program has always used two decimals.
   constexpr Extended kZeroDbmInDbMillivolt = 48.75L;
   double& volts = FieldValue(Catalogue, 5, 2);
@@ -93,7 +94,7 @@ void DbMillivoltStep(const FormState& Form, CatalogueState& Catalogue) {
   dbmv = Stored(Ext(dbm) + kZeroDbmInDbMillivolt);
 }
 
-void VswrStep(const FormState& Form, CatalogueState& Catalogue) {
+void VswrStep(screen::ScreenState& Screen, const FormState& Form, CatalogueState& Catalogue) {
   double& vswr = FieldValue(Catalogue, 6, 2);
   double& rho = FieldValue(Catalogue, 6, 3);
   double& returnLoss = FieldValue(Catalogue, 6, 4);
@@ -116,7 +117,7 @@ void VswrStep(const FormState& Form, CatalogueState& Catalogue) {
     }
   }
   const Extended mismatchLoss = K20 * -Ln(Sqrt(1 - Ext(rho) * rho));
-  ShowExtraResult(Stored(mismatchLoss), kCodeDecibels);
+  ShowExtraResult(Screen, Stored(mismatchLoss), kCodeDecibels);
 }
 
 }  // namespace logarix::conversions

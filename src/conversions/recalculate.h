@@ -6,13 +6,16 @@
 
 #include "conversions/catalogue.h"
 #include "conversions/form_state.h"
+#include "platform/machine.h"
+#include "screen/screen.h"
 
 namespace logarix::conversions {
 
 // Confirms the current field of the open form of a conversion (1..12).
-void Recalculate(FormState& Form, CatalogueState& Catalogue, int conversion);
+void Recalculate(screen::ScreenState& Screen, FormState& Form, CatalogueState& Catalogue,
+                 int conversion);
 
 // The refusal tone: about 877 Hz for 0.4 s, blocking.
-void Beep();
+void Beep(platform::Machine& machine);
 
 }  // namespace logarix::conversions

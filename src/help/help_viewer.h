@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "help/help_document.h"
+#include "screen/screen.h"
 
 namespace logarix::help {
 
@@ -31,6 +32,6 @@ inline constexpr std::uint8_t kAttrHelpText = 0x3F;   // every other line
 // Shows the help until a key other than the paging keys and W; the screen,
 // the window and the cursor shape are then as they were found, and that
 // key is consumed.
-void ShowHelp(HelpState& Help);
+void ShowHelp(screen::ScreenState& Screen, HelpState& Help);
 
 }  // namespace logarix::help

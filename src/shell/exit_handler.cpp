@@ -30,25 +30,25 @@ const char* FaultText(std::uint16_t code) {
   }
 }
 
-void DrawFinalScreen(const platform::ExitState& ended) {
-  screen::SetWindow(1, 1, 80, 25);
-  screen::Screen.TextAttr = kAttrFinal;
-  screen::ClearWindow();
+void DrawFinalScreen(screen::ScreenState& Screen, const platform::ExitState& ended) {
+  screen::SetWindow(Screen, 1, 1, 80, 25);
+  Screen.TextAttr = kAttrFinal;
+  screen::ClearWindow(Screen);
   char text[40];
   if (ended.hasLocation || ended.code > 4) {
     std::snprintf(text, sizeof text, "Error = %3u", static_cast<unsigned>(ended.code));
-    PutText(27, 10, text);
-    if (const char* fault = FaultText(ended.code)) PutText(39, 10, fault);
+    PutText(Screen, 27, 10, text);
+    if (const char* fault = FaultText(ended.code)) PutText(Screen, 39, 10, fault);
   }
   if (ended.hasLocation) {
-    PutText(27, 6, "The programme has crashed!");
+    PutText(Screen, 27, 6, "The programme has crashed!");
     std::snprintf(text, sizeof text, "Error Address = %u:%u", static_cast<unsigned>(ended.segment),
                   static_cast<unsigned>(ended.offset));
-    PutText(27, 8, text);
+    PutText(Screen, 27, 8, text);
   } else if (ended.code >= 1 && ended.code <= 4) {
-    PutText(18, 9, FatalMessages[ended.code]);
-    if (ended.code == 1) PutText(18, 10, FatalMessages[2]);
-    if (ended.code == 3 || ended.code == 4) PutText(28, 7, "Programme can't run...");
+    PutText(Screen, 18, 9, FatalMessages[ended.code]);
+    if (ended.code == 1) PutText(Screen, 18, 10, FatalMessages[2]);
+    if (ended.code == 3 || ended.code == 4) PutText(Screen, 28, 7, "Programme can't run...");
   }
 }
 
@@ -63,25 +63,26 @@ const std::array<std::string_view, 5> FatalMessages = {
 };
 
 int ExitHandler(ProgramState& state, const platform::ExitState& ended) {
-  platform::Machine& machine = *platform::ActiveMachine;
+  screen::ScreenState& Screen = state.Screen;
+  platform::Machine& machine = *Screen.machine;
   StartUpState& s = state.StartUpData;
-  screen::Screen.CheckBreak = false;  // any key, Ctrl-C too, just quits now
-  DrawFinalScreen(ended);
+  Screen.CheckBreak = false;  // any key, Ctrl-C too, just quits now
+  DrawFinalScreen(Screen, ended);
   if (ended.hasLocation || ended.code != 0) {
-    PutText(30, 14, kKeyPrompt);
+    PutText(Screen, 30, 14, kKeyPrompt);
     try {
-      screen::ReadKey();
+      screen::ReadKey(Screen);
     } catch (const platform::InputEnded&) {
       // No key can come: end all the same, and take back the prompt, which
       // a plain message left without a screen would otherwise repeat.
-      PutText(30, 14, kNoPrompt);
+      PutText(Screen, 30, 14, kNoPrompt);
     }
   }
   if (s.HelpAllocated) {
     help::ReleaseHelpDocument(state.Help.HelpDocument);
     s.HelpAllocated = false;
   }
-  screen::SetCursorShape(screen::kCursorUnderlineStart, screen::kCursorUnderlineEnd);
+  screen::SetCursorShape(Screen, screen::kCursorUnderlineStart, screen::kCursorUnderlineEnd);
   machine.restoreVideo(s.SavedVideoMode, s.ExitFont);
   return ended.code;
 }

@@ -10,13 +10,10 @@
 
 namespace logarix::shell {
 
-// Puts every subsystem's state back to how a fresh process starts.
-void ResetProgramState();
-
-// Runs the program on a fresh state in `state`, which then holds what the
-// run left; parameters are the colour arguments, ownCode what the integrity
-// check reads where the program has no file (null elsewhere). Returns the
-// exit status.
+// Runs the program on the machine, with a fresh state in `state` bound to
+// it, which then holds what the run left; parameters are the colour
+// arguments, ownCode what the integrity check reads where the program has
+// no file (null elsewhere). Returns the exit status.
 int RunProgram(ProgramState& state, platform::Machine& machine,
                std::span<const std::string_view> parameters, OwnCodeSource ownCode);
 

@@ -13,7 +13,7 @@ namespace logarix::shell {
 namespace {
 
 using screen::PutText;
-using screen::Screen;
+using screen::ScreenState;
 
 constexpr std::uint8_t kAttrTitle = 0x3D;
 constexpr std::uint8_t kAttrTitleBright = 0x3F;
@@ -45,7 +45,7 @@ void ReadColourArguments(std::span<const std::string_view> parameters, MenuState
 // longer major number takes the columns before the point. A name and
 // number too long for that (a browser's) move right, to leave a blank after
 // "F1 for help and information".
-void DrawSystemVersion(const StartUpState& s) {
+void DrawSystemVersion(ScreenState& Screen, const StartUpState& s) {
   constexpr int kFirstHostColumn = 46;
   int majorColumn = 54 - s.OsMajorText.length;
   int nameColumn = majorColumn - 1 - static_cast<int>(s.OsName.size());
@@ -53,34 +53,37 @@ void DrawSystemVersion(const StartUpState& s) {
   majorColumn += shift;
   nameColumn += shift;
   Screen.TextAttr = kAttrVersion;
-  PutText(static_cast<std::uint8_t>(nameColumn), 24, s.OsName);
-  PutText(static_cast<std::uint8_t>(nameColumn + s.OsName.size()), 24, " ");
-  PutText(static_cast<std::uint8_t>(majorColumn), 24, s.OsMajorText.view());
-  PutText(static_cast<std::uint8_t>(54 + shift), 24, ".");
+  PutText(Screen, static_cast<std::uint8_t>(nameColumn), 24, s.OsName);
+  PutText(Screen, static_cast<std::uint8_t>(nameColumn + s.OsName.size()), 24, " ");
+  PutText(Screen, static_cast<std::uint8_t>(majorColumn), 24, s.OsMajorText.view());
+  PutText(Screen, static_cast<std::uint8_t>(54 + shift), 24, ".");
   char minor[3 + 7];
   std::size_t n = 0;
   for (char c : s.OsMinorText.view()) minor[n++] = c;
   for (char c : std::string_view(" in use")) minor[n++] = c;
-  PutText(static_cast<std::uint8_t>(55 + shift), 24, std::string_view(minor, n));
+  PutText(Screen, static_cast<std::uint8_t>(55 + shift), 24, std::string_view(minor, n));
 }
 
-void DrawTitleScreen(const StartUpState& s) {
+void DrawTitleScreen(ScreenState& Screen, const StartUpState& s) {
   Screen.TextAttr = kAttrTitle;
-  PutText(screen::kBannerColumn, screen::kBannerRow, screen::BannerLine1());
-  PutText(screen::kBannerColumn, screen::kBannerRow + 1, screen::BannerLine2());
-  PutText(19, 3, kCreditLine1);
+  PutText(Screen, screen::kBannerColumn, screen::kBannerRow, screen::BannerLine1());
+  PutText(Screen, screen::kBannerColumn, screen::kBannerRow + 1, screen::BannerLine2());
+  PutText(Screen, 19, 3, kCreditLine1);
   Screen.TextAttr = kAttrTitleBright;
-  PutText(14, 15, kCreditLine2);
-  PutText(18, 24, "F1 for help and information");
-  DrawSystemVersion(s);
+  PutText(Screen, 14, 15, kCreditLine2);
+  PutText(Screen, 18, 24, "F1 for help and information");
+  DrawSystemVersion(Screen, s);
 }
 
 }  // namespace
 
-void LoadProgramGlyphs() {
-  screen::LoadGlyphs(screen::kGlyphSet1First, screen::kGlyphSet1Count, screen::kGlyphSet1.data());
-  screen::LoadGlyphs(screen::kGlyphSet2First, screen::kGlyphSet2Count, screen::kGlyphSet2.data());
-  screen::LoadGlyphs(screen::kGlyphSet3First, screen::kGlyphSet3Count, screen::kGlyphSet3.data());
+void LoadProgramGlyphs(const ScreenState& Screen) {
+  screen::LoadGlyphs(Screen, screen::kGlyphSet1First, screen::kGlyphSet1Count,
+                     screen::kGlyphSet1.data());
+  screen::LoadGlyphs(Screen, screen::kGlyphSet2First, screen::kGlyphSet2Count,
+                     screen::kGlyphSet2.data());
+  screen::LoadGlyphs(Screen, screen::kGlyphSet3First, screen::kGlyphSet3Count,
+                     screen::kGlyphSet3.data());
 }
 
 std::optional<std::int16_t> ReadColourArgument(std::string_view parameter) {
@@ -119,7 +122,8 @@ std::optional<std::int16_t> ReadColourArgument(std::string_view parameter) {
 }
 
 void StartUp(ProgramState& state) {
-  platform::Machine& machine = *platform::ActiveMachine;
+  ScreenState& Screen = state.Screen;
+  platform::Machine& machine = *Screen.machine;
   StartUpState& s = state.StartUpData;
   MenuState& Menu = state.Menu;
 
@@ -132,7 +136,7 @@ void StartUp(ProgramState& state) {
   s.OsName = os.name;
   s.OsMajor = os.major;
   s.OsMinor = os.minor;
-  screen::SetWindow(1, 1, 80, 25);
+  screen::SetWindow(Screen, 1, 1, 80, 25);
   MakeVersionText(s.OsMajorText, s.OsMajor);
   MakeVersionText(s.OsMinorText, s.OsMinor);
 
@@ -143,13 +147,14 @@ void StartUp(ProgramState& state) {
   ReadColourArguments(s.Parameters, Menu);
   if (!help::BuildHelpDocument(state.Help.HelpDocument))
     platform::EndProgram(platform::FaultHere(kFaultNoMemory));
-  LoadProgramGlyphs();
+  LoadProgramGlyphs(Screen);
 
   Screen.TextAttr = kAttrTitle;
-  screen::ClearWindow();
-  screen::SetPaletteColour(kOrangeRegister, kOrange, BackgroundColours[Menu.BackgroundIndex]);
+  screen::ClearWindow(Screen);
+  screen::SetPaletteColour(Screen, kOrangeRegister, kOrange,
+                           BackgroundColours[Menu.BackgroundIndex]);
   s.HelpAllocated = true;
-  DrawTitleScreen(s);
+  DrawTitleScreen(Screen, s);
 
   Menu.MenuSelection = 1;
   MainMenu(state);

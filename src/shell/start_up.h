@@ -22,7 +22,7 @@ inline constexpr std::uint16_t kFaultNoMemory = 203;
 void StartUp(ProgramState& state);
 
 // The three glyph sets, in their order.
-void LoadProgramGlyphs();
+void LoadProgramGlyphs(const screen::ScreenState& Screen);
 
 // A colour argument as start-up reads it: the index when it is a whole
 // number from 0 to 15, nothing otherwise.

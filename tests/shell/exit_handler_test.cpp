@@ -64,8 +64,7 @@ TEST(ExitHandler, UserBreakShowsOnlyTheCodeAndThePrompt) {
 // The final screen of a state, drawn by the handler on the headless machine.
 std::unique_ptr<testing::ScriptRun> FinalScreen(platform::ExitState state) {
   auto run = std::make_unique<testing::ScriptRun>(platform::HeadlessOptions{});
-  const platform::MachineInUse inUse(run->machine);
-  ResetProgramState();
+  run->state.Screen.machine = &run->machine;
   run->machine.enterTextMode();
   run->status = ExitHandler(run->state, state);
   return run;

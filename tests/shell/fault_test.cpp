@@ -20,14 +20,14 @@ namespace {
 // the exit handler. Runs in a child process and prints the final screen.
 void OpenTheVswrFormWithAVswrOfOne() {
   platform::HeadlessMachine machine({}, {});
-  const platform::MachineInUse inUse(machine);
-  ResetProgramState();
   machine.enterTextMode();
   ProgramState state;
+  state.Screen.machine = &machine;
   conversions::FieldValue(state.Catalogue, 6, 2) = 1.0;
   const platform::ExitState ended = platform::RunGuarded(
       +[](ProgramState& program) {
-        conversions::ConversionForm(program.Help, program.Form, program.Catalogue, 6);
+        conversions::ConversionForm(program.Screen, program.Help, program.Form, program.Catalogue,
+                                    6);
       },
       state);
   const int status = ExitHandler(state, ended);
