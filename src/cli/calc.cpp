@@ -106,8 +106,9 @@ void CaptureForm(const platform::HeadlessMachine& machine, CalcOutcome& c) {
 // next one as a user would, clearing only what the field shows; after the
 // last it notes the form and closes it.
 void TypeNextEntry(platform::HeadlessMachine& machine, void* run) {
-  CalcOutcome& c = static_cast<CalcRun*>(run)->calc;
-  Typist& t = static_cast<CalcRun*>(run)->typist;
+  CalcRun& r = *static_cast<CalcRun*>(run);
+  CalcOutcome& c = r.calc;
+  Typist& t = r.typist;
   if (t.typing) {
     c.status.push_back(machine.beeps > t.beepsBeforeEntry ? EntryStatus::Rejected
                                                           : EntryStatus::Accepted);
@@ -124,7 +125,7 @@ void TypeNextEntry(platform::HeadlessMachine& machine, void* run) {
     return;
   }
   const CalcEntry& entry = entries[t.nextEntry++];
-  const int rows = static_cast<CalcRun*>(run)->state.Form.LastEditableRow - 1;
+  const int rows = r.state.Form.LastEditableRow - 1;
   const int target = entry.field + 1;
   for (int downs = ((target - t.row) % rows + rows) % rows; downs > 0; --downs)
     machine.appendKey(platform::GreyKey(platform::kScanDown));
