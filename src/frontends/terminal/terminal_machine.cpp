@@ -38,6 +38,7 @@ constexpr char kSynchronisedQuery[] = "\x1b[?2026$p";
 constexpr char kDeviceAttributesQuery[] = "\x1b[c";
 constexpr char kResizeRequest[] = "\x1b[8;%d;%dt";  // window op 8: rows, columns
 constexpr char kBell[] = "\a";
+constexpr int kModeSynchronisedUpdate = 2026;
 
 // How long a terminal may take to answer, at most: the answers still to
 // come are waited for that long before the terminal is given back.
@@ -313,7 +314,13 @@ void TerminalMachine::takeEvents() {
         if (querying_) kittyOffered_ = true;
         break;
       case InputKind::ModeReport:
-        if (querying_) synchronisedOffered_ = event.value == 1 || event.value == 2;
+        if (querying_ && event.value == kModeSynchronisedUpdate)
+          synchronisedOffered_ = event.detail == 1 || event.detail == 2;
+        break;
+      case InputKind::PaletteColour:
+      case InputKind::CursorColour:
+      case InputKind::TerminalVersion:
+      case InputKind::SecondaryAttributes:
         break;
       case InputKind::DeviceAttributes:
         if (querying_) answered_ = true;
