@@ -69,7 +69,7 @@ TEST_F(TerminalProtocol, ALegacyTerminalKeepsItsKeyboardAndPlainFrames) {
   terminal.type("\x1bx");  // Alt X as Esc x
   EXPECT_EQ(terminal.waitForExit(), 0);
   const std::string& out = terminal.output();
-  EXPECT_EQ(out.find("\x1b[>"), std::string::npos);
+  EXPECT_EQ(out.find(kKittyPush), std::string::npos);
   EXPECT_EQ(out.find(kSynchronisedStart), std::string::npos);
   EXPECT_TRUE(out.ends_with(kGivenBack));
   EXPECT_TRUE(terminal.settingsAsBefore());

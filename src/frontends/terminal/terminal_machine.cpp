@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -35,7 +36,10 @@ constexpr char kKittyKeyboardPush[] = "\x1b[>31u";
 constexpr char kKittyKeyboardPop[] = "\x1b[<u";
 constexpr char kKittyKeyboardQuery[] = "\x1b[?u";
 constexpr char kSynchronisedQuery[] = "\x1b[?2026$p";
+constexpr char kVersionQuery[] = "\x1b[>0q";  // XTVERSION
+constexpr char kSecondaryAttributesQuery[] = "\x1b[>c";
 constexpr char kDeviceAttributesQuery[] = "\x1b[c";
+constexpr std::size_t kQueriesCapacity = 512;
 constexpr char kResizeRequest[] = "\x1b[8;%d;%dt";  // window op 8: rows, columns
 constexpr char kBell[] = "\a";
 constexpr int kModeSynchronisedUpdate = 2026;
@@ -98,7 +102,7 @@ TerminalOptions TerminalOptionsFromEnvironment() {
   TerminalOptions options;
   options.inFd = STDIN_FILENO;
   options.outFd = STDOUT_FILENO;
-  options.term = Environment("TERM");
+  options.names = TerminalNamesFromEnvironment();
   options.colorTerm = Environment("COLORTERM");
   options.escDelay = Environment("ESCDELAY");
   options.inTmux = !Environment("TMUX").empty();
@@ -118,21 +122,21 @@ bool TermHasAlternateScreen(std::string_view term, bool inTmux) {
 }
 
 TerminalMachine::TerminalMachine(TerminalOptions options) : options_(options) {
-  displayable_ = isatty(options.outFd) && TermHasColour(options.term);
+  displayable_ = isatty(options.outFd) && TermHasColour(options.names.term);
   // Keys from a pipe or a file: the keyboard is the controlling terminal, as
   // for a pager.
   if (!isatty(options_.inFd) && isatty(options_.outFd)) {
     openedFd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (openedFd_ >= 0) options_.inFd = openedFd_;
   }
-  alternateScreen_ = TermHasAlternateScreen(options.term, options.inTmux);
+  alternateScreen_ = TermHasAlternateScreen(options.names.term, options.inTmux);
   modes_.outFd = options_.outFd;
   modes_.ttyFd = isatty(options_.inFd)    ? options_.inFd
                  : isatty(options_.outFd) ? options_.outFd
                                           : -1;
-  SetColourDepth(writer_, ChooseColourDepth(options.term, options.colorTerm, options.inTmux),
-                 ChoosePaletteForm(options.term));
-  writer_.standIns = options.standIns;
+  SetColourDepth(writer_, ChooseColourDepth(options.names.term, options.colorTerm, options.inTmux),
+                 ChoosePaletteForm(options.names.term));
+  identifyTerminal();
   decoder_.escDelay = EscDelayMicroseconds(options.escDelay);
   platform::RegisterEmergencyRestore(RestoreInEmergency, &modes_);
 }
@@ -191,35 +195,52 @@ void TerminalMachine::enterTerminal() {
     AskSizeWithUndo(modes_, ask, giveBack, columns, rows);
   }
   if (!asked_) askTerminal();
-  useKeyboardAndUpdates();
+  useAnswers();
   shownValid_ = false;
 }
 
-// The kitty keyboard query and the synchronised-update query, closed by the
-// device attributes query that every terminal answers; the replies come in
-// order. The Linux console would print part of a mode query. The first frame
-// does not wait for them: over a slow link that would be a round trip
-// before anything shows. They are taken as they come, never as keys.
+// The queries, closed by the device attributes query that every terminal
+// answers; the answers come in order. The Linux console would print part
+// of the others, and says what it is by TERM. The first frame does not
+// wait for them: over a slow link that would be a round trip before
+// anything shows. They are taken as they come, never as keys.
 void TerminalMachine::askTerminal() {
   asked_ = true;
   // The replies come to the keyboard's terminal.
   if (modes_.ttyFd != options_.inFd || !SameTerminal(options_.inFd, options_.outFd)) return;
-  char ask[sizeof kKittyKeyboardQuery + sizeof kSynchronisedQuery + sizeof kDeviceAttributesQuery];
+  char ask[kQueriesCapacity];
   std::size_t length = 0;
   const auto add = [&](std::string_view part) { length += part.copy(ask + length, part.size()); };
   add(kKittyKeyboardQuery);
-  if (!options_.term.starts_with("linux")) add(kSynchronisedQuery);
+  if (!options_.names.term.starts_with("linux")) {
+    add(kSynchronisedQuery);
+    add(kVersionQuery);
+    add(kSecondaryAttributesQuery);
+  }
   add(kDeviceAttributesQuery);
   WriteAll(options_.outFd, ask, length);
   querying_ = true;
   answersDue_ = NowMicroseconds() + kQueryTimeoutMicroseconds;
 }
 
-// Once the terminal has answered: its keyboard protocol pushed, and frames
-// from then on synchronised updates, where it offers them; again after a
-// stop.
-void TerminalMachine::useKeyboardAndUpdates() {
+// Which terminal it is, by its variables and what it has answered so far;
+// the stand-ins chosen for it, and the page drawn anew when they change.
+void TerminalMachine::identifyTerminal() {
+  replies_.version = versionText_;
+  identity_ = IdentifyTerminal(options_.names, replies_);
+  const platform::StandInRule standIns = ChooseStandIns(options_.standIns, identity_);
+  if (standIns != writer_.standIns) {
+    writer_.standIns = standIns;
+    writer_.fresh = true;
+  }
+}
+
+// Once the terminal has answered: what it is known as, its keyboard
+// protocol pushed, and frames from then on synchronised updates, where it
+// offers them; again after a stop.
+void TerminalMachine::useAnswers() {
   if (!answered_) return;
+  identifyTerminal();
   writer_.synchronised = synchronisedOffered_;
   if (kittyOffered_) SendWithUndo(modes_, kKittyKeyboardPush, kKittyKeyboardPop);
   if (writer_.synchronised) SendWithUndo(modes_, "", kEndSynchronised);
@@ -317,10 +338,17 @@ void TerminalMachine::takeEvents() {
         if (querying_ && event.value == kModeSynchronisedUpdate)
           synchronisedOffered_ = event.detail == 1 || event.detail == 2;
         break;
+      case InputKind::TerminalVersion:
+        if (querying_) std::copy(event.text.begin(), event.text.end(), versionText_);
+        break;
+      case InputKind::SecondaryAttributes:
+        if (querying_) {
+          replies_.model = event.value;
+          replies_.modelVersion = event.detail;
+        }
+        break;
       case InputKind::PaletteColour:
       case InputKind::CursorColour:
-      case InputKind::TerminalVersion:
-      case InputKind::SecondaryAttributes:
         break;
       case InputKind::DeviceAttributes:
         if (querying_) answered_ = true;
@@ -346,7 +374,7 @@ bool TerminalMachine::waitCutShort() const {
 }
 
 void TerminalMachine::service() {
-  if (active_ && answered_ && !answersUsed_) useKeyboardAndUpdates();
+  if (active_ && answered_ && !answersUsed_) useAnswers();
   if (Signals.interrupt) {
     Signals.interrupt = 0;
     // Sent from outside, the break comes after whatever was typed so far:
@@ -494,7 +522,7 @@ void TerminalMachine::writeFinalText() const {
     for (int column = first; column <= last; ++column)
       platform::AppendUtf8(
           text, platform::ShownCharacter(video, video.page[platform::CellOffset(column, row)],
-                                         platform::CellIndex(column, row), options_.standIns));
+                                         platform::CellIndex(column, row), writer_.standIns));
     text += '\n';
   }
   text += kNoTerminalHint;

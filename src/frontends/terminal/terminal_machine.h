@@ -9,6 +9,7 @@
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/screen_writer.h"
 #include "frontends/terminal/sound.h"
+#include "frontends/terminal/terminal_identity.h"
 #include "frontends/terminal/terminal_modes.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
@@ -18,15 +19,15 @@ namespace logarix::terminal {
 struct TerminalOptions {
   int inFd = 0;  // the keyboard; when no terminal, the controlling terminal is read
   int outFd = 1;
-  std::string_view term;                     // TERM
-  std::string_view colorTerm;                // COLORTERM
-  std::string_view escDelay;                 // ESCDELAY
-  bool inTmux = false;                       // TMUX is set
-  platform::StandInRule standIns = nullptr;  // how the program's own glyphs are shown
+  TerminalNames names;         // TERM and the variables by which a terminal says what it is
+  std::string_view colorTerm;  // COLORTERM
+  std::string_view escDelay;   // ESCDELAY
+  bool inTmux = false;         // TMUX is set
+  StandInSets standIns;        // how the program's own glyphs may be shown
 };
 
-// The standard input and output, TERM, COLORTERM, ESCDELAY and TMUX; no
-// stand-ins.
+// The standard input and output, TERM and the terminal's other variables,
+// COLORTERM, ESCDELAY and TMUX; no stand-ins.
 TerminalOptions TerminalOptionsFromEnvironment();
 
 // False for an empty TERM, dumb and the terminals known to have no colour.
@@ -70,7 +71,8 @@ class TerminalMachine final : public platform::Machine {
  private:
   void enterTerminal();
   void askTerminal();
-  void useKeyboardAndUpdates();
+  void useAnswers();
+  void identifyTerminal();
   void awaitAnswers();
   void readTerminalSize();
   void present();
@@ -96,6 +98,9 @@ class TerminalMachine final : public platform::Machine {
   bool synchronisedOffered_ = false;  // ... and synchronised updates
   bool answered_ = false;             // the device attributes came back, ending the answers
   bool answersUsed_ = false;          // ... and what they offer is in use
+  char versionText_[kAnswerTextCapacity] = {};  // XTVERSION's answer
+  TerminalReplies replies_;                     // what the terminal said of itself
+  TerminalIdentity identity_;                   // which terminal it is, as far as told
   bool inputEnded_ = false;
   bool quitAsked_ = false;  // Alt X or Ctrl-C at the notice: no key is waited for now
   bool suspendAsked_ = false;

@@ -1,0 +1,78 @@
+// The program on a pseudo-terminal played as Debian 12's terminal
+// emulators answer (their answers recorded from each): what it chooses by
+// their answers, and what it leaves them with.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/pty_terminal.h"
+#include "e2e/tmux_session.h"
+
+namespace logarix::e2e {
+namespace {
+
+constexpr char kTitle[] = "Decibel calculator";
+constexpr char kSextantLead[] = "\xF0\x9F\xAC";  // U+1FB00-1FB3F in UTF-8
+
+// How the terminals answer, as recorded.
+PlayedTerminal Xterm379() {
+  return {.version = "XTerm(379)",
+          .secondary = "41;379;0",
+          .modes = {{1036, 2}, {1039, 2}, {2026, 0}},
+          .palette = {"rgb:0000/0000/0000", "rgb:cdcd/0000/0000", "rgb:0000/cdcd/0000",
+                      "rgb:cdcd/cdcd/0000", "rgb:0000/0000/eeee", "rgb:cdcd/0000/cdcd",
+                      "rgb:0000/cdcd/cdcd", "rgb:e5e5/e5e5/e5e5", "rgb:7f7f/7f7f/7f7f",
+                      "rgb:ffff/0000/0000", "rgb:0000/ffff/0000", "rgb:ffff/ffff/0000",
+                      "rgb:5c5c/5c5c/ffff", "rgb:ffff/0000/ffff", "rgb:0000/ffff/ffff",
+                      "rgb:ffff/ffff/ffff"},
+          .cursorColour = "rgb:0000/0000/0000"};
+}
+
+PlayedTerminal Kitty0265() {
+  return {
+      .version = "kitty(0.26.5)", .secondary = "1;4000;26", .cursorColour = "rgb:cccc/cccc/cccc"};
+}
+
+PlayedTerminal Alacritty(const char* libraryVersion) {
+  return {.secondary = std::string("0;") + libraryVersion + ";1",
+          .cursorColour = "rgb:0000/0000/0000"};
+}
+
+class TerminalEmulators : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(ProgramPath().empty()) << "LOGARIX_BINARY is not set"; }
+};
+
+// Sextants only where the terminal draws them itself at the version it
+// tells: kitty 0.26.5 is known by its answer only, and the page is drawn
+// anew with them; Alacritty 0.11 takes them from a font (0.13.2 draws them).
+TEST_F(TerminalEmulators, GetSextantsOnlyWhereTheyDrawThemAtTheVersionTheyTell) {
+  struct Case {
+    const char* what;
+    PtyOptions options;
+    bool sextants;
+  };
+  const Case cases[] = {
+      {"kitty 0.26.5", {.term = "xterm-kitty", .played = Kitty0265()}, true},
+      {"Alacritty 0.11", {.term = "alacritty", .played = Alacritty("1700")}, false},
+      {"Alacritty 0.13.2", {.term = "alacritty", .played = Alacritty("2300")}, true},
+      {"xterm 379", {.term = "xterm", .colorTerm = "", .played = Xterm379()}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyOptions options = c.options;
+    options.kittyKeyboard = false;
+    PtyTerminal terminal(options);
+    ASSERT_TRUE(terminal.waitForOutput(kTitle));
+    if (c.sextants) {
+      EXPECT_TRUE(terminal.waitForOutput(kSextantLead));
+    }
+    terminal.type("\x1bx");
+    EXPECT_EQ(terminal.waitForExit(), 0);
+    EXPECT_EQ(terminal.output().find(kSextantLead) != std::string::npos, c.sextants);
+  }
+}
+
+}  // namespace
+}  // namespace logarix::e2e
