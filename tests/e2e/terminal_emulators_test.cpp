@@ -3,6 +3,7 @@
 // their answers, and what it leaves them with.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 
@@ -71,6 +72,42 @@ TEST_F(TerminalEmulators, GetSextantsOnlyWhereTheyDrawThemAtTheVersionTheyTell) 
     terminal.type("\x1bx");
     EXPECT_EQ(terminal.waitForExit(), 0);
     EXPECT_EQ(terminal.output().find(kSextantLead) != std::string::npos, c.sextants);
+  }
+}
+
+// Debian's xterm sends Alt-x as ø until told to send Esc before Alt and
+// Meta keys; each mode is given back as found, on every way out.
+TEST_F(TerminalEmulators, AltXEndsXtermAsShippedAndItsAltModesComeBack) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> modes;  // as found: 1 set, 2 reset
+    bool bySignal;
+  };
+  const Case cases[] = {
+      {"Debian's xterm", {{1036, 2}, {1039, 2}}, false},
+      {"Debian's xterm, ended by SIGTERM", {{1036, 2}, {1039, 2}}, true},
+      {"metaSendsEscape set by its user", {{1036, 1}, {1039, 2}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayedTerminal played = Xterm379();
+    played.modes = c.modes;
+    PtyTerminal terminal({.term = "xterm",
+                          .colorTerm = "",
+                          .kittyKeyboard = false,
+                          .synchronised = false,
+                          .played = played});
+    ASSERT_TRUE(terminal.waitForOutput(kTitle));
+    ASSERT_TRUE(terminal.waitForOutput("\x1b[?1036h"));
+    if (c.bySignal) {
+      terminal.signal(SIGTERM);
+      EXPECT_EQ(terminal.waitForExit(), 128 + SIGTERM);
+    } else {
+      terminal.typeAltX();
+      EXPECT_EQ(terminal.waitForExit(), 0);
+    }
+    for (const auto& [mode, state] : c.modes) EXPECT_EQ(terminal.modeState(mode), state) << mode;
+    EXPECT_TRUE(terminal.settingsAsBefore());
   }
 }
 

@@ -38,6 +38,15 @@ constexpr char kKittyKeyboardQuery[] = "\x1b[?u";
 constexpr char kSynchronisedQuery[] = "\x1b[?2026$p";
 constexpr char kVersionQuery[] = "\x1b[>0q";  // XTVERSION
 constexpr char kSecondaryAttributesQuery[] = "\x1b[>c";
+// xterm's metaSendsEscape and altSendsEscape: Alt and Meta with a key come
+// as ESC and the key, whatever eightBitInput says (Debian's xterm sends
+// Alt-x as the UTF-8 of ø). Terminals that do not know them ignore them.
+constexpr int kEscBeforeAltModes[] = {1036, 1039};
+constexpr char kEscBeforeAltQuery[] = "\x1b[?1036$p\x1b[?1039$p";
+constexpr char kEscBeforeAltOn[] = "\x1b[?1036h\x1b[?1039h";
+constexpr std::string_view kEscBeforeAltOff[] = {"\x1b[?1036l", "\x1b[?1039l"};
+// DECRPM's state of a mode that is reset (and may be set).
+constexpr int kModeReset = 2;
 constexpr char kDeviceAttributesQuery[] = "\x1b[c";
 constexpr std::size_t kQueriesCapacity = 512;
 constexpr char kResizeRequest[] = "\x1b[8;%d;%dt";  // window op 8: rows, columns
@@ -195,6 +204,11 @@ void TerminalMachine::enterTerminal() {
     AskSizeWithUndo(modes_, ask, giveBack, columns, rows);
   }
   if (!asked_) askTerminal();
+  // After the query of their states, so that the answer tells the states
+  // found.
+  char undo[32];
+  if (!options_.names.term.starts_with("linux"))
+    escBeforeAltUndo_ = SendWithUndo(modes_, kEscBeforeAltOn, escBeforeAltUndo(undo));
   useAnswers();
   shownValid_ = false;
 }
@@ -214,6 +228,7 @@ void TerminalMachine::askTerminal() {
   add(kKittyKeyboardQuery);
   if (!options_.names.term.starts_with("linux")) {
     add(kSynchronisedQuery);
+    add(kEscBeforeAltQuery);
     add(kVersionQuery);
     add(kSecondaryAttributesQuery);
   }
@@ -221,6 +236,16 @@ void TerminalMachine::askTerminal() {
   WriteAll(options_.outFd, ask, length);
   querying_ = true;
   answersDue_ = NowMicroseconds() + kQueryTimeoutMicroseconds;
+}
+
+// What gives Esc before Alt back: a reset of each mode the terminal had
+// reset, or did not tell of (xterm's default is reset).
+std::string_view TerminalMachine::escBeforeAltUndo(char (&undo)[32]) const {
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < std::size(kEscBeforeAltModes); ++i)
+    if (escBeforeAltStates_[i] == -1 || escBeforeAltStates_[i] == kModeReset)
+      length += kEscBeforeAltOff[i].copy(undo + length, kEscBeforeAltOff[i].size());
+  return {undo, length};
 }
 
 // Which terminal it is, by its variables and what it has answered so far;
@@ -241,6 +266,8 @@ void TerminalMachine::identifyTerminal() {
 void TerminalMachine::useAnswers() {
   if (!answered_) return;
   identifyTerminal();
+  char undo[32];
+  ReplaceUndo(modes_, escBeforeAltUndo_, escBeforeAltUndo(undo));
   writer_.synchronised = synchronisedOffered_;
   if (kittyOffered_) SendWithUndo(modes_, kKittyKeyboardPush, kKittyKeyboardPop);
   if (writer_.synchronised) SendWithUndo(modes_, "", kEndSynchronised);
@@ -335,8 +362,11 @@ void TerminalMachine::takeEvents() {
         if (querying_) kittyOffered_ = true;
         break;
       case InputKind::ModeReport:
-        if (querying_ && event.value == kModeSynchronisedUpdate)
+        if (!querying_) break;
+        if (event.value == kModeSynchronisedUpdate)
           synchronisedOffered_ = event.detail == 1 || event.detail == 2;
+        for (std::size_t i = 0; i < std::size(kEscBeforeAltModes); ++i)
+          if (event.value == kEscBeforeAltModes[i]) escBeforeAltStates_[i] = event.detail;
         break;
       case InputKind::TerminalVersion:
         if (querying_) std::copy(event.text.begin(), event.text.end(), versionText_);

@@ -73,6 +73,7 @@ class TerminalMachine final : public platform::Machine {
   void askTerminal();
   void useAnswers();
   void identifyTerminal();
+  std::string_view escBeforeAltUndo(char (&undo)[32]) const;
   void awaitAnswers();
   void readTerminalSize();
   void present();
@@ -101,6 +102,8 @@ class TerminalMachine final : public platform::Machine {
   char versionText_[kAnswerTextCapacity] = {};  // XTVERSION's answer
   TerminalReplies replies_;                     // what the terminal said of itself
   TerminalIdentity identity_;                   // which terminal it is, as far as told
+  int escBeforeAltStates_[2] = {-1, -1};  // DECRPM's states of 1036 and 1039 as found; -1 untold
+  int escBeforeAltUndo_ = -1;             // where their undo is
   bool inputEnded_ = false;
   bool quitAsked_ = false;  // Alt X or Ctrl-C at the notice: no key is waited for now
   bool suspendAsked_ = false;

@@ -49,8 +49,13 @@ void ApplyRawMode(const TerminalModes& modes);
 // The recording signal handlers, undone by the handlers found.
 void EnterSignalHandling(TerminalModes& modes);
 
-// Sends a change (may be empty) and records the bytes that undo it.
-void SendWithUndo(TerminalModes& modes, std::string_view change, std::string_view undo);
+// Sends a change (may be empty) and records the bytes that undo it; gives
+// the undo's place, for ReplaceUndo.
+int SendWithUndo(TerminalModes& modes, std::string_view change, std::string_view undo);
+
+// The undo at a place given by SendWithUndo, once the terminal has told
+// what it had (-1: none).
+void ReplaceUndo(TerminalModes& modes, int place, std::string_view undo);
 
 // Sends a resize request and records the request for the size found.
 void AskSizeWithUndo(TerminalModes& modes, std::string_view ask, std::string_view giveBack,
