@@ -14,6 +14,7 @@ namespace logarix::e2e {
 namespace {
 
 constexpr char kTitle[] = "Decibel calculator";
+constexpr char kF9[] = "\x1b[20~";
 constexpr char kSextantLead[] = "\xF0\x9F\xAC";  // U+1FB00-1FB3F in UTF-8
 
 // How the terminals answer, as recorded.
@@ -28,6 +29,20 @@ PlayedTerminal Xterm379() {
                       "rgb:5c5c/5c5c/ffff", "rgb:ffff/0000/ffff", "rgb:0000/ffff/ffff",
                       "rgb:ffff/ffff/ffff"},
           .cursorColour = "rgb:0000/0000/0000"};
+}
+
+PlayedTerminal RxvtUnicode930() {
+  return {.secondary = "85;95;0",
+          .modes = {{1036, 0}, {1039, 0}, {2026, 0}},
+          .palette = {"rgb:0000/0000/0000", "rgb:cdcd/0000/0000", "rgb:0000/cdcd/0000",
+                      "rgb:cdcd/cdcd/0000", "rgb:0000/0000/cdcd", "rgb:cdcd/0000/cdcd",
+                      "rgb:0000/cdcd/cdcd", "rgb:e5e5/e5e5/e5e5", "rgb:4d4d/4d4d/4d4d",
+                      "rgb:ffff/0000/0000", "rgb:0000/ffff/0000", "rgb:ffff/ffff/0000",
+                      "rgb:0000/0000/ffff", "rgb:ffff/0000/ffff", "rgb:0000/ffff/ffff",
+                      "rgb:ffff/ffff/ffff"},
+          .takesPaletteReset = false,
+          .takesCursorReset = false,
+          .terminator = "\x1b"};
 }
 
 PlayedTerminal Kitty0265() {
@@ -108,6 +123,37 @@ TEST_F(TerminalEmulators, AltXEndsXtermAsShippedAndItsAltModesComeBack) {
     }
     for (const auto& [mode, state] : c.modes) EXPECT_EQ(terminal.modeState(mode), state) << mode;
     EXPECT_TRUE(terminal.settingsAsBefore());
+  }
+}
+
+// rxvt-unicode has no palette reset: it gets the 16 colours it answered
+// back, after a colour key changed one of them too; xterm takes the reset
+// and gets its colours all the same.
+TEST_F(TerminalEmulators, GetTheirOwnPaletteBackEvenWithoutAReset) {
+  struct Case {
+    const char* what;
+    const char* term;
+    PlayedTerminal played;
+  };
+  const Case cases[] = {
+      {"rxvt-unicode 9.30", "rxvt-unicode", RxvtUnicode930()},
+      {"xterm 379", "xterm", Xterm379()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal terminal({.term = c.term,
+                          .colorTerm = "",
+                          .kittyKeyboard = false,
+                          .synchronised = false,
+                          .played = c.played});
+    ASSERT_TRUE(terminal.waitForOutput(kTitle));
+    EXPECT_NE(terminal.palette(), c.played.palette) << "the VGA's colours while it runs";
+    const std::size_t before = terminal.output().size();
+    terminal.type(kF9);
+    ASSERT_TRUE(terminal.waitForOutput("\x1b]4;6;rgb:55/55/aa\x1b\\", before));
+    terminal.type("\x1bx");
+    EXPECT_EQ(terminal.waitForExit(), 0);
+    EXPECT_EQ(terminal.palette(), c.played.palette);
   }
 }
 

@@ -19,6 +19,7 @@ constexpr char kAlternateScreenOff[] = "\x1b[?1049l";
 constexpr char kColoursBack[] = "\x1b[0m\x1b[0 q\x1b[?25h";
 constexpr char kOscPaletteSetting[] = "\x1b]4;";
 constexpr char kOscPaletteReset[] = "\x1b]104\x1b\\";
+constexpr char kPaletteQueryEnd[] = ";?\x1b\\";
 constexpr char kLinuxPaletteSetting[] = "\x1b]P";
 constexpr char kLinuxPaletteReset[] = "\x1b]R";
 constexpr char kClearedToBottomLeft[] = "\x1b[2J\x1b[999;1H";
@@ -88,8 +89,9 @@ TEST_P(TerminalKinds, GetWhatTheyNeedAndAllOfItBackOnEveryWayOut) {
   const std::string& out = terminal.output();
   const std::size_t title = out.find(kTitle);
   if (c.paletteSetting != nullptr) {
-    // All 16 entries, before the first cell.
-    EXPECT_EQ(Count(out, c.paletteSetting, 0, title), 16u);
+    // All 16 entries, before the first cell (and after the queries of the
+    // colours found, where there are any).
+    EXPECT_EQ(Count(out, c.paletteSetting, 0, title) - Count(out, kPaletteQueryEnd, 0, title), 16u);
   } else {
     EXPECT_EQ(Count(out, kOscPaletteSetting) + Count(out, kLinuxPaletteSetting), 0u);
   }

@@ -38,6 +38,9 @@ constexpr char kKittyKeyboardQuery[] = "\x1b[?u";
 constexpr char kSynchronisedQuery[] = "\x1b[?2026$p";
 constexpr char kVersionQuery[] = "\x1b[>0q";  // XTVERSION
 constexpr char kSecondaryAttributesQuery[] = "\x1b[>c";
+// OSC 4 asking for a palette entry's colour, and setting it back.
+constexpr char kPaletteQuery[] = "\x1b]4;%d;?\x1b\\";
+constexpr char kPaletteSetting[] = "\x1b]4;%d;rgb:%04x/%04x/%04x\x1b\\";
 // xterm's metaSendsEscape and altSendsEscape: Alt and Meta with a key come
 // as ESC and the key, whatever eightBitInput says (Debian's xterm sends
 // Alt-x as the UTF-8 of ø). Terminals that do not know them ignore them.
@@ -188,8 +191,10 @@ void TerminalMachine::enterTerminal() {
     SendWithUndo(modes_, "", kClearToBottomLeft);
   }
   SendWithUndo(modes_, "", kCursorAndColoursBack);
-  if (writer_.depth == ColourDepth::Programmed16)
-    SendWithUndo(modes_, "", PaletteReset(writer_.paletteForm));
+  if (writer_.depth == ColourDepth::Programmed16) {
+    char undo[kUndoCapacity];
+    paletteUndo_ = SendWithUndo(modes_, "", paletteUndo(undo));
+  }
   active_ = true;
   readTerminalSize();
   if (!PageFits(writer_)) {
@@ -229,6 +234,13 @@ void TerminalMachine::askTerminal() {
   if (!options_.names.term.starts_with("linux")) {
     add(kSynchronisedQuery);
     add(kEscBeforeAltQuery);
+    // The colours the palette is given back to where the terminal cannot
+    // reset it (rxvt-unicode has no OSC 104).
+    if (writer_.depth == ColourDepth::Programmed16) {
+      for (int entry = 0; entry < 16; ++entry)
+        length += static_cast<std::size_t>(
+            std::snprintf(ask + length, sizeof ask - length, kPaletteQuery, entry));
+    }
     add(kVersionQuery);
     add(kSecondaryAttributesQuery);
   }
@@ -245,6 +257,22 @@ std::string_view TerminalMachine::escBeforeAltUndo(char (&undo)[32]) const {
   for (std::size_t i = 0; i < std::size(kEscBeforeAltModes); ++i)
     if (escBeforeAltStates_[i] == -1 || escBeforeAltStates_[i] == kModeReset)
       length += kEscBeforeAltOff[i].copy(undo + length, kEscBeforeAltOff[i].size());
+  return {undo, length};
+}
+
+// The palette reset first, then each colour the terminal answered set
+// back as it was: a terminal without the reset gets its own colours all
+// the same. Where nothing answered, the reset alone.
+std::string_view TerminalMachine::paletteUndo(char (&undo)[kUndoCapacity]) const {
+  const std::string_view reset = PaletteReset(writer_.paletteForm);
+  std::size_t length = reset.copy(undo, sizeof undo);
+  for (int entry = 0; entry < 16; ++entry) {
+    const FoundColour& found = foundPalette_[static_cast<std::size_t>(entry)];
+    if (!found.known) continue;
+    length += static_cast<std::size_t>(std::snprintf(undo + length, sizeof undo - length,
+                                                     kPaletteSetting, entry, found.rgb.red,
+                                                     found.rgb.green, found.rgb.blue));
+  }
   return {undo, length};
 }
 
@@ -268,6 +296,9 @@ void TerminalMachine::useAnswers() {
   identifyTerminal();
   char undo[32];
   ReplaceUndo(modes_, escBeforeAltUndo_, escBeforeAltUndo(undo));
+  char palette[kUndoCapacity];
+  if (writer_.depth == ColourDepth::Programmed16)
+    ReplaceUndo(modes_, paletteUndo_, paletteUndo(palette));
   writer_.synchronised = synchronisedOffered_;
   if (kittyOffered_) SendWithUndo(modes_, kKittyKeyboardPush, kKittyKeyboardPop);
   if (writer_.synchronised) SendWithUndo(modes_, "", kEndSynchronised);
@@ -378,6 +409,9 @@ void TerminalMachine::takeEvents() {
         }
         break;
       case InputKind::PaletteColour:
+        if (querying_ && event.value >= 0 && event.value < 16)
+          foundPalette_[static_cast<std::size_t>(event.value)] = {true, event.rgb};
+        break;
       case InputKind::CursorColour:
         break;
       case InputKind::DeviceAttributes:

@@ -3,6 +3,7 @@
 // terminal it was started in, and that terminal given back as it was found
 // however the program ends.
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -74,6 +75,7 @@ class TerminalMachine final : public platform::Machine {
   void useAnswers();
   void identifyTerminal();
   std::string_view escBeforeAltUndo(char (&undo)[32]) const;
+  std::string_view paletteUndo(char (&undo)[kUndoCapacity]) const;
   void awaitAnswers();
   void readTerminalSize();
   void present();
@@ -104,6 +106,12 @@ class TerminalMachine final : public platform::Machine {
   TerminalIdentity identity_;                   // which terminal it is, as far as told
   int escBeforeAltStates_[2] = {-1, -1};  // DECRPM's states of 1036 and 1039 as found; -1 untold
   int escBeforeAltUndo_ = -1;             // where their undo is
+  struct FoundColour {
+    bool known = false;
+    AnsweredColour rgb;
+  };
+  std::array<FoundColour, 16> foundPalette_{};  // the terminal's 16 colours, where it answered
+  int paletteUndo_ = -1;
   bool inputEnded_ = false;
   bool quitAsked_ = false;  // Alt X or Ctrl-C at the notice: no key is waited for now
   bool suspendAsked_ = false;

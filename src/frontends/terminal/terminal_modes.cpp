@@ -5,8 +5,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <algorithm>
-
 #include "frontends/terminal/terminal_signals.h"
 
 namespace logarix::terminal {
@@ -46,7 +44,7 @@ void Run(const TerminalModes& modes, const UndoStep& step) {
 UndoStep BytesStep(UndoKind kind, std::string_view undo) {
   UndoStep step;
   step.kind = kind;
-  step.length = static_cast<std::uint8_t>(undo.copy(step.bytes, sizeof step.bytes));
+  step.length = static_cast<std::uint16_t>(undo.copy(step.bytes, sizeof step.bytes));
   return step;
 }
 
@@ -104,9 +102,8 @@ void ReplaceUndo(TerminalModes& modes, int place, std::string_view undo) {
   if (place < 0 || place >= modes.count) return;
   UndoStep& step = modes.steps[place];
   step.length = 0;
-  const UndoStep replaced = BytesStep(UndoKind::Bytes, undo);
-  std::copy(replaced.bytes, replaced.bytes + sizeof replaced.bytes, step.bytes);
-  step.length = replaced.length;
+  const std::size_t length = undo.copy(step.bytes, sizeof step.bytes);
+  step.length = static_cast<std::uint16_t>(length);
 }
 
 void AskSizeWithUndo(TerminalModes& modes, std::string_view ask, std::string_view giveBack,

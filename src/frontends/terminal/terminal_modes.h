@@ -19,10 +19,13 @@ namespace logarix::terminal {
 // the user has not resized it since.
 enum class UndoKind : std::uint8_t { Bytes, Termios, Signals, SizeBack };
 
+// Room for the longest undo: the palette reset and all 16 colours found.
+inline constexpr std::size_t kUndoCapacity = 512;
+
 struct UndoStep {
   UndoKind kind = UndoKind::Bytes;
-  std::uint8_t length = 0;
-  char bytes[30]{};  // for Bytes and SizeBack: the sequence that undoes a change
+  std::uint16_t length = 0;
+  char bytes[kUndoCapacity]{};  // for Bytes and SizeBack: the sequence that undoes a change
   // For SizeBack: the size asked for.
   std::uint16_t askedColumns = 0;
   std::uint16_t askedRows = 0;
