@@ -131,17 +131,25 @@ TerminalColour BorderColour(const ScreenWriter& w, const platform::VideoState& v
   return w.colours[video.border & 0x3F];
 }
 
-// The entries whose register changed: the terminal recolours what it shows
-// in them, as the VGA does.
-void ProgramPalette(ScreenWriter& w, const platform::VideoState& video) {
-  if (w.depth != ColourDepth::Programmed16) return;
+// The entries whose register changed, set anew: the VGA recolours what it
+// shows in them, and so do most terminals; for the others the cells and
+// margin in such an entry are painted again. True when the margin is.
+bool ProgramPalette(ScreenWriter& w, const platform::VideoState& video) {
+  if (w.depth != ColourDepth::Programmed16) return false;
+  bool marginStale = false;
   for (int i = 0; i < 16; ++i) {
     const std::uint8_t value = video.palette[i] & 0x3F;
     if (w.paletteKnown && w.shownPalette[i] == value) continue;
-    AppendPaletteSetting(w.frame, w.paletteForm, PaletteEntry(i), platform::RegisterRgb(value));
+    const TerminalColour entry = PaletteEntry(i);
+    AppendPaletteSetting(w.frame, w.paletteForm, entry, platform::RegisterRgb(value));
     w.shownPalette[i] = value;
+    if (!w.paletteKnown || !w.repaintForPalette) continue;
+    for (ShownCell& cell : w.shown)
+      if (cell.foreground == entry || cell.background == entry) cell.character = kUnknownCharacter;
+    marginStale = marginStale || w.shownBorder == entry;
   }
   w.paletteKnown = true;
+  return marginStale;
 }
 
 void PaintCells(ScreenWriter& w, const platform::VideoState& video, int hiddenRow) {
@@ -240,9 +248,9 @@ void ComposeFrame(ScreenWriter& w, const platform::VideoState& video) {
     w.cursorStyle = -1;
     w.paletteKnown = false;
   }
-  ProgramPalette(w, video);
+  const bool marginStale = ProgramPalette(w, video);
   const TerminalColour border = BorderColour(w, video);
-  if (w.fresh || border != w.shownBorder) PaintMargin(w, border);
+  if (w.fresh || marginStale || border != w.shownBorder) PaintMargin(w, border);
   const int hiddenRow = HiddenRow(w, video);
   PaintCells(w, video, hiddenRow);
   PlaceCursor(w, video.cursor, hiddenRow);

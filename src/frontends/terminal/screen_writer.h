@@ -42,8 +42,11 @@ struct ScreenWriter {
   ColourTable colours{};      // register value -> terminal colour
   ColourTable nextNearest{};  // ... for a foreground that would be its background's
   PaletteForm paletteForm = PaletteForm::Osc4;  // for ColourDepth::Programmed16
-  bool synchronised = false;                    // the terminal offers synchronised updates
-  int columns = platform::kScreenColumns;       // the terminal's size
+  // ... whose cells are written again when their entry is set: xterm keeps
+  // showing them in the old colour until then.
+  bool repaintForPalette = true;
+  bool synchronised = false;               // the terminal offers synchronised updates
+  int columns = platform::kScreenColumns;  // the terminal's size
   int rows = platform::kScreenRows;
   int left = 0;  // the page's first cell on the terminal, 0-based
   int top = 0;

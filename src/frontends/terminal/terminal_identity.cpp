@@ -60,9 +60,12 @@ constexpr SextantDrawer kSextantDrawers[] = {
     {TerminalKind::Alacritty, 2300},    // its terminal library 0.23.0, Alacritty 0.13.2
 };
 
-// Terminals seen repainting the cells of a palette entry set by OSC 4 by
-// themselves (the bench of real terminals): xterm does not.
-constexpr TerminalKind kRepaintingTerminals[] = {TerminalKind::Rxvt};
+// Terminals seen recolouring the cells of a palette entry set by OSC 4 by
+// themselves, in screenshots under Xvfb (Debian 12's rxvt-unicode 9.30,
+// st 0.9, kitty 0.26, Alacritty 0.11, VTE 0.70); xterm 379 does not.
+constexpr TerminalKind kRepaintingTerminals[] = {TerminalKind::Rxvt, TerminalKind::St,
+                                                 TerminalKind::Kitty, TerminalKind::Alacritty,
+                                                 TerminalKind::Vte};
 
 // Terminals that take OSC 112 (the bench again: the cursor's colour asked
 // after the run is the one asked before); rxvt-unicode has no OSC 112.

@@ -281,6 +281,7 @@ std::string_view TerminalMachine::paletteUndo(char (&undo)[kUndoCapacity]) const
 void TerminalMachine::identifyTerminal() {
   replies_.version = versionText_;
   identity_ = IdentifyTerminal(options_.names, replies_);
+  writer_.repaintForPalette = NeedsRepaintForPalette(identity_);
   const platform::StandInRule standIns = ChooseStandIns(options_.standIns, identity_);
   if (standIns != writer_.standIns) {
     writer_.standIns = standIns;
