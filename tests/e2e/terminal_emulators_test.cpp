@@ -55,6 +55,15 @@ PlayedTerminal Alacritty(const char* libraryVersion) {
           .cursorColour = "rgb:0000/0000/0000"};
 }
 
+// A terminal with 16 colours to set (TERM without COLORTERM), played.
+PtyOptions SixteenColours(const char* term, const PlayedTerminal& played) {
+  return {.term = term,
+          .colorTerm = "",
+          .kittyKeyboard = false,
+          .synchronised = false,
+          .played = played};
+}
+
 class TerminalEmulators : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_FALSE(ProgramPath().empty()) << "LOGARIX_BINARY is not set"; }
@@ -107,11 +116,7 @@ TEST_F(TerminalEmulators, AltXEndsXtermAsShippedAndItsAltModesComeBack) {
     SCOPED_TRACE(c.what);
     PlayedTerminal played = Xterm379();
     played.modes = c.modes;
-    PtyTerminal terminal({.term = "xterm",
-                          .colorTerm = "",
-                          .kittyKeyboard = false,
-                          .synchronised = false,
-                          .played = played});
+    PtyTerminal terminal(SixteenColours("xterm", played));
     ASSERT_TRUE(terminal.waitForOutput(kTitle));
     ASSERT_TRUE(terminal.waitForOutput("\x1b[?1036h"));
     if (c.bySignal) {
@@ -141,11 +146,7 @@ TEST_F(TerminalEmulators, GetTheirOwnPaletteBackEvenWithoutAReset) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    PtyTerminal terminal({.term = c.term,
-                          .colorTerm = "",
-                          .kittyKeyboard = false,
-                          .synchronised = false,
-                          .played = c.played});
+    PtyTerminal terminal(SixteenColours(c.term, c.played));
     ASSERT_TRUE(terminal.waitForOutput(kTitle));
     EXPECT_NE(terminal.palette(), c.played.palette) << "the VGA's colours while it runs";
     const std::size_t before = terminal.output().size();
@@ -154,6 +155,42 @@ TEST_F(TerminalEmulators, GetTheirOwnPaletteBackEvenWithoutAReset) {
     terminal.type("\x1bx");
     EXPECT_EQ(terminal.waitForExit(), 0);
     EXPECT_EQ(terminal.palette(), c.played.palette);
+  }
+}
+
+// xterm and rxvt-unicode draw the cursor in a colour of their own, black
+// by default; the VGA draws it in the foreground colour of its cell. It is
+// set so where the terminal can be given its own back: by the reset, or
+// by the colour it answered. rxvt-unicode has no reset and answers only a
+// colour set by its user.
+TEST_F(TerminalEmulators, HaveTheCursorInItsCellsColourAndTheirOwnBack) {
+  PlayedTerminal rxvtWithColour = RxvtUnicode930();
+  rxvtWithColour.cursorColour = "rgb:ffff/0000/0000";
+  struct Case {
+    const char* what;
+    const char* term;
+    PlayedTerminal played;
+    bool set;
+  };
+  const Case cases[] = {
+      {"xterm 379", "xterm", Xterm379(), true},
+      {"rxvt-unicode 9.30", "rxvt-unicode", RxvtUnicode930(), false},
+      {"rxvt-unicode with a cursorColor", "rxvt-unicode", rxvtWithColour, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyTerminal terminal(SixteenColours(c.term, c.played));
+    ASSERT_TRUE(terminal.waitForOutput(kTitle));
+    terminal.type("3");
+    ASSERT_TRUE(terminal.waitForOutput("30.00 dBm"));
+    if (c.set) {
+      // The cursor in field 1, white on the form's colour.
+      EXPECT_TRUE(terminal.waitForOutput("\x1b]12;rgb:ff/ff/ff\x1b\\"));
+    }
+    terminal.type("\x1b\x1bx");
+    EXPECT_EQ(terminal.waitForExit(), 0);
+    EXPECT_EQ(terminal.output().find("\x1b]12;rgb:") != std::string::npos, c.set);
+    EXPECT_EQ(terminal.cursorColour(), c.played.cursorColour);
   }
 }
 

@@ -19,7 +19,6 @@ constexpr char kAlternateScreenOff[] = "\x1b[?1049l";
 constexpr char kColoursBack[] = "\x1b[0m\x1b[0 q\x1b[?25h";
 constexpr char kOscPaletteSetting[] = "\x1b]4;";
 constexpr char kOscPaletteReset[] = "\x1b]104\x1b\\";
-constexpr char kPaletteQueryEnd[] = ";?\x1b\\";
 constexpr char kLinuxPaletteSetting[] = "\x1b]P";
 constexpr char kLinuxPaletteReset[] = "\x1b]R";
 constexpr char kClearedToBottomLeft[] = "\x1b[2J\x1b[999;1H";
@@ -33,6 +32,17 @@ std::size_t Count(const std::string& text, std::string_view what, std::size_t fr
   for (std::size_t at = text.find(what, from); at != std::string::npos && at < to;
        at = text.find(what, at + 1))
     ++n;
+  return n;
+}
+
+// The palette settings before `to`, not the queries of the colours found.
+std::size_t CountSettings(const std::string& text, std::string_view setting, std::size_t to) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(setting); at != std::string::npos && at < to;
+       at = text.find(setting, at + 1)) {
+    const std::size_t end = text.find('\x1b', at + 1);
+    if (text.substr(at, end - at).find('?') == std::string::npos) ++n;
+  }
   return n;
 }
 
@@ -89,9 +99,8 @@ TEST_P(TerminalKinds, GetWhatTheyNeedAndAllOfItBackOnEveryWayOut) {
   const std::string& out = terminal.output();
   const std::size_t title = out.find(kTitle);
   if (c.paletteSetting != nullptr) {
-    // All 16 entries, before the first cell (and after the queries of the
-    // colours found, where there are any).
-    EXPECT_EQ(Count(out, c.paletteSetting, 0, title) - Count(out, kPaletteQueryEnd, 0, title), 16u);
+    // All 16 entries, before the first cell.
+    EXPECT_EQ(CountSettings(out, c.paletteSetting, title), 16u);
   } else {
     EXPECT_EQ(Count(out, kOscPaletteSetting) + Count(out, kLinuxPaletteSetting), 0u);
   }

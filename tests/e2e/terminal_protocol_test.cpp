@@ -20,6 +20,7 @@ constexpr char kAlternateScreenOn[] = "\x1b[?1049h";
 constexpr char kKittyPush[] = "\x1b[>31u";
 constexpr char kSynchronisedStart[] = "\x1b[?2026h";
 constexpr char kEscBeforeAltOff[] = "\x1b[?1036l\x1b[?1039l";
+constexpr char kCursorColourReset[] = "\x1b]112\x1b\\";
 // Colours reset, the cursor's own shape, shown, then the main screen.
 constexpr char kGivenBack[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
 
@@ -60,10 +61,10 @@ TEST_F(TerminalProtocol, AKittyTerminalGetsTheKeyboardProtocolAndItsKeysWork) {
 
   terminal.type("\x1b[120;3u");  // Alt X
   EXPECT_EQ(terminal.waitForExit(), 0);
-  // The keyboard protocol popped, then Esc before Alt given back as the
-  // terminal did not tell of it: reset.
+  // The keyboard protocol popped, Esc before Alt given back as the
+  // terminal did not tell of it (reset), the cursor's colour reset.
   EXPECT_TRUE(terminal.output().ends_with(std::string("\x1b[?2026l\x1b[<u") + kEscBeforeAltOff +
-                                          kGivenBack));
+                                          kCursorColourReset + kGivenBack));
   EXPECT_TRUE(terminal.settingsAsBefore());
 }
 

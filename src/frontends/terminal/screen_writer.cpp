@@ -170,7 +170,18 @@ void PaintCells(ScreenWriter& w, const platform::VideoState& video, int hiddenRo
   }
 }
 
-void PlaceCursor(ScreenWriter& w, const platform::Cursor& cursor, int hiddenRow) {
+void ColourCursor(ScreenWriter& w, const platform::VideoState& video, int cell) {
+  if (!w.cursorColour) return;
+  const std::uint8_t foreground = video.page[2 * cell + 1] & 0x0F;
+  const platform::Rgb rgb = platform::RegisterRgb(video.palette[foreground] & 0x3F);
+  const std::int32_t colour = rgb.red << 16 | rgb.green << 8 | rgb.blue;
+  if (colour == w.shownCursorColour) return;
+  AppendCursorColour(w.frame, rgb);
+  w.shownCursorColour = colour;
+}
+
+void PlaceCursor(ScreenWriter& w, const platform::VideoState& video, int hiddenRow) {
+  const platform::Cursor& cursor = video.cursor;
   const int cell = platform::CellIndex(cursor.column, cursor.row);
   const bool visible = (cursor.startLine & platform::kCursorHiddenBit) == 0 &&
                        cell < platform::kScreenCells &&
@@ -182,6 +193,7 @@ void PlaceCursor(ScreenWriter& w, const platform::Cursor& cursor, int hiddenRow)
     if (!known) w.cursorStyle = 0;  // visibility known now, the shape not yet
     return;
   }
+  ColourCursor(w, video, cell);
   MoveTo(w, TerminalRow(w, cell / platform::kScreenColumns),
          w.left + cell % platform::kScreenColumns);
   const int style =
@@ -247,13 +259,14 @@ void ComposeFrame(ScreenWriter& w, const platform::VideoState& video) {
     w.atRow = -1;
     w.cursorStyle = -1;
     w.paletteKnown = false;
+    w.shownCursorColour = -1;
   }
   const bool marginStale = ProgramPalette(w, video);
   const TerminalColour border = BorderColour(w, video);
   if (w.fresh || marginStale || border != w.shownBorder) PaintMargin(w, border);
   const int hiddenRow = HiddenRow(w, video);
   PaintCells(w, video, hiddenRow);
-  PlaceCursor(w, video.cursor, hiddenRow);
+  PlaceCursor(w, video, hiddenRow);
   w.fresh = false;
   if (w.frame.empty() || !w.synchronised) return;
   w.frame.insert(0, kBeginSynchronised);

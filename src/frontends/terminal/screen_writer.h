@@ -60,6 +60,10 @@ struct ScreenWriter {
   bool paletteKnown = false;
   int cursorStyle = -1;  // the cursor as shown; -1: shape and visibility unknown
   bool cursorVisible = false;
+  // The cursor in the foreground colour of its cell, as the VGA draws it
+  // (OSC 12), where the terminal can be given its own colour back.
+  bool cursorColour = false;
+  std::int32_t shownCursorColour = -1;  // 0xRRGGBB; -1 unknown
   // The terminal's pen and position while a frame is built; row -1: unknown.
   bool penKnown = false;
   TerminalColour penForeground = 0;

@@ -41,6 +41,11 @@ constexpr char kSecondaryAttributesQuery[] = "\x1b[>c";
 // OSC 4 asking for a palette entry's colour, and setting it back.
 constexpr char kPaletteQuery[] = "\x1b]4;%d;?\x1b\\";
 constexpr char kPaletteSetting[] = "\x1b]4;%d;rgb:%04x/%04x/%04x\x1b\\";
+// OSC 12 asking for the cursor's colour and setting it back, OSC 112
+// resetting it.
+constexpr char kCursorColourQuery[] = "\x1b]12;?\x1b\\";
+constexpr char kCursorColourSetting[] = "\x1b]12;rgb:%04x/%04x/%04x\x1b\\";
+constexpr char kCursorColourReset[] = "\x1b]112\x1b\\";
 // xterm's metaSendsEscape and altSendsEscape: Alt and Meta with a key come
 // as ESC and the key, whatever eightBitInput says (Debian's xterm sends
 // Alt-x as the UTF-8 of ø). Terminals that do not know them ignore them.
@@ -195,6 +200,8 @@ void TerminalMachine::enterTerminal() {
     char undo[kUndoCapacity];
     paletteUndo_ = SendWithUndo(modes_, "", paletteUndo(undo));
   }
+  char cursorUndo[64];
+  cursorColourUndo_ = SendWithUndo(modes_, "", cursorColourUndo(cursorUndo));
   active_ = true;
   readTerminalSize();
   if (!PageFits(writer_)) {
@@ -234,6 +241,7 @@ void TerminalMachine::askTerminal() {
   if (!options_.names.term.starts_with("linux")) {
     add(kSynchronisedQuery);
     add(kEscBeforeAltQuery);
+    add(kCursorColourQuery);
     // The colours the palette is given back to where the terminal cannot
     // reset it (rxvt-unicode has no OSC 104).
     if (writer_.depth == ColourDepth::Programmed16) {
@@ -276,12 +284,27 @@ std::string_view TerminalMachine::paletteUndo(char (&undo)[kUndoCapacity]) const
   return {undo, length};
 }
 
+// The reset, and the colour found where the terminal is not known to take
+// the reset; nothing where the colour is never set.
+std::string_view TerminalMachine::cursorColourUndo(char (&undo)[64]) const {
+  if (!writer_.cursorColour) return {};
+  std::size_t length = std::string_view(kCursorColourReset).copy(undo, sizeof undo);
+  if (foundCursor_.known && !TakesCursorColourReset(identity_))
+    length += static_cast<std::size_t>(
+        std::snprintf(undo + length, sizeof undo - length, kCursorColourSetting,
+                      foundCursor_.rgb.red, foundCursor_.rgb.green, foundCursor_.rgb.blue));
+  return {undo, length};
+}
+
 // Which terminal it is, by its variables and what it has answered so far;
 // the stand-ins chosen for it, and the page drawn anew when they change.
 void TerminalMachine::identifyTerminal() {
   replies_.version = versionText_;
   identity_ = IdentifyTerminal(options_.names, replies_);
   writer_.repaintForPalette = NeedsRepaintForPalette(identity_);
+  // The cursor's colour is set only where it can be given back.
+  writer_.cursorColour = identity_.kind != TerminalKind::LinuxConsole &&
+                         (TakesCursorColourReset(identity_) || foundCursor_.known);
   const platform::StandInRule standIns = ChooseStandIns(options_.standIns, identity_);
   if (standIns != writer_.standIns) {
     writer_.standIns = standIns;
@@ -300,6 +323,8 @@ void TerminalMachine::useAnswers() {
   char palette[kUndoCapacity];
   if (writer_.depth == ColourDepth::Programmed16)
     ReplaceUndo(modes_, paletteUndo_, paletteUndo(palette));
+  char cursorUndo[64];
+  ReplaceUndo(modes_, cursorColourUndo_, cursorColourUndo(cursorUndo));
   writer_.synchronised = synchronisedOffered_;
   if (kittyOffered_) SendWithUndo(modes_, kKittyKeyboardPush, kKittyKeyboardPop);
   if (writer_.synchronised) SendWithUndo(modes_, "", kEndSynchronised);
@@ -414,6 +439,7 @@ void TerminalMachine::takeEvents() {
           foundPalette_[static_cast<std::size_t>(event.value)] = {true, event.rgb};
         break;
       case InputKind::CursorColour:
+        if (querying_) foundCursor_ = {true, event.rgb};
         break;
       case InputKind::DeviceAttributes:
         if (querying_) answered_ = true;

@@ -76,6 +76,7 @@ class TerminalMachine final : public platform::Machine {
   void identifyTerminal();
   std::string_view escBeforeAltUndo(char (&undo)[32]) const;
   std::string_view paletteUndo(char (&undo)[kUndoCapacity]) const;
+  std::string_view cursorColourUndo(char (&undo)[64]) const;
   void awaitAnswers();
   void readTerminalSize();
   void present();
@@ -112,6 +113,8 @@ class TerminalMachine final : public platform::Machine {
   };
   std::array<FoundColour, 16> foundPalette_{};  // the terminal's 16 colours, where it answered
   int paletteUndo_ = -1;
+  FoundColour foundCursor_;  // the cursor's colour, where it answered
+  int cursorColourUndo_ = -1;
   bool inputEnded_ = false;
   bool quitAsked_ = false;  // Alt X or Ctrl-C at the notice: no key is waited for now
   bool suspendAsked_ = false;
