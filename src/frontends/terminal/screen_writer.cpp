@@ -7,7 +7,10 @@ constexpr char kCsi[] = "\x1b[";
 constexpr char kResetAttributes[] = "\x1b[0m";
 constexpr char kShowCursor[] = "\x1b[?25h";
 constexpr char kHideCursor[] = "\x1b[?25l";
+// A synchronised update begins and ends in the write of its frame: never
+// an end more (kitty logs a warning for each).
 constexpr char kBeginSynchronised[] = "\x1b[?2026h";
+constexpr char kEndSynchronised[] = "\x1b[?2026l";
 constexpr char kClearScreen[] = "\x1b[2J\x1b[H";
 // A cell whose content on the terminal is not known: it never matches.
 constexpr char32_t kUnknownCharacter = 0xFFFFFFFF;

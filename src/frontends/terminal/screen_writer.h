@@ -17,10 +17,6 @@
 
 namespace logarix::terminal {
 
-// Ends a synchronised update: after each frame, and once more when the
-// terminal is given back.
-inline constexpr char kEndSynchronised[] = "\x1b[?2026l";
-
 struct ShownCell {
   char32_t character = 0;
   TerminalColour foreground = 0;

@@ -327,7 +327,6 @@ void TerminalMachine::useAnswers() {
   ReplaceUndo(modes_, cursorColourUndo_, cursorColourUndo(cursorUndo));
   writer_.synchronised = synchronisedOffered_;
   if (kittyOffered_) SendWithUndo(modes_, kKittyKeyboardPush, kKittyKeyboardPop);
-  if (writer_.synchronised) SendWithUndo(modes_, "", kEndSynchronised);
   answersUsed_ = true;
 }
 
