@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,6 +88,9 @@ void PtyTerminal::startProgram(const std::string& slaveName) {
     const int tty = open(slaveName.c_str(), O_RDWR);
     ioctl(tty, TIOCSCTTY, 0);
     const auto run = [&] {
+      // A signal that dumps core by default leaves no core behind a test.
+      const rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
       dup2(tty, STDIN_FILENO);
       dup2(tty, STDOUT_FILENO);
       dup2(tty, STDERR_FILENO);

@@ -185,11 +185,14 @@ std::uint8_t TerminalMachine::displayCode() {
 
 // Undone in the reverse order by UndoAll: the keyboard mode is popped on
 // the alternate screen, the palette, cursor and colours put back before
-// leaving it (or before clearing the screen where there is none), the line
-// settings last.
+// leaving it (or before clearing the screen where there is none), then the
+// line settings, and the signal handlers last.
 void TerminalMachine::enterTerminal() {
-  EnterRawMode(modes_);
+  // The handlers before raw mode, so that they are given back after the
+  // line settings: a signal that came meanwhile (SIGPIPE, as the terminal
+  // went) ends the process only once the settings are back.
   EnterSignalHandling(modes_);
+  EnterRawMode(modes_);
   if (alternateScreen_) {
     SendWithUndo(modes_, kAlternateScreenOn, kAlternateScreenOff);
   } else {
@@ -496,8 +499,7 @@ void TerminalMachine::service() {
 // again and a full redraw. Where the shell ignores stops, so do we.
 void TerminalMachine::suspend() {
   if (!active_) return;
-  for (std::size_t i = 0; i < kRecordedSignals.size(); ++i)
-    if (kRecordedSignals[i] == SIGTSTP && Signals.previous[i].sa_handler == SIG_IGN) return;
+  if (StopsIgnored()) return;
   awaitAnswers();
   UndoAll(modes_);
   active_ = false;

@@ -66,7 +66,8 @@ class TerminalMachine final : public platform::Machine {
   host::OsVersion osVersion() override;
   std::uint64_t freeClusters() override;
 
-  // SIGTERM or SIGHUP when one ended the run, else 0.
+  // The signal that ended the run (SIGTERM, SIGHUP and every other that
+  // ends a process by default, bar the faults), else 0.
   int endingSignal() const { return endingSignal_; }
 
  private:
