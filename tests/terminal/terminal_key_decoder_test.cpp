@@ -141,6 +141,8 @@ const Case kCases[] = {
     {"rxvt", "\x1b[3$\x1b[7^", "E0/53 E0/77"},  // Shift-Del, Ctrl-Home
     {"rxvt", "\x1b[5@", "E0/84"},               // Ctrl-Shift-PgUp
     {"tmux and screen", "\x1b[1~\x1b[4~", "E0/47 E0/4F"},
+    // st outside keypad application mode: Delete, Insert, Home, End.
+    {"st", "\x1b[P\x1b[4h\x1b[H\x1b[4~", "E0/53 E0/52 E0/47 E0/4F"},
     {"Linux console", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", "00/3B 00/3C 00/3D 00/3E 00/3F"},
     {"Linux console", "\x1b[17~\x1b[1~\x1b[4~\x1b[3~", "00/40 E0/47 E0/4F E0/53"},
     {"kitty", "\x1b[27u\x1b[27;3u", "1B/01 00/01"},  // Esc, Alt-Esc
@@ -189,11 +191,15 @@ const Case kCases[] = {
      "71/10"},
 };
 
+// Under the kitty protocol, which the kitty cases are, ESC [ P is F1.
 TEST(TerminalKeyDecoder, TheFamiliesSequencesGiveTheBiosKeystrokes) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.terminal) + ": " + Printable(c.bytes));
-    EXPECT_EQ(Describe(Decode(c.bytes).keys), c.keys);
-    EXPECT_EQ(Describe(Decode(c.bytes, true).keys), c.keys) << "one byte at a time";
+    for (bool byteByByte : {false, true}) {
+      KeyDecoder decoder;
+      decoder.kittyKeys = std::string_view(c.terminal).starts_with("kitty");
+      EXPECT_EQ(Describe(Decode(decoder, c.bytes, byteByByte).keys), c.keys) << byteByByte;
+    }
   }
 }
 

@@ -140,7 +140,7 @@ constexpr SequenceRow kSequences[] = {
     {Intro::Csi,  0, 'D', Key::Left,     0},
     {Intro::Csi,  0, 'H', Key::Home,     0},          // xterm, VTE, kitty
     {Intro::Csi,  0, 'F', Key::End,      0},          // xterm, VTE, kitty
-    {Intro::Csi,  0, 'P', Key::F1,       0},          // kitty, and xterm's modified F1-F4
+    {Intro::Csi,  0, 'P', Key::F1,       0},          // kitty, and xterm's modified F1-F4 (st: Delete)
     {Intro::Csi,  0, 'Q', Key::F2,       0},          // kitty, xterm modified
     {Intro::Csi,  0, 'R', Key::F3,       0},          // xterm modified; plain is a position report
     {Intro::Csi,  0, 'S', Key::F4,       0},          // kitty, xterm modified
@@ -169,6 +169,7 @@ constexpr SequenceRow kSequences[] = {
     {Intro::Csi, 21, '~', Key::F10,      0},
     {Intro::Csi, 23, '~', Key::F11,      0},
     {Intro::Csi, 24, '~', Key::F12,      0},
+    {Intro::Csi,  4, 'h', Key::Insert,   0},          // st, outside keypad application mode
     // Application cursor and keypad modes.
     {Intro::Ss3,  0, 'A', Key::Up,       0},          // xterm, VTE, kitty, tmux, screen
     {Intro::Ss3,  0, 'B', Key::Down,     0},
@@ -296,6 +297,7 @@ constexpr CodedKey kCodedKeys[] = {{kByteEsc, Key::Esc},
 // CSI 27 ; modifiers ; code ~ (modifyOtherKeys).
 constexpr int kEventPress = 1, kEventRelease = 3;
 constexpr int kModifyOtherKeys = 27;
+constexpr char kStDeleteFinal = 'P';
 
 constexpr bool IsDigit(int c) {
   return c >= '0' && c <= '9';
@@ -494,7 +496,16 @@ void DecodeCsi(KeyDecoder& d, InputQueue& out) {
   }
   if (p.event() == kEventRelease) return;
   const int number = p.at(0, 0, 0);
+  // st sends Delete as ESC [ P outside keypad application mode; under the
+  // kitty protocol that is F1, which xterm sends only with a modifier.
+  if (final == kStDeleteFinal && p.fields == 0 && !d.kittyKeys) {
+    EmitBios(out, Key::Delete, 0);
+    return;
+  }
   switch (final) {
+    case 'h':  // st's Insert
+      EmitRow(Intro::Csi, number, 'h', 0, out);
+      return;
     case '~':
       EmitRow(Intro::Csi, number, '~', p.modifiers(), out);
       return;

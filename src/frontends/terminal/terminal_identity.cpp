@@ -67,11 +67,12 @@ constexpr TerminalKind kRepaintingTerminals[] = {TerminalKind::Rxvt, TerminalKin
                                                  TerminalKind::Kitty, TerminalKind::Alacritty,
                                                  TerminalKind::Vte};
 
-// Terminals that take OSC 112 (the bench again: the cursor's colour asked
-// after the run is the one asked before); rxvt-unicode has no OSC 112.
+// Terminals that take OSC 112, as the bench of real terminals finds (the
+// cursor's colour asked after the run is the one asked before): rxvt-unicode
+// 9.30 and st 0.9 have no OSC 112.
 constexpr TerminalKind kCursorResetTerminals[] = {
-    TerminalKind::Xterm, TerminalKind::St,   TerminalKind::Kitty,   TerminalKind::Alacritty,
-    TerminalKind::Vte,   TerminalKind::Foot, TerminalKind::WezTerm,
+    TerminalKind::Xterm, TerminalKind::Kitty, TerminalKind::Alacritty,
+    TerminalKind::Vte,   TerminalKind::Foot,  TerminalKind::WezTerm,
 };
 
 bool IsDigit(char c) {

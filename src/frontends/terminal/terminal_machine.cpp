@@ -330,6 +330,7 @@ void TerminalMachine::useAnswers() {
   ReplaceUndo(modes_, cursorColourUndo_, cursorColourUndo(cursorUndo));
   writer_.synchronised = synchronisedOffered_;
   if (kittyOffered_) SendWithUndo(modes_, kKittyKeyboardPush, kKittyKeyboardPop);
+  decoder_.kittyKeys = kittyOffered_;
   answersUsed_ = true;
 }
 
