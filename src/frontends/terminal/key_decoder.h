@@ -114,7 +114,7 @@ struct KeyDecoder {
   bool overflowed = false;  // a string longer than the store: dropped at its end
   std::int64_t since = 0;   // when the pending sequence began, or the last discarded byte came
   std::int64_t escDelay = kEscDelayDefaultMicroseconds;  // how long pending bytes wait
-  bool kittyKeys = false;        // the kitty keyboard protocol is in use
+  bool kittyKeys = false;                                // the kitty keyboard protocol is in use
   platform::ShiftState held;     // modifier and lock keys down now (kitty protocol only)
   platform::ShiftState latched;  // pressed since the shift state was last taken
 };

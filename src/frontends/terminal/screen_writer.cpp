@@ -181,6 +181,7 @@ void ColourCursor(ScreenWriter& w, const platform::VideoState& video, int cell) 
   if (colour == w.shownCursorColour) return;
   AppendCursorColour(w.frame, rgb);
   w.shownCursorColour = colour;
+  w.cursorColourSent = true;
 }
 
 void PlaceCursor(ScreenWriter& w, const platform::VideoState& video, int hiddenRow) {

@@ -60,6 +60,7 @@ struct ScreenWriter {
   // (OSC 12), where the terminal can be given its own colour back.
   bool cursorColour = false;
   std::int32_t shownCursorColour = -1;  // 0xRRGGBB; -1 unknown
+  bool cursorColourSent = false;        // ... and it was set, once at least
   // The terminal's pen and position while a frame is built; row -1: unknown.
   bool penKnown = false;
   TerminalColour penForeground = 0;

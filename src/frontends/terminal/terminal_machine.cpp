@@ -288,9 +288,11 @@ std::string_view TerminalMachine::paletteUndo(char (&undo)[kUndoCapacity]) const
 }
 
 // The reset, and the colour found where the terminal is not known to take
-// the reset; nothing where the colour is never set.
+// the reset; nothing where the colour is never set (a terminal found out
+// later not to be one that can be given its colour back keeps the undo of
+// a colour already set).
 std::string_view TerminalMachine::cursorColourUndo(char (&undo)[64]) const {
-  if (!writer_.cursorColour) return {};
+  if (!writer_.cursorColour && !writer_.cursorColourSent) return {};
   std::size_t length = std::string_view(kCursorColourReset).copy(undo, sizeof undo);
   if (foundCursor_.known && !TakesCursorColourReset(identity_))
     length += static_cast<std::size_t>(
