@@ -6,12 +6,15 @@ set(web ${PROJECT_SOURCE_DIR}/src/frontends/web)
 
 # The program's waits yield to the browser (Asyncify); nothing of the
 # browser is needed before the first frame.
+set(page_scripts own_code.js page.js page_keys.js page_text.js page_layout.js)
+list(TRANSFORM page_scripts PREPEND ${web}/)
 add_executable(logarix_page src/main.cpp)
 target_link_libraries(logarix_page PRIVATE logarix_cli_page)
-target_link_options(logarix_page PRIVATE
-  -sASYNCIFY -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
-  "SHELL:--pre-js ${web}/own_code.js" "SHELL:--pre-js ${web}/page.js")
-set_target_properties(logarix_page PROPERTIES LINK_DEPENDS "${web}/own_code.js;${web}/page.js")
+target_link_options(logarix_page PRIVATE -sASYNCIFY -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1)
+foreach(script ${page_scripts})
+  target_link_options(logarix_page PRIVATE "SHELL:--pre-js ${script}")
+endforeach()
+set_target_properties(logarix_page PROPERTIES LINK_DEPENDS "${page_scripts}")
 
 # --calc and --keys in node, with the files of the host (NODERAWFS) and
 # the exit status of the program.
