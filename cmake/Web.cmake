@@ -1,5 +1,6 @@
 # The browser page and the module for node, each one file with the
-# WebAssembly module inside: build-web/logarix.html and logarix-node.js.
+# WebAssembly module inside: build-web/logarix.html and logarix-node.js;
+# and the page as an installable site that works offline, build-web/site/.
 # The stamping tool embeds the module, in base64, and stamps it with the
 # checksum of the code the file carries (see src/frontends/web/own_code.js).
 set(web ${PROJECT_SOURCE_DIR}/src/frontends/web)
@@ -39,7 +40,26 @@ function(logarix_web_file output target)
     DEPENDS ${target} ${LOGARIX_STAMP_TOOL} ${ARGV2}
     COMMENT "Writing ${output} with its module and checksum")
 endfunction()
-logarix_web_file(${CMAKE_BINARY_DIR}/logarix.html logarix_page ${web}/page.html)
+logarix_web_file(${CMAKE_BINARY_DIR}/logarix-stamped.html logarix_page ${web}/page.html)
 logarix_web_file(${CMAKE_BINARY_DIR}/logarix-node.js logarix_node)
+
+set(site ${CMAKE_BINARY_DIR}/site)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/logarix.html ${site}/index.html ${site}/manifest.webmanifest
+    ${site}/sw.js
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
+  COMMAND ${CMAKE_COMMAND} -DSTAMPED=${CMAKE_BINARY_DIR}/logarix-stamped.html
+    -DPAGE=${CMAKE_BINARY_DIR}/logarix.html -DSITE=${site} -DSOURCES=${web}
+    -P ${PROJECT_SOURCE_DIR}/cmake/WebPages.cmake
+  DEPENDS ${CMAKE_BINARY_DIR}/logarix-stamped.html ${PROJECT_SOURCE_DIR}/cmake/WebPages.cmake
+    ${web}/site/manifest.webmanifest ${web}/site/sw.js
+  COMMENT "Writing logarix.html and the site")
+set(icons ${site}/icon-192.png ${site}/icon-512.png ${site}/icon-maskable-512.png)
+add_custom_command(OUTPUT ${icons}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
+  COMMAND ${LOGARIX_ICON_TOOL} ${site}
+  DEPENDS ${LOGARIX_ICON_TOOL}
+  COMMENT "Drawing the site's icons")
 add_custom_target(logarix_web_files ALL
-  DEPENDS ${CMAKE_BINARY_DIR}/logarix.html ${CMAKE_BINARY_DIR}/logarix-node.js)
+  DEPENDS ${CMAKE_BINARY_DIR}/logarix.html ${CMAKE_BINARY_DIR}/logarix-node.js
+    ${site}/index.html ${icons})

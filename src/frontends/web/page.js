@@ -265,3 +265,12 @@ Module['onAbort'] = function(what) {
   var query = new URLSearchParams(window.location.search);
   Module['arguments'] = [' ' + (query.get('bg') || ''), ' ' + (query.get('menu') || '')];
 })();
+
+// The site (the page beside its manifest) keeps itself, to open with no
+// network; the page alone, and a page opened from disk, keep nothing.
+if (document.querySelector('link[rel="manifest"]') && navigator.serviceWorker &&
+    location.protocol != 'file:') {
+  window.addEventListener('load', function() {
+    navigator.serviceWorker.register('sw.js').catch(function() {});
+  });
+}
