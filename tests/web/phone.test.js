@@ -48,10 +48,8 @@ test('100 W in dBm with the digits typed on the phone\'s own keyboard', async ()
     typing.dispatchEvent(new InputEvent('input', {inputType: 'deleteContentBackward'}));
   });
   await web.tapKeys(page, ['Enter']);
-  assert.equal(await web.differingPixels(page, web.nativePicture(kHundredWattsScript + '7<Backspace>' +
-                                                                 '<Enter>'),
-                                         kHostLine),
-               0);
+  const typed = web.nativePicture(kHundredWattsScript + '7<Backspace><Enter>');
+  assert.equal(await web.differingPixels(page, typed, kHostLine), 0);
   assert.equal(await page.evaluate('document.activeElement.id'), 'typing');
   await page.close();
 });
@@ -98,8 +96,8 @@ test('a tap on a form\'s row moves to its field', async () => {
   // Field 2 is on screen row 19; the move recalculates the edited field 1
   // first, as Down does.
   await web.tapCell(page, 30, 19);
-  assert.equal(await web.differingPixels(page, web.nativePicture('3100<Del><Del><Down>'), kHostLine),
-               0);
+  const moved = web.nativePicture('3100<Del><Del><Down>');
+  assert.equal(await web.differingPixels(page, moved, kHostLine), 0);
   await page.close();
 });
 
@@ -177,7 +175,7 @@ function flatten(node, out = []) {
   return out;
 }
 
-test('a screen reader finds the menu, the form\'s fields and the row under the cursor', async () => {
+test('a screen reader finds the menu, the fields and the row under the cursor', async () => {
   const page = await web.openPage(browser, '', null, web.pageFile, web.phone());
   let texts = flatten(await page.accessibility.snapshot()).join('\n');
   assert.match(texts, /\(3\) Power <> dBm or dBW/);

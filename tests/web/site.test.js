@@ -27,7 +27,8 @@ async function serveSite() {
       response.end();
       return;
     }
-    response.writeHead(200, {'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream'});
+    const type = kTypes[path.extname(file)] || 'application/octet-stream';
+    response.writeHead(200, {'Content-Type': type});
     response.end(fs.readFileSync(file));
   });
   await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
@@ -67,7 +68,8 @@ test('the manifest has what installing needs, and its icons are the sizes it nam
   assert.equal(manifest.name, 'LOGARIX');
   assert.equal(manifest.short_name, 'LOGARIX');
   assert.equal(manifest.display, 'standalone');
-  assert.ok(fs.existsSync(path.join(web.siteDir, new URL(manifest.start_url, 'http://x/').pathname)));
+  const start = new URL(manifest.start_url, 'http://localhost/').pathname;
+  assert.ok(fs.existsSync(path.join(web.siteDir, start)), start);
   assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/);
   assert.match(manifest.background_color, /^#[0-9a-f]{6}$/);
   const sizes = manifest.icons.map(icon => icon.sizes);

@@ -184,7 +184,9 @@
 
   // The labels in the page's letters, drawn by the machine, in the size
   // the layout gives them.
-  page.keyLabel = function(index) { return index < pageKeys.length ? pageKeys[index].label : null; };
+  page.keyLabel = function(index) {
+    return index < pageKeys.length ? pageKeys[index].label : null;
+  };
   page.drawKeyLabel = function(index, dots, width, height) {
     var def = pageKeys[index];
     def.dots = dots.slice();
@@ -200,7 +202,9 @@
     labelScale = scale;
     pageKeys.forEach(sizeLabel);
   };
-  page.showingKeys = function(shown) { showKeys.button.setAttribute('aria-pressed', String(shown)); };
+  page.showingKeys = function(shown) {
+    showKeys.button.setAttribute('aria-pressed', String(shown));
+  };
 
   // The phone's keyboard types into a text field kept holding a few blanks,
   // so that its Backspace always has something to take: what it adds is
@@ -248,9 +252,8 @@
     var down = touchDown;
     touchDown = null;
     if (!down || down.id !== event.pointerId) return;
-    if (Math.abs(event.clientX - down.x) > kTapSlop || Math.abs(event.clientY - down.y) > kTapSlop ||
-        performance.now() - down.at > kTapMilliseconds)
-      return;
+    var moved = Math.max(Math.abs(event.clientX - down.x), Math.abs(event.clientY - down.y));
+    if (moved > kTapSlop || performance.now() - down.at > kTapMilliseconds) return;
     var selection = window.getSelection();
     if (selection && !selection.isCollapsed) return;
     var box = screen.getBoundingClientRect();

@@ -58,8 +58,8 @@
       var belowScale = Math.min(width / kFullWidth,
                                 (height - belowRows * (kLowestKey + kGap)) / kFullHeight);
       var columns = kMoveColumns + kPadColumns;
-      var besideScale = Math.min((width - columns * (kNarrowestKey + kGap)) / kFullWidth,
-                                 height / kFullHeight);
+      var besideScale = Math.min(
+          (width - columns * (kNarrowestKey + kGap) - 4 * kGap) / kFullWidth, height / kFullHeight);
       below = belowScale >= besideScale;
       scale = Math.max(below ? belowScale : besideScale, 0.1);
     }
@@ -80,15 +80,18 @@
       place(pad, blockX, padY, blockWidth, kBelowPadRows * (keyHeight + kGap) - kGap);
       screenY = top + Math.max(0, (movesY - top - screenHeight) / 2);
     } else if (withKeys) {
-      keyWidth = Math.min(kLargestKey, (width - screenWidth) / (kMoveColumns + kPadColumns) - kGap);
-      keyHeight = Math.min(kLargestKey, height / kMoveRows - kGap);
+      // A gap at the edges, and beside the screen.
+      keyWidth = Math.min(kLargestKey, (width - screenWidth - 4 * kGap) /
+                                           (kMoveColumns + kPadColumns) - kGap);
+      keyHeight = Math.min(kLargestKey, (height - kGap) / kMoveRows - kGap);
       var movesWidth = kMoveColumns * (keyWidth + kGap) - kGap;
       var padWidth = kPadColumns * (keyWidth + kGap) - kGap;
       var sides = (width - screenWidth - movesWidth - padWidth) / 4;
       place(moves, left + sides, top + (height - kMoveRows * (keyHeight + kGap)) / 2, movesWidth,
             kMoveRows * (keyHeight + kGap) - kGap);
-      place(pad, left + width - sides - padWidth, top + (height - kPadRows * (keyHeight + kGap)) / 2,
-            padWidth, kPadRows * (keyHeight + kGap) - kGap);
+      place(pad, left + width - sides - padWidth,
+            top + (height - kPadRows * (keyHeight + kGap)) / 2, padWidth,
+            kPadRows * (keyHeight + kGap) - kGap);
       screenX = left + sides * 2 + movesWidth;
     }
     app.classList.toggle('below', below);
