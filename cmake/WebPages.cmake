@@ -2,7 +2,7 @@
 # stamped page, whose head holds a @SITE@ line. logarix.html leaves it out
 # and stands alone; the site's index.html puts there the manifest and the
 # icon that make the site installable, and beside it the manifest and the
-# service worker, whose cache is named after the page it keeps.
+# service worker, whose cache is named after the page and manifest it keeps.
 #   -DSTAMPED=  the stamped page   -DPAGE=  logarix.html to write
 #   -DSITE=     the site's folder  -DSOURCES=  the web frontend's folder
 cmake_minimum_required(VERSION 3.20)
@@ -18,6 +18,9 @@ set(head "<link rel=\"manifest\" href=\"manifest.webmanifest\">\n<link rel=\"ico
 string(REPLACE "@SITE@\n" "${head}" site "${page}")
 file(WRITE "${SITE}/index.html" "${site}")
 configure_file("${SOURCES}/site/manifest.webmanifest" "${SITE}/manifest.webmanifest" COPYONLY)
-file(SHA256 "${SITE}/index.html" version)
+# The icons are drawn by the code the page carries: the page and the
+# manifest name every version of the site.
+file(READ "${SITE}/manifest.webmanifest" manifest)
+string(SHA256 version "${site}${manifest}")
 string(SUBSTRING "${version}" 0 16 VERSION)
 configure_file("${SOURCES}/site/sw.js" "${SITE}/sw.js" @ONLY)
