@@ -235,3 +235,18 @@ test('the layout: the screen across a phone upright, beside the keys on its side
     await page.close();
   }
 });
+
+test('on a desktop the keys are behind a button', async () => {
+  const page = await web.openPage(browser);
+  const shown = () => page.evaluate(() => getComputedStyle(document.getElementById('pad')).display);
+  assert.equal(await shown(), 'none');
+  await page.click('button[aria-label="Show keys"]');
+  assert.equal(await shown(), 'grid');
+  // The keys are the keyboard's to the program: Del by a click.
+  await web.type(page, ['Digit3']);
+  await page.click('button[aria-label="Del"]');
+  assert.equal(await web.differingPixels(page, web.nativePicture('3<Del>'), kHostLine), 0);
+  await page.click('button[aria-label="Show keys"]');
+  assert.equal(await shown(), 'none');
+  await page.close();
+});
