@@ -43,4 +43,8 @@ terminal::StandInSets TerminalStandIns() {
 }
 #endif
 
+platform::StandInRule PageStandIns() {
+  return screen::StandInRuleOf(ForcedGlyphSet().value_or(screen::GlyphSet::Common));
+}
+
 }  // namespace logarix::cli

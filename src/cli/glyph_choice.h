@@ -1,7 +1,8 @@
 #pragma once
 // Which stand-ins show the program's own glyphs as text: full Unicode for a
-// file or a pipe, for the terminal the three sets to choose from, or the
-// set that LOGARIX_GLYPHS forces.
+// file or a pipe, for the terminal the three sets to choose from,
+// characters any font has for the browser page's text, or the set that
+// LOGARIX_GLYPHS forces.
 
 #include "platform/cp437.h"
 #ifdef LOGARIX_HAVE_TERMINAL
@@ -18,5 +19,9 @@ platform::StandInRule TextStandIns();
 // about the terminal emulator unless the set is forced.
 terminal::StandInSets TerminalStandIns();
 #endif
+
+// For the browser page's text over its canvas, which is copied and read
+// aloud: the common set, whose title reads as the word it is.
+platform::StandInRule PageStandIns();
 
 }  // namespace logarix::cli
