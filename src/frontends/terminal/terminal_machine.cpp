@@ -378,12 +378,21 @@ void TerminalMachine::pump(std::int64_t timeout) {
   HoldSignals();
   fd_set readable;
   FD_ZERO(&readable);
-  if (watch) FD_SET(options_.inFd, &readable);
+  int watched = 0;
+  if (watch) {
+    FD_SET(options_.inFd, &readable);
+    watched = options_.inFd + 1;
+  }
+  const int wake = Signals.installed ? Signals.wake[0] : -1;
+  if (wake >= 0) {
+    FD_SET(wake, &readable);
+    watched = wake + 1 > watched ? wake + 1 : watched;
+  }
   timespec limit{static_cast<time_t>(timeout / 1'000'000),
                  static_cast<long>(timeout % 1'000'000 * 1000)};
-  const int ready =
-      pselect(watch ? options_.inFd + 1 : 0, &readable, nullptr, nullptr,
-              timeout < 0 ? nullptr : &limit, Signals.installed ? &Signals.waitMask : nullptr);
+  const int ready = pselect(watched, &readable, nullptr, nullptr, timeout < 0 ? nullptr : &limit,
+                            Signals.installed ? &Signals.waitMask : nullptr);
+  if (ready > 0 && wake >= 0 && FD_ISSET(wake, &readable)) TakeWakeUps();
   if (ready > 0 && FD_ISSET(options_.inFd, &readable)) {
     std::uint8_t bytes[kReadChunk];
     const ssize_t n = read(options_.inFd, bytes, sizeof bytes);

@@ -1,5 +1,9 @@
 #include "frontends/terminal/terminal_signals.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace logarix::terminal {
 namespace {
 
@@ -47,6 +51,19 @@ void Record(int signal) {
       if (Signals.ending == 0) Signals.ending = signal;
       break;
   }
+  if (Synchronous(signal) && Signals.wake[1] >= 0) {
+    const int saved = errno;
+    (void)!write(Signals.wake[1], "", 1);
+    errno = saved;
+  }
+}
+
+void OpenWakeUps() {
+  if (Signals.wake[0] >= 0 || pipe(Signals.wake) != 0) return;
+  for (int fd : Signals.wake) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
 }
 
 void Catch(int signal, bool keepIgnored, const struct sigaction& action) {
@@ -62,6 +79,7 @@ void Catch(int signal, bool keepIgnored, const struct sigaction& action) {
 
 void InstallSignalHandlers() {
   if (Signals.installed) return;
+  OpenWakeUps();
   sigemptyset(&Signals.held);
   struct sigaction action {};
   action.sa_handler = Record;
@@ -91,6 +109,12 @@ void RestoreSignalHandlers() {
 
 void HoldSignals() {
   if (Signals.installed) sigprocmask(SIG_BLOCK, &Signals.held, nullptr);
+}
+
+void TakeWakeUps() {
+  char drain[64];
+  while (Signals.wake[0] >= 0 && read(Signals.wake[0], drain, sizeof drain) > 0) {
+  }
 }
 
 bool StopsIgnored() {

@@ -29,6 +29,10 @@ struct SignalState {
   sigset_t previousMask{};                  // as found
   std::array<bool, kSignalLimit> caught{};  // by number: the handler is ours
   std::array<struct sigaction, kSignalLimit> previous{};  // ... and what it was
+  // The signals left open outside the wait may come just before it: their
+  // handler also writes a byte here, which the wait watches, so that it
+  // never sleeps through one.
+  int wake[2] = {-1, -1};
 };
 
 inline SignalState Signals;
@@ -44,6 +48,9 @@ void RestoreSignalHandlers();
 // Blocks the recorded signals again: a fault's jump back keeps the mask the
 // fault found, which is the open one of the wait when it came then.
 void HoldSignals();
+
+// Empties the wake-up pipe once the wait has seen it.
+void TakeWakeUps();
 
 // True when the program ignored SIGTSTP when it started, as shells that
 // have no job control do.
