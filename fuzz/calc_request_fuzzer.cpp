@@ -1,7 +1,8 @@
 // What --calc reads: any bytes as a line of --calc -, and the same bytes cut
 // at their NULs as the words of a command line (the program's name first).
 // A request is read or refused with a message that a terminal shows as it
-// stands; what goes into JSON is UTF-8.
+// stands; what goes into JSON is UTF-8; what the form is given to type is
+// printable ASCII, whatever bytes came (a raw E6h would be its µ).
 
 #include <cstdint>
 #include <string>
@@ -25,8 +26,10 @@ void CheckRequest(const cli::CalcRequest& request) {
   for (const cli::CalcEntry& entry : request.entries) {
     Require(IsPrintableAscii(entry.refusal), "a refused entry shows no raw input byte");
     // Entries of an unknown conversion are not judged: it is refused whole.
-    if (request.conversion != 0 && entry.refusal.empty())
+    if (request.conversion != 0 && entry.refusal.empty()) {
       Require(entry.field >= 1 && entry.field <= 3, "a field 1 to 3");
+      Require(IsPrintableAscii(entry.text), "only printable ASCII is typed into the form");
+    }
     json.clear();
     host::AppendJsonString(json, entry.text);
     Require(IsUtf8(json), "an entry's text is UTF-8 in JSON");

@@ -1,8 +1,11 @@
 #include "cli/calc_request.h"
 
+#include <cstdint>
+
 #include "conversions/form.h"
 #include "conversions/form_state.h"
 #include "host/quoted.h"
+#include "platform/cp437.h"
 
 namespace logarix::cli {
 namespace {
@@ -14,30 +17,49 @@ bool IsResultOnly(int conversion, int field) {
   return field + 1 > conversions::LastEditableRowOf(conversion);
 }
 
-// The form's keys stand for single bytes; µ in UTF-8, the micro sign or a
-// Greek mu, is the key u.
-void KeysOf(std::string_view text, std::string& keys) {
+// The form's keys stand for single bytes: ASCII is its own key, and µ in
+// UTF-8, the micro sign or a Greek mu, is the key u. Other characters keep
+// their bytes, which the form refuses. A byte that is no UTF-8 is kept as
+// well but must never be typed: E6h alone is the code page's µ. Returns
+// where the first such byte is among the keys, npos when there is none.
+std::size_t KeysOf(std::string_view text, std::string& keys) {
   constexpr std::string_view kMicroSign = "\xC2\xB5", kGreekSmallMu = "\xCE\xBC";
   // Most texts are ASCII, and are their own keys.
   bool ascii = true;
   for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
   if (ascii) {
     keys.assign(text);
-    return;
+    return std::string_view::npos;
   }
   keys.clear();
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  std::size_t notUtf8 = std::string_view::npos;
+  for (std::size_t i = 0; i < text.size();) {
     const std::string_view rest = text.substr(i);
+    const auto lead = static_cast<std::uint8_t>(rest[0]);
+    std::size_t length = 1;
     if (rest.starts_with(kMicroSign) || rest.starts_with(kGreekSmallMu)) {
       keys += 'u';
-      ++i;
-    } else {
-      keys += text[i];
+      i += kMicroSign.size();
+      continue;
     }
+    if (lead >= 0x80) {
+      length = static_cast<std::size_t>(platform::Utf8Length(lead));
+      if (length == 0 || !platform::DecodeUtf8(rest.substr(0, length))) {
+        if (notUtf8 == std::string_view::npos) notUtf8 = keys.size();
+        length = 1;
+      }
+    }
+    keys.append(rest.substr(0, length));
+    i += length;
   }
+  return notUtf8;
 }
 
-void Judge(const CalcRequest& request, CalcEntry& entry) {
+std::string NotUtf8(char byte) {
+  return "the byte " + host::Quoted(std::string_view(&byte, 1)) + " is not UTF-8";
+}
+
+void Judge(const CalcRequest& request, CalcEntry& entry, std::size_t notUtf8) {
   const int conversion = request.conversion;
   if (entry.field < 1 || entry.field > 3) {
     entry.refusal = "there is no field " + std::to_string(entry.field) + " (fields are 1, 2 and 3)";
@@ -46,6 +68,8 @@ void Judge(const CalcRequest& request, CalcEntry& entry) {
   } else if (entry.text.size() > static_cast<std::size_t>(kTypingCells)) {
     entry.refusal =
         "the text is longer than the field's " + std::to_string(kTypingCells) + " typing cells";
+  } else if (notUtf8 != std::string_view::npos) {
+    entry.refusal = NotUtf8(entry.text[notUtf8]);
   } else {
     for (char c : entry.text) {
       if (!conversions::FormAccepts(c, conversion, entry.field + 1)) {
@@ -66,11 +90,11 @@ void AddEntry(std::string_view word, std::string_view text, CalcRequest& request
   } else {
     entry.field = -1;
   }
-  KeysOf(text, entry.text);
+  const std::size_t notUtf8 = KeysOf(text, entry.text);
   if (entry.field < 0) {
     entry.refusal = host::Quoted(number) + " is not a field number (fields are 1, 2 and 3)";
   } else if (request.conversion != 0) {
-    Judge(request, entry);
+    Judge(request, entry, notUtf8);
   }
 }
 
