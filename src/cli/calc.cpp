@@ -229,10 +229,41 @@ void NoteWriteFailure(CalcRun& r, bool failed) {
   if (failed && r.writeError == 0) r.writeError = errno;
 }
 
-void Complain(std::size_t lineNumber, const std::string& message) {
+// Standard output first, so that a message stands after the results it
+// follows.
+void Say(std::size_t lineNumber, const std::string& message) {
   NoteWriteFailure(*run, std::fflush(stdout) != 0);
   std::fprintf(stderr, "logarix: --calc: %s%s\n", Where(lineNumber).c_str(), message.c_str());
+}
+
+void Complain(std::size_t lineNumber, const std::string& message) {
+  Say(lineNumber, message);
   run->anyFailed = true;
+}
+
+// The text without its commas, which is how the form reads it.
+std::string WithoutCommas(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c != ',') out += c;
+  return out;
+}
+
+// The form takes a comma anywhere and drops it: a decimal comma gives
+// another number, which is kept, as the form keeps it, but not quietly. A
+// text of commas alone holds no number to read.
+bool CommasMislead(std::string_view text) {
+  return !CommasGroupThousands(text) && text.find_first_of("0123456789") != std::string::npos;
+}
+
+// Why the form beeped: a text that holds no number, or one beyond limits.
+std::string RejectionOf(const CalcRequest& request, const CalcEntry& entry) {
+  const std::string limits = "the field takes " + OneBlankApart(conversions::LimitsText(
+                                                      request.conversion, entry.field + 1));
+  if (entry.text.empty()) return "the text is empty (" + limits + ")";
+  if (entry.text.find_first_not_of(' ') == std::string::npos)
+    return "the text is blank (" + limits + ")";
+  return limits;
 }
 
 void Calculate(std::size_t lineNumber) {
@@ -254,17 +285,21 @@ void Calculate(std::size_t lineNumber) {
     run->anyPrinted = true;
   }
   for (std::size_t i = 0; i < c.request.entries.size(); ++i) {
-    if (c.status[i] == EntryStatus::Accepted) continue;
     const CalcEntry& entry = c.request.entries[i];
-    const std::string what = "conversion " + std::to_string(c.request.conversion) + " field " +
-                             std::to_string(entry.field) + ": " + host::Quoted(entry.text) + " ";
+    if (c.status[i] == EntryStatus::Accepted && !CommasMislead(entry.text)) continue;
+    // An entry without a field number has no field to name.
+    std::string what = "conversion " + std::to_string(c.request.conversion);
+    if (entry.field >= 0) what += " field " + std::to_string(entry.field);
+    what += ": " + host::Quoted(entry.text) + " ";
     if (c.status[i] == EntryStatus::Refused) {
       Complain(lineNumber, what + "refused: " + entry.refusal);
-    } else if (c.status[i] == EntryStatus::Rejected) {
-      Complain(lineNumber,
-               what + "rejected: the field takes " +
-                   OneBlankApart(conversions::LimitsText(c.request.conversion, entry.field + 1)));
+      continue;
     }
+    if (CommasMislead(entry.text))
+      Say(lineNumber,
+          what + "reads as " + WithoutCommas(entry.text) + ": the comma separates thousands");
+    if (c.status[i] == EntryStatus::Rejected)
+      Complain(lineNumber, what + "rejected: " + RejectionOf(c.request, entry));
   }
 }
 

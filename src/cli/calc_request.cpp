@@ -91,7 +91,9 @@ void AddEntry(std::string_view word, std::string_view text, CalcRequest& request
     entry.field = -1;
   }
   const std::size_t notUtf8 = KeysOf(text, entry.text);
-  if (entry.field < 0) {
+  if (number.empty()) {
+    entry.refusal = "the field number before '=' is missing (fields are 1, 2 and 3)";
+  } else if (entry.field < 0) {
     entry.refusal = host::Quoted(number) + " is not a field number (fields are 1, 2 and 3)";
   } else if (request.conversion != 0) {
     Judge(request, entry, notUtf8);
@@ -132,6 +134,23 @@ int ConversionNumber(std::string_view text) {
   if (text == "11") return 11;
   if (text == "12") return 12;
   return 0;
+}
+
+bool CommasGroupThousands(std::string_view text) {
+  if (text.find(',') == std::string_view::npos) return true;  // most texts
+  bool pastTheInteger = false;  // a point or an exponent has come
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' || c == 'E' || c == 'e') pastTheInteger = true;
+    if (c != ',') continue;
+    if (pastTheInteger) return false;
+    std::size_t digits = 0;
+    while (i + 1 + digits < text.size() && text[i + 1 + digits] >= '0' &&
+           text[i + 1 + digits] <= '9')
+      ++digits;
+    if (digits != 3) return false;
+  }
+  return true;
 }
 
 void ReadCalcWords(const std::vector<std::string_view>& words, CalcRequest& request) {

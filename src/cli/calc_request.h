@@ -9,7 +9,7 @@
 namespace logarix::cli {
 
 struct CalcEntry {
-  int field = 0;        // 1..3
+  int field = 0;        // 1..3 as asked for; -1 when no digit was given
   std::string text;     // as typed, µ already turned into the key u
   std::string refusal;  // why the form would not take it; empty when it would
 };
@@ -23,6 +23,12 @@ struct CalcRequest {
 
 // N given as 1-12 or as its menu key 1-9, A-C (either case); 0 otherwise.
 int ConversionNumber(std::string_view text);
+
+// Whether the commas of a text group thousands: each is followed by
+// exactly three digits and then by a comma, the point, the exponent or the
+// end of the number, and none stands after the point or in the exponent.
+// The form takes commas anywhere and drops them, so that "5,5" reads as 55.
+bool CommasGroupThousands(std::string_view text);
 
 // From the words after --calc: N then FIELD=TEXT words.
 void ReadCalcWords(const std::vector<std::string_view>& words, CalcRequest& request);
