@@ -32,6 +32,9 @@ using conversions::kValueColumn;
 // The extra result's cells, up to the "Esc for menu" hint.
 constexpr int kExtraCells = 12;
 
+// The output of a batch is written once it holds this much.
+constexpr std::size_t kOutputRoom = std::size_t{1} << 16;
+
 // The typist's progress through the entries of one calculation.
 struct Typist {
   std::size_t nextEntry = 0;      // the entry to type next
@@ -132,8 +135,8 @@ void TypeNextEntry(platform::HeadlessMachine& machine) {
   // Home, the text typed over the old one, then Delete for what is left of
   // it; the longest text ends on the last typing column, with nothing after.
   machine.appendKey(platform::GreyKey(platform::kScanHome));
-  for (char ch : entry.text) machine.appendKey(platform::PrintableKey(ch));
-  const int after = kValueColumn + static_cast<int>(entry.text.size());
+  for (char ch : entry.keys) machine.appendKey(platform::PrintableKey(ch));
+  const int after = kValueColumn + static_cast<int>(entry.keys.size());
   if (after <= kLastTypingColumn)
     for (int i = DeletesToClear(machine, target, after); i > 0; --i)
       machine.appendKey(platform::GreyKey(platform::kScanDelete));
@@ -260,10 +263,21 @@ bool CommasMislead(std::string_view text) {
 std::string RejectionOf(const CalcRequest& request, const CalcEntry& entry) {
   const std::string limits = "the field takes " + OneBlankApart(conversions::LimitsText(
                                                       request.conversion, entry.field + 1));
-  if (entry.text.empty()) return "the text is empty (" + limits + ")";
-  if (entry.text.find_first_not_of(' ') == std::string::npos)
+  if (entry.keys.empty()) return "the text is empty (" + limits + ")";
+  if (entry.keys.find_first_not_of(' ') == std::string::npos)
     return "the text is blank (" + limits + ")";
   return limits;
+}
+
+void Flush() {
+  if (run->writeError == 0)
+    NoteWriteFailure(*run,
+                     std::fwrite(run->out.data(), 1, run->out.size(), stdout) != run->out.size());
+  run->out.clear();
+}
+
+void Spill(std::string&) {
+  Flush();
 }
 
 void Calculate(std::size_t lineNumber) {
@@ -278,7 +292,7 @@ void Calculate(std::size_t lineNumber) {
   }
   if (!RunForm(*run)) return;
   if (json) {
-    AppendJson(run->out, run->texts, c);
+    AppendJson(run->out, run->texts, c, kOutputRoom, Spill);
   } else {
     if (run->anyPrinted) run->out += '\n';
     AppendPlain(run->out, run->texts, c);
@@ -286,28 +300,21 @@ void Calculate(std::size_t lineNumber) {
   }
   for (std::size_t i = 0; i < c.request.entries.size(); ++i) {
     const CalcEntry& entry = c.request.entries[i];
-    if (c.status[i] == EntryStatus::Accepted && !CommasMislead(entry.text)) continue;
+    if (c.status[i] == EntryStatus::Accepted && !CommasMislead(entry.keys)) continue;
     // An entry without a field number has no field to name.
     std::string what = "conversion " + std::to_string(c.request.conversion);
     if (entry.field >= 0) what += " field " + std::to_string(entry.field);
-    what += ": " + host::Quoted(entry.text) + " ";
+    what += ": " + host::Quoted(EntryText(entry)) + " ";
     if (c.status[i] == EntryStatus::Refused) {
       Complain(lineNumber, what + "refused: " + entry.refusal);
       continue;
     }
-    if (CommasMislead(entry.text))
+    if (CommasMislead(entry.keys))
       Say(lineNumber,
-          what + "reads as " + WithoutCommas(entry.text) + ": the comma separates thousands");
+          what + "reads as " + WithoutCommas(entry.keys) + ": the comma separates thousands");
     if (c.status[i] == EntryStatus::Rejected)
       Complain(lineNumber, what + "rejected: " + RejectionOf(c.request, entry));
   }
-}
-
-void Flush() {
-  if (run->writeError == 0)
-    NoteWriteFailure(*run,
-                     std::fwrite(run->out.data(), 1, run->out.size(), stdout) != run->out.size());
-  run->out.clear();
 }
 
 // The request was read, and found well formed, before the run.
@@ -330,7 +337,7 @@ void RunBatch() {
     } else {
       Calculate(lineNumber);
     }
-    if (run->out.size() > 1 << 16) Flush();
+    if (run->out.size() > kOutputRoom) Flush();
     if (run->writeError != 0) return;  // the rest could not be written either
   }
   if (run->lines.error != 0) {

@@ -13,6 +13,9 @@ namespace {
 // Columns 35..56, where typing advances.
 constexpr int kTypingCells = conversions::kLastTypingColumn - conversions::kValueColumn + 1;
 
+// A key is at most two bytes (µ): a longer text cannot fit the field.
+constexpr std::size_t kLongestKeyed = 2 * kTypingCells;
+
 bool IsResultOnly(int conversion, int field) {
   return field + 1 > conversions::LastEditableRowOf(conversion);
 }
@@ -65,13 +68,14 @@ void Judge(const CalcRequest& request, CalcEntry& entry, std::size_t notUtf8) {
     entry.refusal = "there is no field " + std::to_string(entry.field) + " (fields are 1, 2 and 3)";
   } else if (IsResultOnly(conversion, entry.field)) {
     entry.refusal = "field 3 is a result and cannot be typed into";
-  } else if (entry.text.size() > static_cast<std::size_t>(kTypingCells)) {
+  } else if (entry.given.size() > kLongestKeyed ||
+             entry.keys.size() > static_cast<std::size_t>(kTypingCells)) {
     entry.refusal =
         "the text is longer than the field's " + std::to_string(kTypingCells) + " typing cells";
   } else if (notUtf8 != std::string_view::npos) {
-    entry.refusal = NotUtf8(entry.text[notUtf8]);
+    entry.refusal = NotUtf8(entry.keys[notUtf8]);
   } else {
-    for (char c : entry.text) {
+    for (char c : entry.keys) {
       if (!conversions::FormAccepts(c, conversion, entry.field + 1)) {
         entry.refusal = "the form does not take the character " +
                         host::Quoted(std::string_view(&c, 1)) + " in this field";
@@ -90,7 +94,9 @@ void AddEntry(std::string_view word, std::string_view text, CalcRequest& request
   } else {
     entry.field = -1;
   }
-  const std::size_t notUtf8 = KeysOf(text, entry.text);
+  entry.given = text;
+  const std::size_t notUtf8 =
+      text.size() <= kLongestKeyed ? KeysOf(text, entry.keys) : std::string_view::npos;
   if (number.empty()) {
     entry.refusal = "the field number before '=' is missing (fields are 1, 2 and 3)";
   } else if (entry.field < 0) {
@@ -110,7 +116,7 @@ bool IsControlCharacter(char c) {
 // Empty again, keeping the storage for the next line.
 void Clear(CalcRequest& request) {
   request.conversion = 0;
-  request.conversionText.clear();
+  request.conversionText = {};
   request.entries.clear();
   request.error.clear();
 }
@@ -122,6 +128,10 @@ void SetConversion(std::string_view text, CalcRequest& request) {
 }
 
 }  // namespace
+
+std::string_view EntryText(const CalcEntry& entry) {
+  return entry.given.size() > kLongestKeyed ? entry.given : std::string_view(entry.keys);
+}
 
 int ConversionNumber(std::string_view text) {
   if (text.size() == 1) {
@@ -138,7 +148,7 @@ int ConversionNumber(std::string_view text) {
 
 bool CommasGroupThousands(std::string_view text) {
   if (text.find(',') == std::string_view::npos) return true;  // most texts
-  bool pastTheInteger = false;  // a point or an exponent has come
+  bool pastTheInteger = false;                                // a point or an exponent has come
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '.' || c == 'E' || c == 'e') pastTheInteger = true;

@@ -167,6 +167,49 @@ TEST(CalcInput, BytesThatAreNoUtf8AreRefusedByName) {
       << micro.out;
 }
 
+// A message names long input by its start and length, however long the
+// input; the JSON still echoes an entry whole.
+TEST(CalcInput, LongInputIsNamedByItsStartAndLength) {
+  const std::string ones(1'000'000, '1');
+  const std::string start(40, '1');
+  const std::string cut = "'" + start + "\xE2\x80\xA6' (1000000 bytes)";
+  const struct {
+    std::string line;
+    std::string err;
+  } cases[] = {
+      {"3 1=" + ones, "logarix: --calc: line 1: conversion 3 field 1: " + cut +
+                          " refused: the text is longer than the field's 22 typing cells\n"},
+      {"3 1='" + ones + "'", "logarix: --calc: line 1: conversion 3 field 1: " + cut +
+                                 " refused: the text is longer than the field's 22 typing cells\n"},
+      {ones + " 1=5", "logarix: --calc: line 1: unknown conversion " + cut +
+                          " (use 1-12 or the menu keys 1-9, A-C)\n"},
+      {"3 " + ones, "logarix: --calc: line 1: " + cut + " is not FIELD=TEXT\n"},
+      {"3 " + ones + "=5", "logarix: --calc: line 1: conversion 3: '5' refused: " + cut +
+                               " is not a field number (fields are 1, 2 and 3)\n"},
+      {"3 1='" + ones, "logarix: --calc: line 1: unclosed quote after '1='\n"},
+      // Up to 64 bytes a text is named whole; escapes do not count.
+      {"3 1=" + std::string(64, '\x7F'),
+       "logarix: --calc: line 1: control character '\\x7F' at "
+       "column 5\n"},
+      {"3 1=" + std::string(64, '2'),
+       "logarix: --calc: line 1: conversion 3 field 1: '" + std::string(64, '2') +
+           "' refused: the text is longer than the field's 22 typing cells\n"},
+      {"3 1=" + std::string(65, '2'),
+       "logarix: --calc: line 1: conversion 3 field 1: '" + std::string(40, '2') +
+           "\xE2\x80\xA6' (65 bytes) refused: the text is longer than the field's 22 typing "
+           "cells\n"},
+  };
+  for (const auto& c : cases) {
+    const testing::ProcessResult r = RunLogarix("--calc -", c.line + "\n");
+    EXPECT_EQ(r.status, 1) << c.err;
+    EXPECT_EQ(r.err, c.err);
+  }
+  const testing::ProcessResult json = RunLogarix("--calc - --json", "3 1=" + ones + "\n");
+  EXPECT_NE(json.out.find("{\"field\": 1, \"text\": \"" + ones + "\", \"status\": \"refused\"}"),
+            std::string::npos);
+  EXPECT_EQ(json.out.back(), '\n');
+}
+
 // Where standard output cannot take the results, the program says so and
 // fails, whether the write or the last flush finds it out.
 TEST(CalcOutput, AFullDeviceIsNamedAndFails) {
