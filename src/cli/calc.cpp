@@ -11,6 +11,7 @@
 #include "cli/calc_report.h"
 #include "cli/calc_request.h"
 #include "cli/input_lines.h"
+#include "cli/standard_output.h"
 #include "conversions/catalogue.h"
 #include "conversions/form.h"
 #include "conversions/form_state.h"
@@ -354,16 +355,6 @@ void RunCalculations() {
   }
 }
 
-// The last flush and the close find out what the buffered writes could not.
-bool FinishOutput(CalcRun& r) {
-  NoteWriteFailure(r, std::fflush(stdout) != 0);
-  NoteWriteFailure(r, std::fclose(stdout) != 0);
-  if (r.writeError == 0) return true;
-  std::fprintf(stderr, "logarix: --calc: cannot write the results: %s\n",
-               std::strerror(r.writeError));
-  return false;
-}
-
 }  // namespace
 
 int RunCalc(const CommandLine& line, platform::StandInRule standIns, std::FILE* input) {
@@ -394,7 +385,7 @@ int RunCalc(const CommandLine& line, platform::StandInRule standIns, std::FILE* 
   RunCalculations();
   x87::DisableFloatTraps();
   run = nullptr;
-  const bool written = FinishOutput(calcRun);
+  const bool written = FinishStandardOutput("--calc", "the results", calcRun.writeError);
   if (calcRun.fault.code != 0) {
     std::fprintf(stderr, "logarix: --calc: the calculation ended with fault %u\n",
                  static_cast<unsigned>(calcRun.fault.code));

@@ -129,6 +129,14 @@ TEST(Pictures, TheProgramWritesTheScreenWithPng) {
       testing::RunLogarix("--keys '' --png " + file + " --dump text");
   EXPECT_EQ(both.status, 0);
   EXPECT_EQ(std::count(both.out.begin(), both.out.end(), '\n'), 25);
+  // The picture alone writes nothing to standard output, which may be closed;
+  // a dump asked for beside it is lost output there.
+  EXPECT_EQ(std::system(("$LOGARIX_BINARY --keys '' --png " + file + " >&- 2>/dev/null").c_str()),
+            0);
+  EXPECT_NE(
+      std::system(
+          ("$LOGARIX_BINARY --keys '' --png " + file + " --dump text >&- 2>/dev/null").c_str()),
+      0);
 
   // A file that cannot be written is named, control bytes escaped, and the
   // run fails.
