@@ -171,6 +171,14 @@ test('lost output and unreadable input end the module as they end the native pro
     assert.equal(module.status, native.status, args);
     assert.equal(module.stderr.toString(), native.stderr.toString(), args);
   }
+  // A reader that leaves early: node ignores SIGPIPE, as the native
+  // program does where the shell leaves it ignored.
+  const many = '3 1=5mW\n'.repeat(20000);
+  const leaving = 'trap "" PIPE; "$@" --calc - | head -c 10 > /dev/null';
+  const nativePipe = runUnderShell(kNativeProgram, leaving, {input: many});
+  const modulePipe = runUnderShell(kModuleProgram, leaving, {input: many});
+  assert.equal(nativePipe.stderr.toString(), 'logarix: --calc: cannot write the results: Broken pipe\n');
+  assert.equal(modulePipe.stderr.toString(), nativePipe.stderr.toString());
   const unreadable = '"$@" --calc - < /';
   const native = runUnderShell(kNativeProgram, unreadable);
   const module = runUnderShell(kModuleProgram, unreadable);
