@@ -86,7 +86,8 @@ TEST(ManPage, ExamplesShowWhatTheProgramPrints) {
   const char* binary = std::getenv("LOGARIX_BINARY");
   ASSERT_NE(binary, nullptr);
   int shown = 0;
-  for (const ManualBlock& block : Manual()) {
+  const ManualText manual = Manual();
+  for (const ManualBlock& block : manual.blocks) {
     if (block.kind != Block::Example) continue;
     const std::string script =
         ::testing::TempDir() + "/manual-example-" + std::to_string(getpid()) + ".sh";
