@@ -118,8 +118,8 @@ constexpr ManualBlock kCalculationsOn[] = {
      "the executable is damaged; with *--calc*, an entry was rejected or refused, a line was "
      "bad, or the input could not be read or the results written"},
     {Item, "2",
-     "a malformed command line (an unknown option, an option outside its mode), or a *--png* "
-     "file that could not be written"},
+     "a malformed command line (an unknown option or conversion, an option outside its mode), "
+     "or a *--png* file that could not be written"},
     {Item, "3", "the simulated system is too old"},
     {Item, "4",
      "no colour display: in the terminal, standard output is no terminal or it has no "
