@@ -69,7 +69,9 @@ constexpr ManualBlock kKeys[] = {
     {Item, "*Esc*", "back to the menu"},
     {Subsection, "In the help", ""},
     {Item, "*PgUp*, *PgDn*, *Up*, *Down*, *Space*", "page through it"},
-    {Item, "*W*", "write it to the file *LOGARIX.DOC* in the current directory"},
+    {Item, "*W*",
+     "write it to the file *LOGARIX.DOC* in the current directory, in code page 437 with CR LF "
+     "line ends"},
     {Item, "any other key", "close it"},
     {Subsection, "Anywhere", ""},
     {Item, "*Ctrl-C*", "end the program at once: the user-break screen, then status 255"},
@@ -82,7 +84,9 @@ constexpr ManualBlock kCalculationsOn[] = {
     {Paragraph, "",
      "_TEXT_ is what you would type into the form: digits, the point, commas, the minus sign, "
      "blanks and *E*, and in field 1 of conversions 3 to 5 a unit (*p* *n* *u* *m* *k* *M* "
-     "with *W* or *V*; *u* or *µ* is micro). *--calc* prints the conversion's title, then per "
+     "with *W* or *V*; *u* or *µ* is micro). Commas separate thousands and may be typed "
+     "anywhere, as the form takes them: 5,5 reads as 55. *--calc* prints the conversion's "
+     "title, then per "
      "field its label, its "
      "limits, the text the form shows and the stored value in full precision, then the extra "
      "result where the conversion has one."},
@@ -129,40 +133,26 @@ constexpr ManualBlock kCalculationsOn[] = {
     {Item, "216, 217", "another fault"},
     {Item, "255", "a user break (*Ctrl-C*)"},
 
-    {Section, "ENVIRONMENT", "", {}, kManOnly},
-    {Item,
-     "*TERM*",
+    {Section, "ENVIRONMENT", "Environment"},
+    {Item, "*TERM*",
      "The terminal's type; one whose name holds 256 gets the 256-colour palette, another the "
-     "16 colours.",
-     {},
-     kManOnly},
-    {Item,
-     "*COLORTERM*",
-     "*truecolor* or *24bit*: the terminal shows 24-bit colour, and the palette exactly.",
-     {},
-     kManOnly},
-    {Item,
-     "*LOGARIX_GLYPHS*",
+     "16 colours."},
+    {Item, "*COLORTERM*",
+     "*truecolor* or *24bit*: the terminal shows 24-bit colour, and the palette exactly."},
+    {Item, "*LOGARIX_GLYPHS*",
      "*sextants*, *common* or *text*: the characters that stand for the program's own glyphs "
      "(the title banner, the arrows, the subscript ten), in the terminal and in what *--keys* "
      "and *--calc* print. Without it the terminal gets sextants where it draws block "
      "characters itself, characters that the common monospace fonts all have elsewhere, and "
-     "plain text on the Linux console; *--keys* and *--calc* print sextants.",
-     {},
-     kManOnly},
+     "plain text on the Linux console; *--keys* and *--calc* print sextants."},
     {Item,
      "*TERM_PROGRAM*, *VTE_VERSION*, *WT_SESSION*, *KITTY_WINDOW_ID*, *WEZTERM_PANE*, "
      "*ALACRITTY_WINDOW_ID*",
-     "Tell, with *TERM*, the terminals that draw block characters themselves.",
-     {},
-     kManOnly},
-    {Item,
-     "*ESCDELAY*",
+     "Tell, with *TERM*, the terminals that draw block characters themselves."},
+    {Item, "*ESCDELAY*",
      "How long, in milliseconds, a lone Esc waits for the rest of a key that starts with it "
      "(default 250, at most 10000), as in curses programs. Under the kitty keyboard protocol "
-     "Esc never waits.",
-     {},
-     kManOnly},
+     "Esc never waits."},
 
     {Section, "FILES", "", {}, kManOnly},
     {Item,
@@ -203,6 +193,9 @@ constexpr ManualBlock kCalculationsOn[] = {
      "     Overall noise figure: 1.300 dB\n"},
     {Example, "logarix --keys '3<Down>0<Enter>' --dump text",
      "the screen after choosing conversion 3 and typing 0 dBm over field 2"},
+
+    {Section, "SEE ALSO", "", {}, kManOnly},
+    {Paragraph, "", "*units*(1), *qalc*(1)", {}, kManOnly},
 };
 
 // The argument as the manual shows it: a Choice's choices, or the form's.
