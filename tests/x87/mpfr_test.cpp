@@ -7,7 +7,6 @@
 #include <mpfr.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
