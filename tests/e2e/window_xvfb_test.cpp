@@ -1,7 +1,8 @@
 // The program in its window under Xvfb: what it shows is the rasteriser's
 // picture of the same page, pixel for pixel; real key events reach it as
-// the PC's keyboard, right Shift apart from left; the cursor blinks; the
-// beep sounds; closing the window ends it as Alt X does.
+// the PC's keyboard, right Shift apart from left; clicks act as the screen
+// under them says; the cursor blinks; the beep sounds; closing the window
+// ends it as Alt X does.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -119,6 +120,35 @@ TEST(Window, InTheCrtShapeClosingItInAFormEndsTheProgramAsAltXDoes) {
   EXPECT_TRUE(session.waitForPixel(x, y, {0x55, 0xAA, 0x55}));
   session.closeWindow();
   EXPECT_EQ(session.waitForStatus(), std::optional<int>(0));
+}
+
+// A click on a menu line opens its conversion, on a field's row moves
+// there, in the help viewer's lower half pages down: the same as the keys.
+TEST(Window, AClickActsAsTheScreenItLandsOnSays) {
+  XvfbSession x;
+  ASSERT_EQ(x.failure(), "");
+  ASSERT_TRUE(x.startProgram({"--window", "--scale", "2"}, {"SDL_AUDIODRIVER=dummy"}));
+  // The middle of a 1-based cell at scale 2, inside the border.
+  auto click = [&x](int column, int row) {
+    x.click(2 * (pixels::kBorderPixels + (column - 1) * pixels::kCellWidth + 4),
+            2 * (pixels::kBorderPixels + (row - 1) * pixels::kCellHeight + 8));
+  };
+  EXPECT_EQ(x.waitForPicture({Doubled(Expected(""))}, "menu"), 0);
+  click(20, 11);  // menu line (6)
+  EXPECT_GE(x.waitForPicture(
+                {Doubled(Expected("6", {true, true})), Doubled(Expected("6", {false, true}))},
+                "conversion-6"),
+            0);
+  click(30, 19);  // field 2's row
+  EXPECT_GE(x.waitForPicture({Doubled(Expected("6<Down>", {true, true})),
+                              Doubled(Expected("6<Down>", {false, true}))},
+                             "field-2"),
+            0);
+  x.sendKeys({"F1"});
+  click(40, 20);
+  EXPECT_EQ(x.waitForPicture({Doubled(Expected("6<Down><F1><PgDn>"))}, "help-page-2"), 0);
+  x.closeWindow();
+  EXPECT_EQ(x.waitForStatus(), std::optional<int>(0));
 }
 
 }  // namespace

@@ -170,6 +170,14 @@ void XvfbSession::sendKeys(const std::vector<std::string>& keys) {
   EXPECT_EQ(status, 0) << "xdotool (is the package xdotool installed?)";
 }
 
+void XvfbSession::click(int x, int y) {
+  int status = -1;
+  RunCommand({"env", "DISPLAY=" + displayName(), "xdotool", "mousemove", "--window",
+              std::to_string(window_), std::to_string(x), std::to_string(y), "click", "1"},
+             &status);
+  EXPECT_EQ(status, 0) << "xdotool (is the package xdotool installed?)";
+}
+
 void XvfbSession::resize(int width, int height) {
   // Whole on the screen, or the window could not be read back.
   XMoveResizeWindow(x_, window_, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));

@@ -220,8 +220,34 @@ void WindowMachine::keyDown(const SDL_KeyboardEvent& event) {
   if (stroke) queue(*stroke);
 }
 
+// A point in the window's coordinates, which on a display that scales
+// windows are not the drawable's pixels.
+std::optional<Cell> WindowMachine::cellAt(int windowX, int windowY) {
+  int windowWidth = 0, windowHeight = 0, width = 0, height = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  if (windowWidth <= 0 || windowHeight <= 0) return std::nullopt;
+  return CellAt(PlacePage({width, height}, options_.crt),
+                static_cast<int>(static_cast<long>(windowX) * width / windowWidth),
+                static_cast<int>(static_cast<long>(windowY) * height / windowHeight));
+}
+
 void WindowMachine::handle(const SDL_Event& event) {
   switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT)
+        pressedCell_ = cellAt(event.button.x, event.button.y);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        const std::optional<Cell> cell = cellAt(event.button.x, event.button.y);
+        if (cell && cell == pressedCell_) {
+          settlePending();
+          queue(platform::PointerEvent(cell->column, cell->row));
+        }
+        pressedCell_.reset();
+      }
+      break;
     case SDL_QUIT:
       closeAsked_ = true;
       break;

@@ -1,7 +1,7 @@
 #pragma once
 // The machine in a window of its own (SDL2): the page as the VGA shows it,
-// the keyboard as the PC saw it, the beep as a tone. Closing the window
-// ends the program as Alt X does.
+// the keyboard as the PC saw it, clicks on the page's cells, the beep as a
+// tone. Closing the window ends the program as Alt X does.
 
 #include <SDL.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "frontends/pixels/raster.h"
+#include "frontends/window/window_layout.h"
 #include "frontends/window/window_sound.h"
 #include "platform/machine.h"
 #include "platform/pc_keyboard.h"
@@ -56,6 +57,7 @@ class WindowMachine final : public platform::Machine {
   void pump(std::uint64_t timeoutMicroseconds);
   void handle(const SDL_Event& event);
   void keyDown(const SDL_KeyboardEvent& event);
+  std::optional<Cell> cellAt(int windowX, int windowY);
   void typeText(const char* utf8, std::uint8_t firstScan);
   void queue(platform::KeyStroke key);
   void settlePending();
@@ -81,6 +83,9 @@ class WindowMachine final : public platform::Machine {
   // A key that types text whose character has not come yet.
   std::optional<platform::KeyStroke> pending_;
   std::uint64_t pendingSince_ = 0;
+  // The cell the left button went down on: a click is a press and a
+  // release on the same cell.
+  std::optional<Cell> pressedCell_;
   WindowSound sound_;
   std::uint64_t restSoundAt_ = 0;  // when the device may pause, 0 when it is resting
 };
