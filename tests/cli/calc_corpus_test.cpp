@@ -84,8 +84,8 @@ std::uint8_t Check(const LineOutput& output) {
                                    hash >> 40 ^ hash >> 48 ^ hash >> 56);
 }
 
-// The checks of the 100,000 lines, made by the program at 82d1755 (whose
-// output has the digests above):
+// The checks of the 100,000 lines, made by the program whose output has
+// the digests above, and made again whenever those change:
 //   LOGARIX_CORPUS_CHECKS_OUT=calc_corpus.checks ctest -R CalcCorpus
 TEST(CalcCorpus, TheFirstLineWhoseOutputChangedIsNamed) {
   const std::string corpus =
