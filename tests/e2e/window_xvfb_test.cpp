@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "e2e/tmux_session.h"
 #include "e2e/xvfb_session.h"
 #include "frontends/pixels/raster.h"
 #include "host/host.h"
+#include "support/process.h"
 #include "support/run_script.h"
 #include "window/beep_analysis.h"
 
@@ -84,6 +86,16 @@ TEST(Window, ShowsTheRasterisedPageAndTakesTheKeyboardAsThePcSawIt) {
                              "form-after-beep"),
             0);
 
+  // The help from the form sleeps until an event: Caps Lock, which gives
+  // no keystroke, wakes it and closes it.
+  x.sendKeys({"F1"});
+  EXPECT_EQ(x.waitForPicture({Expected(rejected + "<F1>")}, "help-from-the-form"), 0);
+  x.sendKeys({"Caps_Lock"});
+  const std::string closed = rejected + "<F1><CapsLock>";
+  EXPECT_GE(x.waitForPicture({Expected(closed, {true, true}), Expected(closed, {false, true})},
+                             "form-after-caps-lock"),
+            0);
+
   x.closeWindow();
   EXPECT_EQ(x.waitForStatus(), std::optional<int>(0));
   const testing::Beep beep = testing::FindBeep(testing::ReadSamples(audio), 48'000);
@@ -149,6 +161,36 @@ TEST(Window, AClickActsAsTheScreenItLandsOnSays) {
   EXPECT_EQ(x.waitForPicture({Doubled(Expected("6<Down><F1><PgDn>"))}, "help-page-2"), 0);
   x.closeWindow();
   EXPECT_EQ(x.waitForStatus(), std::optional<int>(0));
+}
+
+// A scale larger than the display holds opens the largest that fits, as
+// the default choice does, and says so: the server's screen is 1600 x 1000.
+TEST(Window, AScaleLargerThanTheDisplayIsLimitedToItAndSaid) {
+  XvfbSession session;
+  ASSERT_EQ(session.failure(), "");
+  const std::string err =
+      ::testing::TempDir() + "/logarix-window-scale-" + std::to_string(getpid());
+  ASSERT_TRUE(session.startProgram({"--window", "--scale", "16"}, {"SDL_AUDIODRIVER=dummy"}, err));
+  const pixels::Picture shot = session.screenshot();
+  EXPECT_EQ(shot.width, 2 * 736);
+  EXPECT_EQ(shot.height, 2 * 416);
+  EXPECT_EQ(session.waitForPicture({Doubled(Expected(""))}, "menu-at-the-largest-scale"), 0);
+  session.closeWindow();
+  EXPECT_EQ(session.waitForStatus(), std::optional<int>(0));
+  EXPECT_EQ(testing::ReadWholeFile(err),
+            "logarix: --window: --scale 16 is larger than the display holds; the window opens "
+            "at scale 2\n");
+  std::remove(err.c_str());
+}
+
+// With no display to open, the program's message is the only line: no
+// library SDL tries on the way (Wayland's) speaks on standard error.
+TEST(Window, WithoutADisplayOnlyTheProgramSaysSo) {
+  const testing::ProcessResult run = testing::RunProgram(
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER " + ProgramPath(),
+      "--window");
+  EXPECT_EQ(run.status, 4);
+  EXPECT_EQ(run.err, "logarix: --window: cannot open a window: no display to show it on\n");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "e2e/x_display.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -73,12 +74,16 @@ int ReadDisplayNumber(int fd) {
   return std::atoi(text.c_str());
 }
 
-// Runs argv with extra environment entries, not waiting.
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+// Runs argv with extra environment entries, not waiting; standard error
+// into a file where one is named.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+            const std::string& standardError = "") {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   // Ends with the test, however the test ends.
   prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (!standardError.empty())
+    dup2(open(standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
   for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -130,10 +135,11 @@ XDisplay::~XDisplay() {
 }
 
 pid_t XDisplay::spawn(const std::vector<std::string>& argv,
-                      const std::vector<std::string>& environment) {
+                      const std::vector<std::string>& environment,
+                      const std::string& standardError) {
   std::vector<std::string> env = environment;
   env.push_back("DISPLAY=" + name());
-  return Spawn(argv, env);
+  return Spawn(argv, env, standardError);
 }
 
 unsigned long XDisplay::waitForWindow(const std::string& windowName, pid_t alive) {

@@ -32,8 +32,10 @@ class XDisplay {
   _XDisplay* x() const { return x_; }
 
   // Starts argv on this display with extra environment entries
-  // (NAME=VALUE), not waiting; it ends with the test.
-  pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
+  // (NAME=VALUE), not waiting, its standard error into the file named
+  // where one is; it ends with the test.
+  pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+              const std::string& standardError = "");
   // The shown top-level window of that name, or with an empty name the
   // largest one; 0 once the patience has run out or `alive` has ended.
   unsigned long waitForWindow(const std::string& windowName, pid_t alive);

@@ -26,10 +26,11 @@ XvfbSession::~XvfbSession() {
 }
 
 bool XvfbSession::startProgram(const std::vector<std::string>& arguments,
-                               const std::vector<std::string>& environment) {
+                               const std::vector<std::string>& environment,
+                               const std::string& standardError) {
   std::vector<std::string> argv = {ProgramPath()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  program_ = display_.spawn(argv, environment);
+  program_ = display_.spawn(argv, environment, standardError);
   window_ = display_.waitForWindow(kWindowName, program_);
   if (window_ == 0) return false;
   display_.focus(window_);

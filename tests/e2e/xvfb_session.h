@@ -26,9 +26,11 @@ class XvfbSession {
   const std::string& failure() const { return display_.failure(); }
 
   // Starts the program under test with these arguments and environment
-  // entries (NAME=VALUE) and waits for its window.
+  // entries (NAME=VALUE) and waits for its window; its standard error goes
+  // to the file named, where one is.
   bool startProgram(const std::vector<std::string>& arguments,
-                    const std::vector<std::string>& environment);
+                    const std::vector<std::string>& environment,
+                    const std::string& standardError = "");
   std::optional<int> waitForStatus();
 
   // xdotool's key names: F1, Shift_R, Next, Return, 6, period.

@@ -34,6 +34,9 @@ class WindowMachine final : public platform::Machine {
   // display to open it on.
   bool open();
   const std::string& failure() const { return failure_; }
+  // The scale the window opened at: the one asked for, or the largest the
+  // display holds where that is smaller or none was asked for.
+  int scale() const { return scale_; }
 
   platform::VideoFound videoFound() override { return {}; }
   std::uint8_t displayCode() override;
@@ -42,6 +45,7 @@ class WindowMachine final : public platform::Machine {
   platform::KeyStroke readKey() override;
   bool keyWaiting() override;
   platform::ShiftState shiftState() override;
+  void waitForEvent(std::uint32_t pollMicroseconds) override;
 
   void wait(std::uint32_t microseconds) override;
   void tone(unsigned frequencyHz, std::uint32_t microseconds) override;
@@ -54,7 +58,8 @@ class WindowMachine final : public platform::Machine {
 
   std::uint64_t elapsedMicroseconds() const;
   void present();
-  void pump(std::uint64_t timeoutMicroseconds);
+  // Takes the events that come within the timeout; true when one did.
+  bool pump(std::uint64_t timeoutMicroseconds);
   void handle(const SDL_Event& event);
   void keyDown(const SDL_KeyboardEvent& event);
   std::optional<Cell> cellAt(int windowX, int windowY);
@@ -66,6 +71,7 @@ class WindowMachine final : public platform::Machine {
 
   WindowOptions options_;
   std::string failure_;
+  int scale_ = 1;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
