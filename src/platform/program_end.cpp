@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "platform/emergency_restores.h"
 #include "platform/extended.h"
 #include "platform/guarded_body.h"
 #include "x87/float_traps.h"
@@ -20,7 +21,6 @@ namespace logarix::platform {
 namespace {
 
 constexpr int kRoutedSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGABRT};
-constexpr int kMostEmergencyRestores = 4;
 
 // The routing of fatal signals, one for the whole process and installed
 // once: a fault inside a guarded run jumps back to it, any other ends the
@@ -28,14 +28,6 @@ constexpr int kMostEmergencyRestores = 4;
 bool routed = false;
 struct sigaction foundActions[std::size(kRoutedSignals)];  // to die as they would have it
 alignas(16) char alternateStack[64 * 1024];                // for a fault of stack overflow
-
-struct RegisteredRestore {
-  EmergencyRestore restore = nullptr;
-  void* context = nullptr;
-};
-RegisteredRestore emergencyRestores[kMostEmergencyRestores];
-volatile sig_atomic_t emergencyRestoreCount = 0;
-volatile sig_atomic_t dying = 0;  // the restores have run: a fault in them ends at once
 
 sigjmp_buf guardedRun;
 volatile sig_atomic_t runIsGuarded = 0;
@@ -74,11 +66,7 @@ const void* FaultingInstruction([[maybe_unused]] const siginfo_t* info, void* co
 // Outside a guarded run: the terminal and the like given back, then the
 // action found for the signal, which for a fault is to end the process.
 void DieOf(int signal) {
-  if (!dying) {
-    dying = 1;
-    for (sig_atomic_t i = emergencyRestoreCount; i-- > 0;)
-      emergencyRestores[i].restore(emergencyRestores[i].context);
-  }
+  RunEmergencyRestores();
   for (std::size_t i = 0; i < std::size(kRoutedSignals); ++i)
     if (kRoutedSignals[i] == signal) sigaction(signal, &foundActions[i], nullptr);
   raise(signal);
@@ -145,18 +133,11 @@ void SoftFloatFault(unsigned flags) {
 
 void RegisterEmergencyRestore(EmergencyRestore restore, void* context) {
   RouteFaults();
-  if (emergencyRestoreCount == kMostEmergencyRestores) return;
-  emergencyRestores[emergencyRestoreCount] = {restore, context};
-  emergencyRestoreCount = emergencyRestoreCount + 1;  // only now may a handler call it
+  AddEmergencyRestore(restore, context);
 }
 
 void UnregisterEmergencyRestore(EmergencyRestore restore, void* context) {
-  sig_atomic_t kept = 0;
-  for (sig_atomic_t i = 0; i < emergencyRestoreCount; ++i) {
-    const RegisteredRestore entry = emergencyRestores[i];
-    if (entry.restore != restore || entry.context != context) emergencyRestores[kept++] = entry;
-  }
-  emergencyRestoreCount = kept;
+  RemoveEmergencyRestore(restore, context);
 }
 
 ExitState RunGuarded(void (*body)()) {
