@@ -43,6 +43,11 @@ platform::StandInRule TextStandIns() {
   return screen::StandInRuleOf(ForcedGlyphSet().value_or(screen::GlyphSet::Sextants));
 }
 
+platform::StandInRule ConsoleStandIns(bool windowsTerminal) {
+  if (windowsTerminal) return TerminalStandIns();
+  return screen::StandInRuleOf(ForcedGlyphSet().value_or(screen::GlyphSet::Common));
+}
+
 platform::StandInRule TerminalStandIns() {
   return screen::StandInRuleOf(
       ForcedGlyphSet().value_or(screen::GlyphSetForTerminal(TerminalNamesFromEnvironment())));

@@ -13,4 +13,8 @@ platform::StandInRule TextStandIns();
 // For the terminal the program runs in.
 platform::StandInRule TerminalStandIns();
 
+// For the Windows console's cells, whose fonts have the common set; in
+// Windows Terminal, frames, which get the terminal's.
+platform::StandInRule ConsoleStandIns(bool windowsTerminal);
+
 }  // namespace logarix::cli

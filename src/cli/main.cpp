@@ -17,6 +17,9 @@
 #ifdef LOGARIX_HAVE_TERMINAL
 #include "frontends/terminal/terminal_machine.h"
 #endif
+#ifdef LOGARIX_HAVE_CONSOLE
+#include "frontends/windows/console_machine.h"
+#endif
 #include "shell/exit_handler.h"
 #include "shell/integrity.h"
 #include "shell/run.h"
@@ -78,6 +81,13 @@ int Main(int argc, const char* const* argv, PixelRunner runPixels) {
       // Ended by SIGTERM or SIGHUP: the status a shell gives a process the
       // signal ended.
       return machine.endingSignal() != 0 ? 128 + machine.endingSignal() : status;
+#elif defined(LOGARIX_HAVE_CONSOLE)
+      windows::ConsoleOptions options = windows::ConsoleOptionsFromEnvironment();
+      options.standIns = ConsoleStandIns(options.virtualTerminal);
+      windows::ConsoleMachine machine(options);
+      const std::vector<std::string_view> parameters(line.positional.begin(),
+                                                     line.positional.end());
+      return shell::RunProgram(machine, parameters, kOwnCode);
 #else
       break;  // refused by ParseCommandLine
 #endif

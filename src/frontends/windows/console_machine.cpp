@@ -1,6 +1,7 @@
 #include "frontends/windows/console_machine.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "host/host.h"
 #include "platform/dump.h"
@@ -125,6 +126,11 @@ bool IsAltX(platform::KeyStroke key) {
 }
 
 }  // namespace
+
+ConsoleOptions ConsoleOptionsFromEnvironment() {
+  const char* session = std::getenv("WT_SESSION");
+  return {.virtualTerminal = session != nullptr && *session != '\0'};
+}
 
 ConsoleMachine::ConsoleMachine(ConsoleOptions options) : options_(options) {
   output_ = GetStdHandle(STD_OUTPUT_HANDLE);

@@ -28,6 +28,9 @@ struct ConsoleOptions {
   platform::StandInRule standIns = nullptr;  // how the program's own glyphs are shown
 };
 
+// Windows Terminal told by WT_SESSION; no stand-ins.
+ConsoleOptions ConsoleOptionsFromEnvironment();
+
 // What the console was like before the program changed it.
 struct ConsoleFound {
   bool saved = false;
