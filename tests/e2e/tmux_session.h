@@ -49,6 +49,9 @@ struct TmuxOptions {
   std::vector<std::string> arguments = {};
   std::string input = {};  // a file for standard input instead of the terminal
   bool tmuxUnset = false;  // TMUX unset: the program cannot tell it runs in tmux
+  // What runs instead of the binary under test, with its first arguments
+  // (wine and the Windows program, say).
+  std::vector<std::string> program = {};
 };
 
 // The binary under test, from LOGARIX_BINARY.

@@ -1,5 +1,6 @@
 #include "frontends/windows/console_machine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -25,6 +26,7 @@ constexpr char kTerminalBack[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
 constexpr char kNoConsoleHint[] =
     "Calculations without a console: logarix --calc (see logarix --help)\n";
 constexpr std::size_t kRecordsAtOnce = 64;
+constexpr COORD kPageSize{platform::kScreenColumns, platform::kScreenRows};
 // After a close of the console, the system ends the process when the
 // handler returns: the program has this long to give the console back.
 constexpr DWORD kCloseGraceMilliseconds = 5000;
@@ -79,23 +81,28 @@ bool IsConsole(HANDLE handle) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
 }
 
-// A screen buffer of the page's size, where the console lets its window
-// take that size: the window first made no larger than the page, since it
-// must fit in the buffer.
+// The window's size in cells.
+COORD WindowSize(const SMALL_RECT& window) {
+  return {static_cast<SHORT>(window.Right - window.Left + 1),
+          static_cast<SHORT>(window.Bottom - window.Top + 1)};
+}
+
+// A screen buffer and its window of the page's size, or as near as the
+// largest window the console can show allows; the window is first made no
+// larger than that, since it must fit in the buffer.
 void SizeForPage(HANDLE buffer) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!GetConsoleScreenBufferInfo(buffer, &info)) return;
-  const SHORT columns = info.srWindow.Right - info.srWindow.Left + 1;
-  const SHORT rows = info.srWindow.Bottom - info.srWindow.Top + 1;
-  const SMALL_RECT smaller{
-      0, 0,
-      static_cast<SHORT>((columns < platform::kScreenColumns ? columns : platform::kScreenColumns) -
-                         1),
-      static_cast<SHORT>((rows < platform::kScreenRows ? rows : platform::kScreenRows) - 1)};
+  const COORD largest = GetLargestConsoleWindowSize(buffer);
+  const COORD size{std::min<SHORT>(kPageSize.X, largest.X > 0 ? largest.X : kPageSize.X),
+                   std::min<SHORT>(kPageSize.Y, largest.Y > 0 ? largest.Y : kPageSize.Y)};
+  const COORD found = WindowSize(info.srWindow);
+  const SMALL_RECT smaller{0, 0, static_cast<SHORT>(std::min(found.X, size.X) - 1),
+                           static_cast<SHORT>(std::min(found.Y, size.Y) - 1)};
   SetConsoleWindowInfo(buffer, TRUE, &smaller);
-  SetConsoleScreenBufferSize(buffer, {platform::kScreenColumns, platform::kScreenRows});
-  const SMALL_RECT page{0, 0, platform::kScreenColumns - 1, platform::kScreenRows - 1};
-  SetConsoleWindowInfo(buffer, TRUE, &page);
+  SetConsoleScreenBufferSize(buffer, size);
+  const SMALL_RECT whole{0, 0, static_cast<SHORT>(size.X - 1), static_cast<SHORT>(size.Y - 1)};
+  SetConsoleWindowInfo(buffer, TRUE, &whole);
 }
 
 bool SameScreen(const CONSOLE_SCREEN_BUFFER_INFOEX& a, const CONSOLE_SCREEN_BUFFER_INFOEX& b) {
@@ -187,6 +194,7 @@ void ConsoleMachine::enterConsole() {
       GetConsoleMode(input_, &found_.inputMode) && GetConsoleMode(output_, &found_.outputMode);
   found_.screen.cbSize = sizeof found_.screen;
   GetConsoleScreenBufferInfoEx(output_, &found_.screen);
+  found_.cursorSaved = GetConsoleCursorInfo(output_, &found_.cursor);
   ResetConsoleKeyboard(keys_, (GetKeyState(VK_CAPITAL) & 1 ? kCapsLockOn : 0) |
                                   (GetKeyState(VK_NUMLOCK) & 1 ? kNumLockOn : 0) |
                                   (GetKeyState(VK_SCROLL) & 1 ? kScrollLockOn : 0));
@@ -245,6 +253,9 @@ void ConsoleMachine::leaveConsole() {
     if (GetConsoleScreenBufferInfoEx(output_, &now) && found_.screen.cbSize == sizeof now &&
         !SameScreen(now, found_.screen))
       SetScreen(output_, found_.screen);
+    // Set again even where it is as found: Wine's console shows the
+    // cursor of the buffer it shows again only once it is set.
+    if (found_.cursorSaved) SetConsoleCursorInfo(output_, &found_.cursor);
   }
   if (found_.saved) SetConsoleMode(input_, found_.inputMode);
   SetConsoleCtrlHandler(OnControl, FALSE);

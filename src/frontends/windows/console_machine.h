@@ -37,6 +37,8 @@ struct ConsoleFound {
   DWORD inputMode = 0;
   DWORD outputMode = 0;
   CONSOLE_SCREEN_BUFFER_INFOEX screen{};  // sizes, window, colour table
+  bool cursorSaved = false;
+  CONSOLE_CURSOR_INFO cursor{};  // its size and visibility
 };
 
 class ConsoleMachine final : public platform::Machine {
