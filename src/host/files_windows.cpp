@@ -1,6 +1,4 @@
 #include <windows.h>
-// The system's name for ReplaceFileW, which is ours here.
-#undef ReplaceFile
 
 #include "host/files.h"
 #include "host/windows_text.h"

@@ -25,8 +25,12 @@ namespace {
 constexpr unsigned kFlagInvalid = 0x01, kFlagZeroDivide = 0x04, kFlagOverflow = 0x08;
 constexpr unsigned kAllFlags = 0x3F;
 constexpr int kSseMaskShift = 7;
-// The x87's flags with its stack fault, error summary and busy bits.
-constexpr WORD kX87Pending = 0x80FF;
+// The units' state after FNINIT and at a thread's start: 64-bit precision,
+// rounding to nearest, every exception masked; in FXSAVE's tag byte, 0 is
+// every register empty.
+constexpr WORD kX87InitialControl = 0x037F;
+constexpr BYTE kX87AllEmpty = 0;
+constexpr DWORD kSseInitialControl = 0x1F80;
 
 // The landing's stack, its top as a call would leave it: 16-byte aligned
 // before the call, with room for the callee's home area above.
@@ -97,14 +101,18 @@ bool InOwnImage(const void* address) {
   __builtin_longjmp(guardedRun, 1);
 }
 
-// The faulting thread goes on at the landing, with the raised flags
-// cleared so that no instruction on the way traps again.
+// The faulting thread goes on at the landing with both units as a fresh
+// thread has them, as after a signal handler's jump on Linux: the x87's
+// stack emptied of what the faulting expression left on it, no flag
+// raised, every trap masked until the run sets them as it found them.
 LONG Land(EXCEPTION_POINTERS* pointers, std::uint16_t code) {
   faultState = FaultAt(code, pointers->ExceptionRecord->ExceptionAddress);
   CONTEXT& context = *pointers->ContextRecord;
-  context.FltSave.StatusWord &= static_cast<WORD>(~kX87Pending);
-  context.MxCsr &= ~kAllFlags;
-  context.FltSave.MxCsr = context.MxCsr;
+  context.FltSave.ControlWord = kX87InitialControl;
+  context.FltSave.StatusWord = 0;
+  context.FltSave.TagWord = kX87AllEmpty;
+  context.MxCsr = kSseInitialControl;
+  context.FltSave.MxCsr = kSseInitialControl;
   const auto top = reinterpret_cast<std::uintptr_t>(landingStack + sizeof landingStack);
   context.Rsp = top - kLandingHeadroom - sizeof(void*);
   context.Rip = reinterpret_cast<DWORD64>(&LandInGuardedRun);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes, or removes, the Wine prefix that the Wine tests of a run share
 # (wineboot takes a while the first time): Windows 10, no installers of
-# Mono or Gecko asked for, nothing shown on a display.
+# Mono or Gecko asked for, nothing shown on a display, and no debugger
+# started for a program that crashes (some tests crash on purpose).
 #   wine_prefix.sh make|remove DIR
 set -euo pipefail
 action=$1 prefix=$2
@@ -17,6 +18,8 @@ case $action in
     mkdir -p "$prefix"
     wineboot --init
     wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger \
+      /d '' /f >/dev/null
     wineserver --wait
     ;;
   remove)
