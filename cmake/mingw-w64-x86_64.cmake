@@ -1,8 +1,8 @@
 # Cross-building the Windows program with Debian's mingw-w64, the g++ of
 # POSIX threads (whose run-time has std::thread and std::mutex):
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-# The build's tools run on the building machine; they are built with its
-# own compiler (see cmake/NativeTools.cmake).
+# The build's own tools come from a native build (LOGARIX_HOST_TOOLS, see
+# cmake/HostTools.cmake); scripts/build-windows makes both.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
