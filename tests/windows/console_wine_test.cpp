@@ -33,6 +33,12 @@ class ConsoleUnderWine : public ::testing::Test {
     EXPECT_TRUE(session->waitForText(kCreditLine)) << "no title screen";
     return session;
   }
+
+  // As in Windows Terminal: WT_SESSION set.
+  std::unique_ptr<TmuxSession> StartAsInWindowsTerminal() {
+    return std::make_unique<TmuxSession>(
+        TmuxOptions{.program = {"env", "WT_SESSION=1", "wine", std::string(kWindowsProgram)}});
+  }
 };
 
 TEST_F(ConsoleUnderWine, TheMenuACalculationTheHelpAndAltX) {
@@ -91,6 +97,28 @@ TEST_F(ConsoleUnderWine, On24RowsTheHelpsPromptTakesTheLastRow) {
   })) << session->capture().row(24);
   session->sendKeys({"Escape", "M-x"});
   EXPECT_EQ(session->waitForStatus(), 0);
+}
+
+// In Windows Terminal the page goes as the terminal frontend's frames,
+// through the console's escape sequences. Wine's console takes them but
+// lays them out amiss (its own rendering of the escape sequences drops and
+// moves cells), so that here only the way through is proven: the frames
+// are written, keys are read, Alt X ends the run and the console's modes
+// come back.
+TEST_F(ConsoleUnderWine, AsInWindowsTerminalTheProgramRunsOnFramesAndEnds) {
+  auto session = StartAsInWindowsTerminal();
+  ASSERT_TRUE(session->waitForText("Decibel calculator")) << "no frame";
+  // In 24-bit colour, which the console's cells cannot have: the credit
+  // line's orange on the background's blue.
+  const TerminalScreen s = session->capture();
+  bool orange = false;
+  for (int row = 1; row <= s.height; ++row)
+    for (int column = 1; column + 6 <= s.width; ++column)
+      if (s.text(column, row, 7) == "Decibel") orange = s.at(column, row).foreground == "255,170,0";
+  EXPECT_TRUE(orange);
+  session->sendKeys({"3", "Escape", "F1", "Escape", "M-x"});
+  EXPECT_EQ(session->waitForStatus(), 0);
+  EXPECT_TRUE(session->terminalGivenBack());
 }
 
 // Without a console, as without a terminal: the display check's status and

@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/extended.h"
@@ -88,13 +89,17 @@ TEST(FaultRouteOnWindows, TrappedConditionsEndTheRunWithTheirCodesAndAPlace) {
   }
 }
 
-TEST(FaultRouteOnWindows, HeldTrapsAndNormalEndsCarryNoLocation) {
+TEST(FaultRouteOnWindows, HeldTrapsNormalEndsAndAbortsCarryNoLocation) {
   ExitState ended = RunGuarded(HeldTrapsDoNotFire);
   EXPECT_EQ(ended.code, 0);
   EXPECT_FALSE(ended.hasLocation);
   ended = RunGuarded(UserBreak);
   EXPECT_EQ(ended.code, kExitUserBreak);
   EXPECT_FALSE(ended.hasLocation);
+  ended = RunGuarded([] { std::abort(); });
+  EXPECT_EQ(ended.code, kFaultAbort);
+  EXPECT_FALSE(ended.hasLocation);
+  EXPECT_EQ(RunGuarded(DivideByZero).code, kFaultDivideByZero);  // the route is still there
 }
 
 TEST(FaultRouteOnWindows, TrapsAreOffAgainAfterTheRun) {

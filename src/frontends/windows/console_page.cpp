@@ -5,7 +5,7 @@
 namespace logarix::windows {
 namespace {
 
-constexpr int kRow24 = platform::kScreenRows - 2, kRow25 = platform::kScreenRows - 1;
+constexpr int kRow25 = platform::kScreenRows - 1;
 constexpr int kScanLines = 16;
 constexpr unsigned kSmallestCursor = 1, kLargestCursor = 100;
 constexpr int kBackgroundShift = 4;
