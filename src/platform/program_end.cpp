@@ -6,9 +6,8 @@
 #include <cstdint>
 #include <iterator>
 
-#include "platform/emergency_restores.h"
-#include "platform/extended.h"
 #include "platform/guarded_body.h"
+#include "platform/native_fault_route.h"
 #include "x87/float_traps.h"
 
 #if defined(__linux__)
@@ -85,6 +84,8 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
   siglongjmp(guardedRun, 1);
 }
 
+}  // namespace
+
 void RouteFaults() {
   if (routed) return;
   routed = true;
@@ -100,6 +101,8 @@ void RouteFaults() {
     sigaction(kRoutedSignals[i], &action, &foundActions[i]);
 }
 
+namespace {
+
 // The traps as the run found them.
 void LeaveGuardedRun(bool trapsFound) {
   runIsGuarded = 0;
@@ -108,36 +111,14 @@ void LeaveGuardedRun(bool trapsFound) {
 
 }  // namespace
 
-ExitState FaultAt(std::uint16_t code, const void* address) {
+std::uintptr_t ImageStart([[maybe_unused]] const void* address) {
 #if defined(__linux__)
-  const auto base = reinterpret_cast<std::uintptr_t>(&__executable_start);
+  return reinterpret_cast<std::uintptr_t>(&__executable_start);
 #else
   Dl_info info{};
   dladdr(address, &info);
-  const auto base = reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+  return reinterpret_cast<std::uintptr_t>(info.dli_fbase);
 #endif
-  const std::uintptr_t place = reinterpret_cast<std::uintptr_t>(address) - base;
-  return {code, true, static_cast<std::uint16_t>(place >> 16),
-          static_cast<std::uint16_t>(place & 0xFFFF)};
-}
-
-ExitState FaultHere(std::uint16_t code) {
-  return FaultAt(code, __builtin_return_address(0));
-}
-
-// At the code whose arithmetic raised the flags.
-void SoftFloatFault(unsigned flags) {
-  x87::Status = 0;
-  EndProgram(FaultAt(SoftFaultCode(flags), __builtin_return_address(0)));
-}
-
-void RegisterEmergencyRestore(EmergencyRestore restore, void* context) {
-  RouteFaults();
-  AddEmergencyRestore(restore, context);
-}
-
-void UnregisterEmergencyRestore(EmergencyRestore restore, void* context) {
-  RemoveEmergencyRestore(restore, context);
 }
 
 ExitState RunGuarded(void (*body)()) {

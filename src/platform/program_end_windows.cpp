@@ -9,9 +9,8 @@
 #include <csignal>
 #include <cstdint>
 
-#include "platform/emergency_restores.h"
-#include "platform/extended.h"
 #include "platform/guarded_body.h"
+#include "platform/native_fault_route.h"
 #include "platform/program_end.h"
 #include "x87/float_traps.h"
 
@@ -152,6 +151,8 @@ void OnAbort(int) {
   std::raise(SIGABRT);
 }
 
+}  // namespace
+
 void RouteFaults() {
   if (routed) return;
   routed = true;
@@ -160,31 +161,8 @@ void RouteFaults() {
   std::signal(SIGABRT, OnAbort);
 }
 
-}  // namespace
-
-ExitState FaultAt(std::uint16_t code, const void* address) {
-  const std::uintptr_t place =
-      reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(&__ImageBase);
-  return {code, true, static_cast<std::uint16_t>(place >> 16),
-          static_cast<std::uint16_t>(place & 0xFFFF)};
-}
-
-ExitState FaultHere(std::uint16_t code) {
-  return FaultAt(code, __builtin_return_address(0));
-}
-
-void SoftFloatFault(unsigned flags) {
-  x87::Status = 0;
-  EndProgram(FaultAt(SoftFaultCode(flags), __builtin_return_address(0)));
-}
-
-void RegisterEmergencyRestore(EmergencyRestore restore, void* context) {
-  RouteFaults();
-  AddEmergencyRestore(restore, context);
-}
-
-void UnregisterEmergencyRestore(EmergencyRestore restore, void* context) {
-  RemoveEmergencyRestore(restore, context);
+std::uintptr_t ImageStart(const void*) {
+  return reinterpret_cast<std::uintptr_t>(&__ImageBase);
 }
 
 namespace {

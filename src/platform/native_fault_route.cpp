@@ -1,6 +1,8 @@
-#include "platform/emergency_restores.h"
+#include "platform/native_fault_route.h"
 
 #include <csignal>
+
+#include "platform/extended.h"
 
 namespace logarix::platform {
 namespace {
@@ -17,13 +19,30 @@ volatile std::sig_atomic_t restoring = 0;
 
 }  // namespace
 
-void AddEmergencyRestore(EmergencyRestore restore, void* context) {
+ExitState FaultAt(std::uint16_t code, const void* address) {
+  const std::uintptr_t place = reinterpret_cast<std::uintptr_t>(address) - ImageStart(address);
+  return {code, true, static_cast<std::uint16_t>(place >> 16),
+          static_cast<std::uint16_t>(place & 0xFFFF)};
+}
+
+ExitState FaultHere(std::uint16_t code) {
+  return FaultAt(code, __builtin_return_address(0));
+}
+
+// At the code whose arithmetic raised the flags.
+void SoftFloatFault(unsigned flags) {
+  x87::Status = 0;
+  EndProgram(FaultAt(SoftFaultCode(flags), __builtin_return_address(0)));
+}
+
+void RegisterEmergencyRestore(EmergencyRestore restore, void* context) {
+  RouteFaults();
   if (emergencyRestoreCount == kMostEmergencyRestores) return;
   emergencyRestores[emergencyRestoreCount] = {restore, context};
   emergencyRestoreCount = emergencyRestoreCount + 1;  // only now may a handler call it
 }
 
-void RemoveEmergencyRestore(EmergencyRestore restore, void* context) {
+void UnregisterEmergencyRestore(EmergencyRestore restore, void* context) {
   std::sig_atomic_t kept = 0;
   for (std::sig_atomic_t i = 0; i < emergencyRestoreCount; ++i) {
     const RegisteredRestore entry = emergencyRestores[i];
