@@ -1,8 +1,9 @@
-// The fault route on Windows, run under Wine: traps of both floating-point
-// units, integer division by zero and bad accesses end a guarded run with
-// their codes and a place, in the program's code or in a library's; the
-// traps are as found after the run; outside one, a fault gives back what
-// the frontends registered before the process ends.
+// The fault route on Windows beyond what it shares with the others
+// (tests/platform), run under Wine: the x87's traps end a guarded run as
+// the SSE unit's do and leave it able to compute; bad accesses, in the
+// program's code or in a library's, and aborts end it too; outside a run,
+// a fault gives back what the frontends registered before the process ends
+// with the exception's status.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -19,24 +20,10 @@
 namespace logarix::platform {
 namespace {
 
-volatile double zero = 0.0;
-volatile double huge = DBL_MAX;
 volatile long double extendedZero = 0.0L;
-volatile int intZero = 0;
 volatile int* volatile nowhere = nullptr;
-volatile double sink;
 volatile long double extendedSink;
-volatile int intSink;
 
-void DivideByZero() {
-  sink = 1.0 / zero;
-}
-void InvalidOperation() {
-  sink = zero / zero;
-}
-void Overflow() {
-  sink = huge * 4.0;
-}
 void ExtendedDivideByZero() {
   extendedSink = 1.0L / extendedZero;
   x87::RaisePendingFloatFault();
@@ -44,14 +31,6 @@ void ExtendedDivideByZero() {
 void ExtendedInvalidOperation() {
   extendedSink = extendedZero / extendedZero;
   x87::RaisePendingFloatFault();
-}
-void ExtendedStoreOverflow() {
-  volatile long double big = 1e4000L;
-  sink = static_cast<double>(big * 1.0L);
-  x87::RaisePendingFloatFault();
-}
-void IntegerDivideByZero() {
-  intSink = 7 / intZero;
 }
 void BadAccess() {
   *nowhere = 1;
@@ -62,22 +41,13 @@ void BadAccessInALibrary() {
   set(const_cast<int*>(nowhere), 0, 64);
 }
 void HeldTrapsDoNotFire() {
-  sink = x87::WithFloatTrapsHeld([] { return std::log(zero) + 1.0 / zero + huge * 4.0; });
   extendedSink = x87::WithFloatTrapsHeld([] { return 1.0L / extendedZero; });
 }
-void UserBreak() {
-  EndProgram({kExitUserBreak});
-}
 
-TEST(FaultRouteOnWindows, TrappedConditionsEndTheRunWithTheirCodesAndAPlace) {
+TEST(FaultRouteOnWindows, X87TrapsAndBadAccessesEndTheRunWithTheirCodesAndAPlace) {
   const std::pair<void (*)(), std::uint16_t> cases[] = {
-      {DivideByZero, kFaultDivideByZero},
-      {InvalidOperation, kFaultInvalidOperation},
-      {Overflow, kFaultOverflow},
       {ExtendedDivideByZero, kFaultDivideByZero},
       {ExtendedInvalidOperation, kFaultInvalidOperation},
-      {ExtendedStoreOverflow, kFaultOverflow},
-      {IntegerDivideByZero, kFaultDivideByZero},
       {BadAccess, kFaultMemoryAccess},
       {BadAccessInALibrary, kFaultMemoryAccess},
   };
@@ -89,39 +59,27 @@ TEST(FaultRouteOnWindows, TrappedConditionsEndTheRunWithTheirCodesAndAPlace) {
   }
 }
 
-TEST(FaultRouteOnWindows, HeldTrapsNormalEndsAndAbortsCarryNoLocation) {
+TEST(FaultRouteOnWindows, HeldX87TrapsDoNotFireAndAbortsCarryNoLocation) {
   ExitState ended = RunGuarded(HeldTrapsDoNotFire);
   EXPECT_EQ(ended.code, 0);
-  EXPECT_FALSE(ended.hasLocation);
-  ended = RunGuarded(UserBreak);
-  EXPECT_EQ(ended.code, kExitUserBreak);
   EXPECT_FALSE(ended.hasLocation);
   ended = RunGuarded([] { std::abort(); });
   EXPECT_EQ(ended.code, kFaultAbort);
   EXPECT_FALSE(ended.hasLocation);
-  EXPECT_EQ(RunGuarded(DivideByZero).code, kFaultDivideByZero);  // the route is still there
+  EXPECT_EQ(RunGuarded(ExtendedDivideByZero).code, kFaultDivideByZero);  // the route is still there
 }
 
-TEST(FaultRouteOnWindows, TrapsAreOffAgainAfterTheRun) {
-  RunGuarded(DivideByZero);
-  RunGuarded(ExtendedDivideByZero);
-  sink = 1.0 / zero;  // would trap if left enabled
-  EXPECT_TRUE(std::isinf(sink));
-  extendedSink = 1.0L / extendedZero;
+// After an x87 trap the unit computes on: the faulting expression's
+// operands are off its stack, and its traps as found.
+TEST(FaultRouteOnWindows, AfterAnX87TrapTheUnitComputesOn) {
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(RunGuarded(ExtendedInvalidOperation).code, kFaultInvalidOperation);
+  extendedSink = 1.0L / extendedZero;  // would trap if left enabled
   x87::RaisePendingFloatFault();
   EXPECT_TRUE(std::isinf(extendedSink));
-}
-
-TEST(FaultRouteOnWindows, TrapsFoundOnStayOnAndQuietAfterAFault) {
-  x87::EnableFloatTraps();
-  EXPECT_EQ(RunGuarded(ExtendedStoreOverflow).code, kFaultOverflow);
-  EXPECT_TRUE(x87::FloatTrapsEnabled());
-  volatile long double x87 = 2.0L;
-  x87 = x87 * x87;  // would trap again with the overflow's flag left raised
-  EXPECT_EQ(RunGuarded(DivideByZero).code, kFaultDivideByZero);
-  EXPECT_EQ(RunGuarded(BadAccess).code, kFaultMemoryAccess);
-  x87::DisableFloatTraps();
-  EXPECT_FALSE(x87::FloatTrapsEnabled());
+  volatile long double three = 3.0L;
+  extendedSink = three * three + three;
+  EXPECT_EQ(extendedSink, 12.0L);
 }
 
 // On x86-64 Windows, as on Linux, long double is the x87's format.
