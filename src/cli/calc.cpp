@@ -12,6 +12,7 @@
 #include "cli/calc_report.h"
 #include "cli/calc_request.h"
 #include "cli/input_lines.h"
+#include "cli/standard_output.h"
 #include "conversions/catalogue.h"
 #include "conversions/form.h"
 #include "conversions/form_state.h"
@@ -33,6 +34,9 @@ using conversions::kValueColumn;
 
 // The extra result's cells, up to the "Esc for menu" hint.
 constexpr int kExtraCells = 12;
+
+// The output of a batch is written once it holds this much.
+constexpr std::size_t kOutputRoom = std::size_t{1} << 16;
 
 // The typist's progress through the entries of one calculation.
 struct Typist {
@@ -133,8 +137,8 @@ void TypeNextEntry(platform::HeadlessMachine& machine, void* run) {
   // Home, the text typed over the old one, then Delete for what is left of
   // it; the longest text ends on the last typing column, with nothing after.
   machine.appendKey(platform::GreyKey(platform::kScanHome));
-  for (char ch : entry.text) machine.appendKey(platform::PrintableKey(ch));
-  const int after = kValueColumn + static_cast<int>(entry.text.size());
+  for (char ch : entry.keys) machine.appendKey(platform::PrintableKey(ch));
+  const int after = kValueColumn + static_cast<int>(entry.keys.size());
   if (after <= kLastTypingColumn)
     for (int i = DeletesToClear(machine, target, after); i > 0; --i)
       machine.appendKey(platform::GreyKey(platform::kScanDelete));
@@ -236,50 +240,95 @@ void NoteWriteFailure(CalcRun& r, bool failed) {
   if (failed && r.writeError == 0) r.writeError = errno;
 }
 
-void Complain(CalcRun& r, std::size_t lineNumber, const std::string& message) {
+// Standard output first, so that a message stands after the results it
+// follows.
+void Say(CalcRun& r, std::size_t lineNumber, const std::string& message) {
   NoteWriteFailure(r, std::fflush(stdout) != 0);
   std::fprintf(stderr, "logarix: --calc: %s%s\n", Where(lineNumber).c_str(), message.c_str());
+}
+
+void Complain(CalcRun& r, std::size_t lineNumber, const std::string& message) {
+  Say(r, lineNumber, message);
   r.anyFailed = true;
 }
 
-void Calculate(CalcRun& r, std::size_t lineNumber) {
-  CalcOutcome& c = r.calc;
-  const bool json = r.line->json;
-  if (c.request.conversion == 0) {
-    const std::string message = "unknown conversion " + host::Quoted(c.request.conversionText) +
-                                " (use 1-12 or the menu keys 1-9, A-C)";
-    Complain(r, lineNumber, message);
-    if (json) AppendJsonError(r.out, lineNumber, message);
-    return;
-  }
-  if (!RunForm(r)) return;
-  if (json) {
-    AppendJson(r.out, r.texts, r.state.Catalogue, c);
-  } else {
-    if (r.anyPrinted) r.out += '\n';
-    AppendPlain(r.out, r.texts, r.state.Catalogue, c);
-    r.anyPrinted = true;
-  }
-  for (std::size_t i = 0; i < c.request.entries.size(); ++i) {
-    if (c.status[i] == EntryStatus::Accepted) continue;
-    const CalcEntry& entry = c.request.entries[i];
-    const std::string what = "conversion " + std::to_string(c.request.conversion) + " field " +
-                             std::to_string(entry.field) + ": " + host::Quoted(entry.text) + " ";
-    if (c.status[i] == EntryStatus::Refused) {
-      Complain(r, lineNumber, what + "refused: " + entry.refusal);
-    } else if (c.status[i] == EntryStatus::Rejected) {
-      Complain(r, lineNumber,
-               what + "rejected: the field takes " +
-                   OneBlankApart(conversions::LimitsText(r.state.Catalogue, c.request.conversion,
-                                                         entry.field + 1)));
-    }
-  }
+// The text without its commas, which is how the form reads it.
+std::string WithoutCommas(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c != ',') out += c;
+  return out;
+}
+
+// The form takes a comma anywhere and drops it: a decimal comma gives
+// another number, which is kept, as the form keeps it, but not quietly. A
+// text of commas alone holds no number to read.
+bool CommasMislead(std::string_view text) {
+  return !CommasGroupThousands(text) && text.find_first_of("0123456789") != std::string::npos;
+}
+
+// Why the form beeped: a text that holds no number, or one beyond limits.
+std::string RejectionOf(const conversions::CatalogueState& Catalogue, const CalcRequest& request,
+                        const CalcEntry& entry) {
+  const std::string limits =
+      "the field takes " +
+      OneBlankApart(conversions::LimitsText(Catalogue, request.conversion, entry.field + 1));
+  if (entry.keys.empty()) return "the text is empty (" + limits + ")";
+  if (entry.keys.find_first_not_of(' ') == std::string::npos)
+    return "the text is blank (" + limits + ")";
+  return limits;
 }
 
 void Flush(CalcRun& r) {
   if (r.writeError == 0)
     NoteWriteFailure(r, std::fwrite(r.out.data(), 1, r.out.size(), stdout) != r.out.size());
   r.out.clear();
+}
+
+void Spill(std::string&, void* run) {
+  Flush(*static_cast<CalcRun*>(run));
+}
+
+std::string UnknownConversion(const CalcRequest& request) {
+  return "unknown conversion " + host::Quoted(request.conversionText) +
+         " (use 1-12 or the menu keys 1-9, A-C)";
+}
+
+void Calculate(CalcRun& r, std::size_t lineNumber) {
+  CalcOutcome& c = r.calc;
+  const bool json = r.line->json;
+  if (c.request.conversion == 0) {
+    const std::string message = UnknownConversion(c.request);
+    Complain(r, lineNumber, message);
+    if (json) AppendJsonError(r.out, lineNumber, message);
+    return;
+  }
+  if (!RunForm(r)) return;
+  if (json) {
+    AppendJson(r.out, r.texts, r.state.Catalogue, c, kOutputRoom, Spill, &r);
+  } else {
+    if (r.anyPrinted) r.out += '\n';
+    AppendPlain(r.out, r.texts, r.state.Catalogue, c);
+    r.anyPrinted = true;
+  }
+  for (std::size_t i = 0; i < c.request.entries.size(); ++i) {
+    const CalcEntry& entry = c.request.entries[i];
+    if (c.status[i] == EntryStatus::Accepted && !CommasMislead(entry.keys)) continue;
+    // An entry without a field number has no field to name.
+    std::string what = "conversion " + std::to_string(c.request.conversion);
+    if (entry.field >= 0) what += " field " + std::to_string(entry.field);
+    what += ": " + host::Quoted(EntryText(entry)) + " ";
+    if (c.status[i] == EntryStatus::Refused) {
+      Complain(r, lineNumber, what + "refused: " + entry.refusal);
+      continue;
+    }
+    if (CommasMislead(entry.keys))
+      Say(r, lineNumber,
+          what + "reads as " + WithoutCommas(entry.keys) + ": the comma separates thousands");
+    if (c.status[i] == EntryStatus::Rejected)
+      Complain(r, lineNumber,
+               what + "rejected: " + RejectionOf(r.state.Catalogue, c.request, entry));
+  }
 }
 
 // The request was read, and found well formed, before the run.
@@ -302,7 +351,7 @@ void RunBatch(CalcRun& r) {
     } else {
       Calculate(r, lineNumber);
     }
-    if (r.out.size() > 1 << 16) Flush(r);
+    if (r.out.size() > kOutputRoom) Flush(r);
     if (r.writeError != 0) return;  // the rest could not be written either
   }
   if (r.lines.error != 0) {
@@ -319,16 +368,6 @@ void RunCalculations(CalcRun& r) {
   }
 }
 
-// The last flush and the close find out what the buffered writes could not.
-bool FinishOutput(CalcRun& r) {
-  NoteWriteFailure(r, std::fflush(stdout) != 0);
-  NoteWriteFailure(r, std::fclose(stdout) != 0);
-  if (r.writeError == 0) return true;
-  std::fprintf(stderr, "logarix: --calc: cannot write the results: %s\n",
-               std::strerror(r.writeError));
-  return false;
-}
-
 }  // namespace
 
 int RunCalc(const CommandLine& line, platform::StandInRule standIns, std::FILE* input) {
@@ -343,12 +382,16 @@ int RunCalc(const CommandLine& line, platform::StandInRule standIns, std::FILE* 
   PrepareTexts(calcRun.texts, calcRun.machine.video, standIns);
 
   if (line.conversion != "-") {
-    // A malformed one-shot request is a malformed command line.
+    // A malformed one-shot request, an unknown conversion too, is a
+    // malformed command line.
     std::vector<std::string_view> words{line.conversion};
     for (const std::string& word : line.positional) words.push_back(word);
     ReadCalcWords(words, calcRun.calc.request);
-    if (!calcRun.calc.request.error.empty()) {
-      std::fprintf(stderr, "logarix: --calc: %s\n", calcRun.calc.request.error.c_str());
+    std::string error = calcRun.calc.request.error;
+    if (error.empty() && calcRun.calc.request.conversion == 0)
+      error = UnknownConversion(calcRun.calc.request);
+    if (!error.empty()) {
+      std::fprintf(stderr, "logarix: --calc: %s\n", error.c_str());
       return 2;
     }
   }
@@ -357,7 +400,7 @@ int RunCalc(const CommandLine& line, platform::StandInRule standIns, std::FILE* 
   x87::EnableFloatTraps();
   RunCalculations(calcRun);
   x87::DisableFloatTraps();
-  const bool written = FinishOutput(calcRun);
+  const bool written = FinishStandardOutput("--calc", "the results", calcRun.writeError);
   if (calcRun.fault.code != 0) {
     std::fprintf(stderr, "logarix: --calc: the calculation ended with fault %u\n",
                  static_cast<unsigned>(calcRun.fault.code));

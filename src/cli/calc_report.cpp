@@ -304,7 +304,8 @@ void AppendPlain(std::string& out, ReportTexts& texts, const conversions::Catalo
 }
 
 void AppendJson(std::string& out, ReportTexts& texts, const conversions::CatalogueState& Catalogue,
-                const CalcOutcome& c) {
+                const CalcOutcome& c, std::size_t room,
+                void (*spill)(std::string& out, void* context), void* context) {
   const int n = c.request.conversion;
   const ConversionParts& parts = PartsOf(texts, Catalogue, n, true);
   out += parts.jsonHead;
@@ -328,7 +329,7 @@ void AppendJson(std::string& out, ReportTexts& texts, const conversions::Catalog
     auto [end, ec] = std::to_chars(field, field + sizeof field, entry.field);
     out.append(field, static_cast<std::size_t>(end - field));
     out += ", \"text\": "sv;
-    AppendJsonString(out, entry.text);
+    AppendJsonString(out, EntryText(entry), room, spill, context);
     out += ", \"status\": \""sv;
     out += StatusName(c.status[i]);
     out += "\"}"sv;

@@ -74,9 +74,12 @@ void PrepareTexts(ReportTexts& texts, const platform::VideoState& video,
 void AppendPlain(std::string& out, ReportTexts& texts, const conversions::CatalogueState& Catalogue,
                  const CalcOutcome& c);
 
-// One JSON object on one line.
+// One JSON object on one line. An entry's text is echoed whole, however
+// long: where out would grow past room, spill(out, context) takes what it
+// holds.
 void AppendJson(std::string& out, ReportTexts& texts, const conversions::CatalogueState& Catalogue,
-                const CalcOutcome& c);
+                const CalcOutcome& c, std::size_t room,
+                void (*spill)(std::string& out, void* context), void* context);
 
 // A request that could not be calculated, as a JSON object; line 0 is the
 // command line.

@@ -1,6 +1,7 @@
 #include "cli/main.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,12 +11,17 @@
 #include "cli/keys_run.h"
 #include "cli/manual.h"
 #include "cli/own_code.h"
+#include "cli/standard_output.h"
 #include "cli/usage.h"
 #ifdef LOGARIX_HAVE_PAGE
 #include "cli/page_run.h"
 #endif
 #ifdef LOGARIX_HAVE_TERMINAL
 #include "frontends/terminal/terminal_machine.h"
+#include "frontends/terminal/terminal_signals.h"
+#endif
+#ifdef LOGARIX_HAVE_CONSOLE
+#include "frontends/windows/console_machine.h"
 #endif
 #include "shell/exit_handler.h"
 #include "shell/integrity.h"
@@ -49,12 +55,12 @@ int Main(int argc, const char* const* argv, PixelRunner runPixels) {
   }
   switch (line.mode) {
     case Mode::Help:
-      std::fputs(HelpText().c_str(), stdout);
-      return 0;
+      return WriteStandardOutput("--help", "the help", HelpText()) ? 0 : 1;
     case Mode::Version:
-      std::printf("logarix %.*s\n", static_cast<int>(kProgramVersion.size()),
-                  kProgramVersion.data());
-      return 0;
+      return WriteStandardOutput("--version", "the version",
+                                 "logarix " + std::string(kProgramVersion) + "\n")
+                 ? 0
+                 : 1;
     // Text for a file or a pipe is shown in full Unicode unless told
     // otherwise; the terminal gets what it can draw.
     case Mode::Keys:
@@ -71,14 +77,26 @@ int Main(int argc, const char* const* argv, PixelRunner runPixels) {
 #elif defined(LOGARIX_HAVE_TERMINAL)
       terminal::TerminalOptions options = terminal::TerminalOptionsFromEnvironment();
       options.standIns = TerminalStandIns();
-      terminal::TerminalMachine machine(options);
+      int status = 0, endingSignal = 0;
+      {
+        terminal::TerminalMachine machine(options);
+        const std::vector<std::string_view> parameters(line.positional.begin(),
+                                                       line.positional.end());
+        shell::ProgramState state;
+        status = shell::RunProgram(state, machine, parameters, kOwnCode);
+        endingSignal = machine.endingSignal();
+      }
+      // Ended by a signal: once the terminal is given back, the process
+      // ends by it, as the parent waiting for it expects.
+      return endingSignal != 0 ? terminal::EndBySignal(endingSignal) : status;
+#elif defined(LOGARIX_HAVE_CONSOLE)
+      windows::ConsoleOptions options = windows::ConsoleOptionsFromEnvironment();
+      options.standIns = ConsoleStandIns(options.virtualTerminal);
+      windows::ConsoleMachine machine(options);
       const std::vector<std::string_view> parameters(line.positional.begin(),
                                                      line.positional.end());
       shell::ProgramState state;
-      const int status = shell::RunProgram(state, machine, parameters, kOwnCode);
-      // Ended by SIGTERM or SIGHUP: the status a shell gives a process the
-      // signal ended.
-      return machine.endingSignal() != 0 ? 128 + machine.endingSignal() : status;
+      return shell::RunProgram(state, machine, parameters, kOwnCode);
 #else
       break;  // refused by ParseCommandLine
 #endif

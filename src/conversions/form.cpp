@@ -23,6 +23,9 @@ constexpr int kShownValueLength = 22;
 
 constexpr char kMicro = '\xE6';
 
+// The frame's edges in window columns.
+constexpr int kFrameLeftColumn = 2, kFrameRightColumn = 60;
+
 void OpenFormWindow(ScreenState& Screen) {
   screen::SetWindow(Screen, kFormLeft, kFormTop, kFormRight, kFormBottom);
 }
@@ -109,6 +112,19 @@ void RecalculateIfEdited(ScreenState& Screen, FormState& Form, CatalogueState& C
   if (Form.EditedFlag == 1) Recalculate(Screen, Form, Catalogue, conversion);
 }
 
+// A tap on another field's row, inside the frame, moves there as Up and
+// Down do, recalculating the field that was edited first; a computed
+// result's row, like the rest of the form, takes no tap.
+void MoveToFieldAt(ScreenState& Screen, FormState& Form, CatalogueState& Catalogue, int column,
+                   int row, int conversion) {
+  const int formColumn = column - kFormLeft + 1, formRow = row - kFormTop + 1;
+  if (formColumn < kFrameLeftColumn || formColumn > kFrameRightColumn) return;
+  if (formRow < kFirstFieldRow || formRow > LastEditableRowOf(conversion)) return;
+  if (formRow == Form.CurrentRow) return;
+  RecalculateIfEdited(Screen, Form, Catalogue, conversion);
+  Form.CurrentRow = static_cast<std::uint8_t>(formRow);
+}
+
 void ActOnExtendedKey(ScreenState& Screen, help::HelpState& Help, FormState& Form,
                       CatalogueState& Catalogue, std::uint8_t scan, int conversion) {
   switch (scan) {
@@ -140,6 +156,9 @@ void ActOnExtendedKey(ScreenState& Screen, help::HelpState& Help, FormState& For
     case platform::kScanDown:
       RecalculateIfEdited(Screen, Form, Catalogue, conversion);
       ++Form.CurrentRow;
+      break;
+    case platform::kScanPointer:
+      MoveToFieldAt(Screen, Form, Catalogue, Screen.PointerColumn, Screen.PointerRow, conversion);
       break;
     default:
       break;
@@ -200,7 +219,7 @@ void OpenConversionForm(ScreenState& Screen, FormState& Form, CatalogueState& Ca
   OpenFormWindow(Screen);
   Screen.TextAttr = kAttrForm;
   screen::ClearWindow(Screen);
-  screen::DrawDoubleFrame(Screen, 2, 1, 60, 6);
+  screen::DrawDoubleFrame(Screen, kFrameLeftColumn, 1, kFrameRightColumn, 6);
   SetEditCursorShape(Screen, Form);
   DrawFields(Screen, Catalogue, conversion);
   Recalculate(Screen, Form, Catalogue, conversion);

@@ -141,6 +141,10 @@ void SetCursorShape(const ScreenState& Screen, std::uint8_t startLine, std::uint
 std::uint8_t ReadKey(ScreenState& Screen) {
   const platform::KeyStroke key = Screen.machine->readKey();
   Screen.LastScanCode = key.scanCode;
+  if (platform::IsPointerEvent(key)) {
+    Screen.PointerColumn = static_cast<std::uint8_t>(key.pointerColumn + 1);
+    Screen.PointerRow = static_cast<std::uint8_t>(key.pointerRow + 1);
+  }
   if (Screen.CheckBreak && key.character == platform::kCharCtrlC)
     platform::EndProgram({platform::kExitUserBreak});
   return key.character;

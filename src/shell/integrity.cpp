@@ -1,9 +1,15 @@
 #include "shell/integrity.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+
+#include "host/windows_text.h"
+#else
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "shell/integrity_image.h"
 
@@ -73,6 +79,60 @@ bool ExecutableUnchanged(OwnCodeSource ownCode) {
   const auto layout = ReadCodeLayout(code.data(), code.size());
   return layout && StoredChecksum(code.data(), *layout) != 0 &&
          ImageChecksum(code.data(), *layout) == StoredChecksum(code.data(), *layout);
+}
+
+#elif defined(_WIN32)
+namespace {
+
+// The stamp, in a read-only section of its own that the check finds in the
+// file's section table; the build writes the checksum into the file. The
+// program never reads it from memory: the check reads the file.
+[[gnu::used, gnu::section(".logarix"), gnu::aligned(4)]] const StampNote kStamp = {
+    sizeof kStampNoteName, sizeof kStamp.checksum, kStampNoteType, "LOGARIX", {}};
+
+// The file's bytes as a mapped view, not read: a fresh process finds them
+// in the system's cache.
+bool Unchanged(HANDLE file) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0) return false;
+  const HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  if (mapping == nullptr) return false;
+  const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+  bool unchanged = false;
+  if (view != nullptr) {
+    const auto* bytes = static_cast<const unsigned char*>(view);
+    const auto layout = ReadImageLayout(bytes, static_cast<std::size_t>(size.QuadPart));
+    unchanged = layout && layout->stampAt != 0 && StoredChecksum(bytes, *layout) != 0 &&
+                ImageChecksum(bytes, *layout) == StoredChecksum(bytes, *layout);
+    UnmapViewOfFile(view);
+  }
+  CloseHandle(mapping);
+  return unchanged;
+}
+
+bool WideFileUnchanged(const wchar_t* path) {
+  const HANDLE file =
+      CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool unchanged = Unchanged(file);
+  CloseHandle(file);
+  return unchanged;
+}
+
+}  // namespace
+
+bool FileUnchanged(const char* path) {
+  host::WideName name;
+  return host::MakeWideName(name, path) && WideFileUnchanged(name.chars);
+}
+
+// The file the process was started from.
+bool ExecutableUnchanged(OwnCodeSource) {
+  host::WideName self;
+  const DWORD capacity = static_cast<DWORD>(std::size(self.chars));
+  const DWORD length = GetModuleFileNameW(nullptr, self.chars, capacity);
+  return length > 0 && length < capacity && WideFileUnchanged(self.chars);
 }
 
 #else

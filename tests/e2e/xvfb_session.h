@@ -1,7 +1,7 @@
 #pragma once
 // The built program in a window on a private X server (Xvfb): keys typed
-// as real key events with xdotool, the window read back pixel for pixel,
-// and closed as a window manager closes it.
+// and clicks made as real input events with xdotool, the window read back
+// pixel for pixel, and closed as a window manager closes it.
 
 #include <sys/types.h>
 
@@ -10,13 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "e2e/x_display.h"
 #include "frontends/pixels/raster.h"
 
-struct _XDisplay;  // Xlib's, kept out of here: its macros clash with GoogleTest's names
-
 namespace logarix::e2e {
-
-inline constexpr std::chrono::seconds kWindowPatience{30};
 
 class XvfbSession {
  public:
@@ -26,17 +23,20 @@ class XvfbSession {
   XvfbSession& operator=(const XvfbSession&) = delete;
 
   // Why the server could not be started; empty when it runs.
-  const std::string& failure() const { return failure_; }
-  std::string displayName() const { return ":" + std::to_string(display_); }
+  const std::string& failure() const { return display_.failure(); }
 
   // Starts the program under test with these arguments and environment
-  // entries (NAME=VALUE) and waits for its window.
+  // entries (NAME=VALUE) and waits for its window; its standard error goes
+  // to the file named, where one is.
   bool startProgram(const std::vector<std::string>& arguments,
-                    const std::vector<std::string>& environment);
+                    const std::vector<std::string>& environment,
+                    const std::string& standardError = "");
   std::optional<int> waitForStatus();
 
   // xdotool's key names: F1, Shift_R, Next, Return, 6, period.
   void sendKeys(const std::vector<std::string>& keys);
+  // A click of the left button at a point of the window.
+  void click(int x, int y);
   void resize(int width, int height);
   // WM_DELETE_WINDOW, as the close button of a window manager sends it.
   void closeWindow();
@@ -50,12 +50,9 @@ class XvfbSession {
   int waitForPicture(const std::vector<pixels::Picture>& pictures, const std::string& what);
 
  private:
-  int display_ = -1;
-  pid_t server_ = -1;
+  XDisplay display_;
   pid_t program_ = -1;
-  _XDisplay* x_ = nullptr;
   unsigned long window_ = 0;  // an X window id
-  std::string failure_;
 };
 
 }  // namespace logarix::e2e
