@@ -4,6 +4,11 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/auxv.h>
+#endif
+
+#include <cerrno>
 
 #include "shell/integrity_image.h"
 
@@ -17,35 +22,55 @@ namespace {
 [[gnu::used, gnu::section(".note.logarix"), gnu::aligned(4)]] const StampNote kStamp = {
     sizeof kStampNoteName, sizeof kStamp.checksum, kStampNoteType, "LOGARIX", {}};
 
-bool Unchanged(int fd) {
+OwnCodeCheck Unreadable(int error) {
+  return {OwnCodeVerdict::Unreadable, error};
+}
+
+OwnCodeCheck Judge(int fd) {
   struct stat info {};
-  if (fstat(fd, &info) != 0 || info.st_size <= 0) return false;
+  if (fstat(fd, &info) != 0) return Unreadable(errno);
+  if (info.st_size <= 0) return {OwnCodeVerdict::Damaged};
   const auto size = static_cast<std::size_t>(info.st_size);
   // Mapped, not read: a fresh process finds the file's pages in the page
   // cache and maps them without a copy.
   void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  if (mapped == MAP_FAILED) return false;
+  if (mapped == MAP_FAILED) return Unreadable(errno);
   const auto* file = static_cast<const unsigned char*>(mapped);
   const auto layout = ReadImageLayout(file, size);
   const bool unchanged = layout && layout->stampAt != 0 && StoredChecksum(file, *layout) != 0 &&
                          ImageChecksum(file, *layout) == StoredChecksum(file, *layout);
   munmap(mapped, size);
-  return unchanged;
+  return {unchanged ? OwnCodeVerdict::Unchanged : OwnCodeVerdict::Damaged};
+}
+
+// The name the program was started by, relative to the directory it was
+// started in, which nothing has changed yet; null where unknown.
+const char* StartedAs() {
+#if defined(__linux__)
+  return reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+#else
+  return nullptr;
+#endif
 }
 
 }  // namespace
 
-bool FileUnchanged(const char* path) {
+OwnCodeCheck CheckFile(const char* path) {
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool unchanged = Unchanged(fd);
+  if (fd < 0) return Unreadable(errno);
+  const OwnCodeCheck found = Judge(fd);
   close(fd);
-  return unchanged;
+  return found;
 }
 
 // The running file itself, even when its name has since been replaced.
-bool ExecutableUnchanged(OwnCodeSource) {
-  return FileUnchanged("/proc/self/exe");
+// Where there is no /proc (a bare chroot, a minimal container), the file
+// by the name it was started as.
+OwnCodeCheck CheckExecutable(OwnCodeSource) {
+  const OwnCodeCheck found = CheckFile("/proc/self/exe");
+  if (found.verdict != OwnCodeVerdict::Unreadable || found.error != ENOENT) return found;
+  const char* name = StartedAs();
+  return name != nullptr ? CheckFile(name) : found;
 }
 
 #elif defined(__EMSCRIPTEN__)
@@ -65,23 +90,27 @@ namespace {
 
 }  // namespace
 
-// No executable files (and no FileUnchanged): the code the page carries
-// is what there is to check.
-bool ExecutableUnchanged(OwnCodeSource ownCode) {
-  if (kStamp.type != kStampNoteType || ownCode == nullptr) return false;
-  const std::span<const unsigned char> code = ownCode();
+// No executable files (and no CheckFile): the code the page carries is
+// what there is to check.
+OwnCodeCheck CheckExecutable(OwnCodeSource ownCode) {
+  if (kStamp.type != kStampNoteType) return {OwnCodeVerdict::Damaged};
+  const std::span<const unsigned char> code =
+      ownCode ? ownCode() : std::span<const unsigned char>();
+  if (code.empty()) return {OwnCodeVerdict::Unreadable, 0};
   const auto layout = ReadCodeLayout(code.data(), code.size());
-  return layout && StoredChecksum(code.data(), *layout) != 0 &&
-         ImageChecksum(code.data(), *layout) == StoredChecksum(code.data(), *layout);
+  const bool unchanged =
+      layout && StoredChecksum(code.data(), *layout) != 0 &&
+      ImageChecksum(code.data(), *layout) == StoredChecksum(code.data(), *layout);
+  return {unchanged ? OwnCodeVerdict::Unchanged : OwnCodeVerdict::Damaged};
 }
 
 #else
 // Other executable formats carry no stamp: nothing to check against.
-bool FileUnchanged(const char*) {
-  return true;
+OwnCodeCheck CheckFile(const char*) {
+  return {};
 }
-bool ExecutableUnchanged(OwnCodeSource) {
-  return true;
+OwnCodeCheck CheckExecutable(OwnCodeSource) {
+  return {};
 }
 #endif
 
