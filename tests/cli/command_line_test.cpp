@@ -8,6 +8,7 @@
 
 #include "cli/command_line.h"
 #include "support/process.h"
+#include "support/sanitized.h"
 
 namespace logarix::cli {
 namespace {
@@ -121,6 +122,7 @@ TEST(CommandLine, WithoutThePixelProgramTheWindowAndPicturesAreRefusedByName) {
 // there is not run.
 TEST(CommandLine, WithoutProcThePixelProgramBesideItIsRunNotOneInTheCurrentDirectory) {
   if (!kBuiltFrontends.png) GTEST_SKIP() << "this build has no PNG pictures";
+  if (testing::kSanitized) GTEST_SKIP() << testing::kNoProcUnderSanitizers;
   const char* binary = std::getenv("LOGARIX_BINARY");
   ASSERT_NE(binary, nullptr);
   namespace fs = std::filesystem;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/sanitized.h"
 
 namespace logarix::shell {
 namespace {
@@ -26,15 +27,6 @@ using testing::ReadWholeFile;
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
 constexpr int kUnavailable = 120;  // the child could not set up what the test asks for
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LOGARIX_TEST_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define LOGARIX_TEST_SANITIZED 1
-#endif
 
 std::string Binary() {
   const char* binary = std::getenv("LOGARIX_BINARY");
@@ -137,14 +129,10 @@ TEST(IntegrityUnreadable, AFileThatMayBeRunButNotReadIsSaidSo) {
             "not read.\n");
 }
 
-#if defined(LOGARIX_TEST_SANITIZED)
-TEST(IntegrityUnreadable, WithoutProc) {
-  GTEST_SKIP() << "the sanitizers' run-time reads /proc as the program starts";
-}
-#else
 // In a root without /proc (a bare chroot, a minimal container) the program
 // checks the file by the name it was started as.
 TEST(IntegrityUnreadable, WithoutProcTheFileByItsNameIsChecked) {
+  if (testing::kSanitized) GTEST_SKIP() << testing::kNoProcUnderSanitizers;
   const std::string binary = Binary();
   const ProcessResult calc = RunStarted(binary, {"--calc", "3", "1=5mW"}, {.withoutProc = true});
   if (calc.status == kUnavailable) GTEST_SKIP() << calc.err;
@@ -157,6 +145,7 @@ TEST(IntegrityUnreadable, WithoutProcTheFileByItsNameIsChecked) {
 
 // Started from a descriptor, its name is one that only /proc resolves.
 TEST(IntegrityUnreadable, WithoutProcOrANameTheFileIsNotJudged) {
+  if (testing::kSanitized) GTEST_SKIP() << testing::kNoProcUnderSanitizers;
   const std::string binary = Binary();
   const ProcessResult calc =
       RunStarted(binary, {"--calc", "3", "1=5mW"}, {.withoutProc = true, .byDescriptor = true});
@@ -171,7 +160,5 @@ TEST(IntegrityUnreadable, WithoutProcOrANameTheFileIsNotJudged) {
   EXPECT_NE(screen.out.find(kUnreadableFirst), std::string::npos) << screen.out;
   EXPECT_EQ(screen.out.find(kDamaged), std::string::npos);
 }
-#endif
-
 }  // namespace
 }  // namespace logarix::shell
