@@ -8,17 +8,20 @@ root_suite=bookworm
 root_mirror=http://deb.debian.org/debian
 
 # Runs a command as root in the root given, with /proc, /dev and /sys and
-# a clean environment.
+# a clean environment. The root is a mount of its own, as / is on a
+# machine, so that what runs there may make mount namespaces.
 in_root() {
   local root=$1
   shift
   unshare --mount --propagation private -- bash -c '
     root=$1
     shift
-    mount -t proc proc "$root/proc" && mount --rbind /dev "$root/dev" &&
-      mount -t sysfs sysfs "$root/sys" && mount -t tmpfs tmpfs "$root/dev/shm" || exit 125
+    mount --rbind "$root" "$root" && mount -t proc proc "$root/proc" &&
+      mount --rbind /dev "$root/dev" && mount -t sysfs sysfs "$root/sys" &&
+      mount -t tmpfs tmpfs "$root/dev/shm" || exit 125
     exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
-      PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"' \
+      PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+      ${NODE_EXTRA_CA_CERTS:+NODE_EXTRA_CA_CERTS="$NODE_EXTRA_CA_CERTS"} "$@"' \
     in_root "$root" "$@"
 }
 
@@ -40,9 +43,15 @@ make_base_root() {
   }
   cp /etc/resolv.conf "$root/etc/resolv.conf"
   echo localhost >"$root/etc/hostname"
+  # The certificates this machine trusts besides Debian's, so that the root
+  # reaches the package registries as the machine does.
+  mkdir -p "$root/usr/local/share/ca-certificates"
+  if [ -d /usr/local/share/ca-certificates ]; then
+    find /usr/local/share/ca-certificates -maxdepth 1 -name '*.crt' -exec cp -t "$root/usr/local/share/ca-certificates" {} +
+  fi
   in_root "$root" sh -c 'apt-get update -qq &&
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends git ca-certificates &&
-    apt-get clean' >>"$root.log" 2>&1
+    update-ca-certificates && apt-get clean' >>"$root.log" 2>&1
 }
 
 # A copy of the base root for one check.
