@@ -12,7 +12,7 @@ packages_needed() {
   local why=$1
   shift
   cat >&2 <<EOF
-${0##*/}: $why. It needs these Debian packages:
+$0: $why. It needs these Debian packages:
   $*
 Install them as root, then run it again:
   apt-get install --no-install-recommends $*
@@ -42,7 +42,7 @@ update_package_lists() {
 install_packages() {
   local missing=() p
   if ! command -v dpkg-query >/dev/null; then
-    echo "${0##*/}: not a Debian system: the Debian packages $* (or what your system calls them) must be installed" >&2
+    echo "$0: not a Debian system: the Debian packages $* (or what your system calls them) must be installed" >&2
     return 0
   fi
   for p in "$@"; do
