@@ -10,11 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
+#include "process_usage.h"
 #include "pty_session.h"
 
 namespace {
@@ -34,29 +33,6 @@ constexpr Screen kScreens[] = {
     {"notice (79 x 25)", 79, 25, ""},
     {"user-break screen", 80, 25, "\x03"},
 };
-
-struct Usage {
-  long switches = 0;  // voluntary and involuntary context switches
-  long ticks = 0;     // user and system CPU time, in clock ticks
-};
-
-Usage UsageOf(pid_t pid) {
-  Usage usage;
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("voluntary_ctxt_switches:") ||
-        line.starts_with("nonvoluntary_ctxt_switches:"))
-      usage.switches += std::atol(line.substr(line.find(':') + 1).c_str());
-  }
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), {});
-  // Fields 14 and 15 (utime, stime) follow the command name in parentheses.
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  for (int i = 3; i <= 15 && fields >> field; ++i)
-    if (i >= 14) usage.ticks += std::atol(field.c_str());
-  return usage;
-}
 
 }  // namespace
 
@@ -78,9 +54,9 @@ int main(int argc, char** argv) {
     session.settle();
     session.type(screen.keys);
     session.settle();
-    const Usage before = UsageOf(session.pid());
+    const logarix::bench::Usage before = logarix::bench::UsageOf(session.pid());
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const Usage after = UsageOf(session.pid());
+    const logarix::bench::Usage after = logarix::bench::UsageOf(session.pid());
     std::printf(
         "| %s | %ld | %.2f s |\n", screen.name, after.switches - before.switches,
         static_cast<double>(after.ticks - before.ticks) / static_cast<double>(ticksPerSecond));

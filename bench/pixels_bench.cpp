@@ -1,11 +1,13 @@
 // The pixel frontends' costs: one picture of the page (what the window
-// draws at every change and blink), and one PNG file's encoding.
+// draws at every change and blink), and one PNG file's encoding beside a
+// JSON dump of the same screen.
 #include <benchmark/benchmark.h>
 
 #include <string_view>
 
 #include "frontends/pixels/png_file.h"
 #include "frontends/pixels/raster.h"
+#include "platform/dump.h"
 #include "platform/headless.h"
 #include "platform/key_script.h"
 #include "shell/run.h"
@@ -37,6 +39,15 @@ void BM_EncodePng(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_EncodePng);
+
+// The same screen as a --keys JSON dump, what a picture is weighed against.
+void BM_DumpJson(benchmark::State& state) {
+  const platform::VideoState screen = ScreenAfter("<F1>");
+  std::size_t bytes = 0;
+  for (auto _ : state) bytes = platform::DumpJson(screen, 0, nullptr).size();
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_DumpJson);
 
 }  // namespace
 }  // namespace logarix

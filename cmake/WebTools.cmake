@@ -6,6 +6,7 @@ if(NOT LOGARIX_HOST_TOOLS)
 endif()
 set(LOGARIX_ROM_FONT_TOOL ${LOGARIX_HOST_TOOLS}/src/frontends/pixels/logarix_rom_font_tool)
 set(LOGARIX_STAMP_TOOL ${LOGARIX_HOST_TOOLS}/tools/logarix_stamp_tool)
+set(LOGARIX_ICON_TOOL ${LOGARIX_HOST_TOOLS}/src/frontends/pixels/logarix_icon_tool)
 # The program ends its runs by exceptions; the fault of the software
 # floating-point unit is one.
 add_compile_options(-fexceptions)

@@ -1,7 +1,8 @@
 // What --calc reads: any bytes as a line of --calc -, and the same bytes cut
 // at their NULs as the words of a command line (the program's name first).
 // A request is read or refused with a message that a terminal shows as it
-// stands; what goes into JSON is UTF-8.
+// stands; what goes into JSON is UTF-8; what the form is given to type is
+// printable ASCII, whatever bytes came (a raw E6h would be its µ).
 
 #include <cstdint>
 #include <string>
@@ -17,18 +18,20 @@ namespace logarix::fuzz {
 namespace {
 
 void CheckRequest(const cli::CalcRequest& request) {
-  Require(IsPrintableAscii(request.error), "a refused request shows no raw input byte");
+  Require(IsMessageText(request.error), "a refused request shows no raw input byte");
   Require(request.conversion >= 0 && request.conversion <= 12, "a conversion or none");
   std::string json;
   host::AppendJsonString(json, request.conversionText);
   Require(IsUtf8(json), "the conversion's text is UTF-8 in JSON");
   for (const cli::CalcEntry& entry : request.entries) {
-    Require(IsPrintableAscii(entry.refusal), "a refused entry shows no raw input byte");
+    Require(IsMessageText(entry.refusal), "a refused entry shows no raw input byte");
     // Entries of an unknown conversion are not judged: it is refused whole.
-    if (request.conversion != 0 && entry.refusal.empty())
+    if (request.conversion != 0 && entry.refusal.empty()) {
       Require(entry.field >= 1 && entry.field <= 3, "a field 1 to 3");
+      Require(IsPrintableAscii(entry.keys), "only printable ASCII is typed into the form");
+    }
     json.clear();
-    host::AppendJsonString(json, entry.text);
+    host::AppendJsonString(json, cli::EntryText(entry));
     Require(IsUtf8(json), "an entry's text is UTF-8 in JSON");
   }
 }
@@ -53,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<const char*> argv;
   for (const std::string& word : words) argv.push_back(word.c_str());
   const cli::CommandLine line = cli::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
-  fuzz::Require(fuzz::IsPrintableAscii(line.error), "a bad command line shows no raw input byte");
+  fuzz::Require(fuzz::IsMessageText(line.error), "a bad command line shows no raw input byte");
   if (line.error.empty() && line.mode == cli::Mode::Calc && line.conversion != "-") {
     std::vector<std::string_view> calcWords{line.conversion};
     for (const std::string& word : line.positional) calcWords.push_back(word);

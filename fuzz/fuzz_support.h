@@ -21,10 +21,24 @@ inline void Require(bool holds, const char* what) {
   if (!holds) Broken(what);
 }
 
-// A message may name any input, but only as printable ASCII.
 inline bool IsPrintableAscii(std::string_view text) {
   for (unsigned char c : text)
     if (c < 0x20 || c > 0x7E) return false;
+  return true;
+}
+
+// A message may name any input, but only as printable ASCII, with an
+// ellipsis (U+2026) where a long one is cut.
+inline bool IsMessageText(std::string_view text) {
+  constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (text.substr(i).starts_with(kEllipsis)) {
+      i += kEllipsis.size() - 1;
+    } else if (c < 0x20 || c > 0x7E) {
+      return false;
+    }
+  }
   return true;
 }
 

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view script(reinterpret_cast<const char*>(data), size);
   const platform::ParsedScript parsed = platform::ParseKeyScript(script);
   if (!parsed.error.empty()) {
-    fuzz::Require(fuzz::IsPrintableAscii(parsed.error), "a refusal shows no raw input byte");
+    fuzz::Require(fuzz::IsMessageText(parsed.error), "a refusal shows no raw input byte");
     return 0;
   }
   fuzz::Require(parsed.events.size() <= size, "no more keys than characters");

@@ -11,6 +11,7 @@
 #include "cli/calc_report.h"
 #include "cli/calc_request.h"
 #include "cli/input_lines.h"
+#include "cli/standard_output.h"
 #include "conversions/catalogue.h"
 #include "conversions/form.h"
 #include "conversions/form_state.h"
@@ -31,6 +32,9 @@ using conversions::kValueColumn;
 
 // The extra result's cells, up to the "Esc for menu" hint.
 constexpr int kExtraCells = 12;
+
+// The output of a batch is written once it holds this much.
+constexpr std::size_t kOutputRoom = std::size_t{1} << 16;
 
 // The typist's progress through the entries of one calculation.
 struct Typist {
@@ -132,8 +136,8 @@ void TypeNextEntry(platform::HeadlessMachine& machine) {
   // Home, the text typed over the old one, then Delete for what is left of
   // it; the longest text ends on the last typing column, with nothing after.
   machine.appendKey(platform::GreyKey(platform::kScanHome));
-  for (char ch : entry.text) machine.appendKey(platform::PrintableKey(ch));
-  const int after = kValueColumn + static_cast<int>(entry.text.size());
+  for (char ch : entry.keys) machine.appendKey(platform::PrintableKey(ch));
+  const int after = kValueColumn + static_cast<int>(entry.keys.size());
   if (after <= kLastTypingColumn)
     for (int i = DeletesToClear(machine, target, after); i > 0; --i)
       machine.appendKey(platform::GreyKey(platform::kScanDelete));
@@ -229,10 +233,52 @@ void NoteWriteFailure(CalcRun& r, bool failed) {
   if (failed && r.writeError == 0) r.writeError = errno;
 }
 
-void Complain(std::size_t lineNumber, const std::string& message) {
+// Standard output first, so that a message stands after the results it
+// follows.
+void Say(std::size_t lineNumber, const std::string& message) {
   NoteWriteFailure(*run, std::fflush(stdout) != 0);
   std::fprintf(stderr, "logarix: --calc: %s%s\n", Where(lineNumber).c_str(), message.c_str());
+}
+
+void Complain(std::size_t lineNumber, const std::string& message) {
+  Say(lineNumber, message);
   run->anyFailed = true;
+}
+
+// The text without its commas, which is how the form reads it.
+std::string WithoutCommas(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c != ',') out += c;
+  return out;
+}
+
+// The form takes a comma anywhere and drops it: a decimal comma gives
+// another number, which is kept, as the form keeps it, but not quietly. A
+// text of commas alone holds no number to read.
+bool CommasMislead(std::string_view text) {
+  return !CommasGroupThousands(text) && text.find_first_of("0123456789") != std::string::npos;
+}
+
+// Why the form beeped: a text that holds no number, or one beyond limits.
+std::string RejectionOf(const CalcRequest& request, const CalcEntry& entry) {
+  const std::string limits = "the field takes " + OneBlankApart(conversions::LimitsText(
+                                                      request.conversion, entry.field + 1));
+  if (entry.keys.empty()) return "the text is empty (" + limits + ")";
+  if (entry.keys.find_first_not_of(' ') == std::string::npos)
+    return "the text is blank (" + limits + ")";
+  return limits;
+}
+
+void Flush() {
+  if (run->writeError == 0)
+    NoteWriteFailure(*run,
+                     std::fwrite(run->out.data(), 1, run->out.size(), stdout) != run->out.size());
+  run->out.clear();
+}
+
+void Spill(std::string&) {
+  Flush();
 }
 
 void Calculate(std::size_t lineNumber) {
@@ -247,32 +293,29 @@ void Calculate(std::size_t lineNumber) {
   }
   if (!RunForm(*run)) return;
   if (json) {
-    AppendJson(run->out, run->texts, c);
+    AppendJson(run->out, run->texts, c, kOutputRoom, Spill);
   } else {
     if (run->anyPrinted) run->out += '\n';
     AppendPlain(run->out, run->texts, c);
     run->anyPrinted = true;
   }
   for (std::size_t i = 0; i < c.request.entries.size(); ++i) {
-    if (c.status[i] == EntryStatus::Accepted) continue;
     const CalcEntry& entry = c.request.entries[i];
-    const std::string what = "conversion " + std::to_string(c.request.conversion) + " field " +
-                             std::to_string(entry.field) + ": " + host::Quoted(entry.text) + " ";
+    if (c.status[i] == EntryStatus::Accepted && !CommasMislead(entry.keys)) continue;
+    // An entry without a field number has no field to name.
+    std::string what = "conversion " + std::to_string(c.request.conversion);
+    if (entry.field >= 0) what += " field " + std::to_string(entry.field);
+    what += ": " + host::Quoted(EntryText(entry)) + " ";
     if (c.status[i] == EntryStatus::Refused) {
       Complain(lineNumber, what + "refused: " + entry.refusal);
-    } else if (c.status[i] == EntryStatus::Rejected) {
-      Complain(lineNumber,
-               what + "rejected: the field takes " +
-                   OneBlankApart(conversions::LimitsText(c.request.conversion, entry.field + 1)));
+      continue;
     }
+    if (CommasMislead(entry.keys))
+      Say(lineNumber,
+          what + "reads as " + WithoutCommas(entry.keys) + ": the comma separates thousands");
+    if (c.status[i] == EntryStatus::Rejected)
+      Complain(lineNumber, what + "rejected: " + RejectionOf(c.request, entry));
   }
-}
-
-void Flush() {
-  if (run->writeError == 0)
-    NoteWriteFailure(*run,
-                     std::fwrite(run->out.data(), 1, run->out.size(), stdout) != run->out.size());
-  run->out.clear();
 }
 
 // The request was read, and found well formed, before the run.
@@ -295,7 +338,7 @@ void RunBatch() {
     } else {
       Calculate(lineNumber);
     }
-    if (run->out.size() > 1 << 16) Flush();
+    if (run->out.size() > kOutputRoom) Flush();
     if (run->writeError != 0) return;  // the rest could not be written either
   }
   if (run->lines.error != 0) {
@@ -310,16 +353,6 @@ void RunCalculations() {
   } else {
     RunOneShot();
   }
-}
-
-// The last flush and the close find out what the buffered writes could not.
-bool FinishOutput(CalcRun& r) {
-  NoteWriteFailure(r, std::fflush(stdout) != 0);
-  NoteWriteFailure(r, std::fclose(stdout) != 0);
-  if (r.writeError == 0) return true;
-  std::fprintf(stderr, "logarix: --calc: cannot write the results: %s\n",
-               std::strerror(r.writeError));
-  return false;
 }
 
 }  // namespace
@@ -352,7 +385,7 @@ int RunCalc(const CommandLine& line, platform::StandInRule standIns, std::FILE* 
   RunCalculations();
   x87::DisableFloatTraps();
   run = nullptr;
-  const bool written = FinishOutput(calcRun);
+  const bool written = FinishStandardOutput("--calc", "the results", calcRun.writeError);
   if (calcRun.fault.code != 0) {
     std::fprintf(stderr, "logarix: --calc: the calculation ended with fault %u\n",
                  static_cast<unsigned>(calcRun.fault.code));

@@ -301,7 +301,8 @@ void AppendPlain(std::string& out, ReportTexts& texts, const CalcOutcome& c) {
   }
 }
 
-void AppendJson(std::string& out, ReportTexts& texts, const CalcOutcome& c) {
+void AppendJson(std::string& out, ReportTexts& texts, const CalcOutcome& c, std::size_t room,
+                void (*spill)(std::string& out)) {
   const int n = c.request.conversion;
   const ConversionParts& parts = PartsOf(texts, n, true);
   out += parts.jsonHead;
@@ -325,7 +326,7 @@ void AppendJson(std::string& out, ReportTexts& texts, const CalcOutcome& c) {
     auto [end, ec] = std::to_chars(field, field + sizeof field, entry.field);
     out.append(field, static_cast<std::size_t>(end - field));
     out += ", \"text\": "sv;
-    AppendJsonString(out, entry.text);
+    AppendJsonString(out, EntryText(entry), room, spill);
     out += ", \"status\": \""sv;
     out += StatusName(c.status[i]);
     out += "\"}"sv;

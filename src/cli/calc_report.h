@@ -72,8 +72,10 @@ void PrepareTexts(ReportTexts& texts, const platform::VideoState& video,
 // The title, a line per field and the extra result.
 void AppendPlain(std::string& out, ReportTexts& texts, const CalcOutcome& c);
 
-// One JSON object on one line.
-void AppendJson(std::string& out, ReportTexts& texts, const CalcOutcome& c);
+// One JSON object on one line. An entry's text is echoed whole, however
+// long: where out would grow past room, spill(out) takes what it holds.
+void AppendJson(std::string& out, ReportTexts& texts, const CalcOutcome& c, std::size_t room,
+                void (*spill)(std::string& out));
 
 // A request that could not be calculated, as a JSON object; line 0 is the
 // command line.

@@ -1,8 +1,11 @@
 #include "cli/calc_request.h"
 
+#include <cstdint>
+
 #include "conversions/form.h"
 #include "conversions/form_state.h"
 #include "host/quoted.h"
+#include "platform/cp437.h"
 
 namespace logarix::cli {
 namespace {
@@ -10,44 +13,69 @@ namespace {
 // Columns 35..56, where typing advances.
 constexpr int kTypingCells = conversions::kLastTypingColumn - conversions::kValueColumn + 1;
 
+// A key is at most two bytes (µ): a longer text cannot fit the field.
+constexpr std::size_t kLongestKeyed = 2 * kTypingCells;
+
 bool IsResultOnly(int conversion, int field) {
   return field + 1 > conversions::LastEditableRowOf(conversion);
 }
 
-// The form's keys stand for single bytes; µ in UTF-8, the micro sign or a
-// Greek mu, is the key u.
-void KeysOf(std::string_view text, std::string& keys) {
+// The form's keys stand for single bytes: ASCII is its own key, and µ in
+// UTF-8, the micro sign or a Greek mu, is the key u. Other characters keep
+// their bytes, which the form refuses. A byte that is no UTF-8 is kept as
+// well but must never be typed: E6h alone is the code page's µ. Returns
+// where the first such byte is among the keys, npos when there is none.
+std::size_t KeysOf(std::string_view text, std::string& keys) {
   constexpr std::string_view kMicroSign = "\xC2\xB5", kGreekSmallMu = "\xCE\xBC";
   // Most texts are ASCII, and are their own keys.
   bool ascii = true;
   for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
   if (ascii) {
     keys.assign(text);
-    return;
+    return std::string_view::npos;
   }
   keys.clear();
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  std::size_t notUtf8 = std::string_view::npos;
+  for (std::size_t i = 0; i < text.size();) {
     const std::string_view rest = text.substr(i);
+    const auto lead = static_cast<std::uint8_t>(rest[0]);
+    std::size_t length = 1;
     if (rest.starts_with(kMicroSign) || rest.starts_with(kGreekSmallMu)) {
       keys += 'u';
-      ++i;
-    } else {
-      keys += text[i];
+      i += kMicroSign.size();
+      continue;
     }
+    if (lead >= 0x80) {
+      length = static_cast<std::size_t>(platform::Utf8Length(lead));
+      if (length == 0 || !platform::DecodeUtf8(rest.substr(0, length))) {
+        if (notUtf8 == std::string_view::npos) notUtf8 = keys.size();
+        length = 1;
+      }
+    }
+    keys.append(rest.substr(0, length));
+    i += length;
   }
+  return notUtf8;
 }
 
-void Judge(const CalcRequest& request, CalcEntry& entry) {
+std::string NotUtf8(char byte) {
+  return "the byte " + host::Quoted(std::string_view(&byte, 1)) + " is not UTF-8";
+}
+
+void Judge(const CalcRequest& request, CalcEntry& entry, std::size_t notUtf8) {
   const int conversion = request.conversion;
   if (entry.field < 1 || entry.field > 3) {
     entry.refusal = "there is no field " + std::to_string(entry.field) + " (fields are 1, 2 and 3)";
   } else if (IsResultOnly(conversion, entry.field)) {
     entry.refusal = "field 3 is a result and cannot be typed into";
-  } else if (entry.text.size() > static_cast<std::size_t>(kTypingCells)) {
+  } else if (entry.given.size() > kLongestKeyed ||
+             entry.keys.size() > static_cast<std::size_t>(kTypingCells)) {
     entry.refusal =
         "the text is longer than the field's " + std::to_string(kTypingCells) + " typing cells";
+  } else if (notUtf8 != std::string_view::npos) {
+    entry.refusal = NotUtf8(entry.keys[notUtf8]);
   } else {
-    for (char c : entry.text) {
+    for (char c : entry.keys) {
       if (!conversions::FormAccepts(c, conversion, entry.field + 1)) {
         entry.refusal = "the form does not take the character " +
                         host::Quoted(std::string_view(&c, 1)) + " in this field";
@@ -66,11 +94,15 @@ void AddEntry(std::string_view word, std::string_view text, CalcRequest& request
   } else {
     entry.field = -1;
   }
-  KeysOf(text, entry.text);
-  if (entry.field < 0) {
+  entry.given = text;
+  const std::size_t notUtf8 =
+      text.size() <= kLongestKeyed ? KeysOf(text, entry.keys) : std::string_view::npos;
+  if (number.empty()) {
+    entry.refusal = "the field number before '=' is missing (fields are 1, 2 and 3)";
+  } else if (entry.field < 0) {
     entry.refusal = host::Quoted(number) + " is not a field number (fields are 1, 2 and 3)";
   } else if (request.conversion != 0) {
-    Judge(request, entry);
+    Judge(request, entry, notUtf8);
   }
 }
 
@@ -84,7 +116,7 @@ bool IsControlCharacter(char c) {
 // Empty again, keeping the storage for the next line.
 void Clear(CalcRequest& request) {
   request.conversion = 0;
-  request.conversionText.clear();
+  request.conversionText = {};
   request.entries.clear();
   request.error.clear();
 }
@@ -97,6 +129,10 @@ void SetConversion(std::string_view text, CalcRequest& request) {
 
 }  // namespace
 
+std::string_view EntryText(const CalcEntry& entry) {
+  return entry.given.size() > kLongestKeyed ? entry.given : std::string_view(entry.keys);
+}
+
 int ConversionNumber(std::string_view text) {
   if (text.size() == 1) {
     const char c = text[0];
@@ -108,6 +144,23 @@ int ConversionNumber(std::string_view text) {
   if (text == "11") return 11;
   if (text == "12") return 12;
   return 0;
+}
+
+bool CommasGroupThousands(std::string_view text) {
+  if (text.find(',') == std::string_view::npos) return true;  // most texts
+  bool pastTheInteger = false;                                // a point or an exponent has come
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' || c == 'E' || c == 'e') pastTheInteger = true;
+    if (c != ',') continue;
+    if (pastTheInteger) return false;
+    std::size_t digits = 0;
+    while (i + 1 + digits < text.size() && text[i + 1 + digits] >= '0' &&
+           text[i + 1 + digits] <= '9')
+      ++digits;
+    if (digits != 3) return false;
+  }
+  return true;
 }
 
 void ReadCalcWords(const std::vector<std::string_view>& words, CalcRequest& request) {

@@ -48,4 +48,8 @@ platform::StandInRule TerminalStandIns() {
       ForcedGlyphSet().value_or(screen::GlyphSetForTerminal(TerminalNamesFromEnvironment())));
 }
 
+platform::StandInRule PageStandIns() {
+  return screen::StandInRuleOf(ForcedGlyphSet().value_or(screen::GlyphSet::Common));
+}
+
 }  // namespace logarix::cli

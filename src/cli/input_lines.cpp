@@ -15,15 +15,25 @@ constexpr std::size_t kFirstBlock = std::size_t{1} << 16;
 // come, so that lines from a pipe are taken as they arrive.
 void ReadMore(InputLines& input) {
   if (input.start > 0) {
-    std::memmove(input.buffer.data(), input.buffer.data() + input.start, input.end - input.start);
+    std::memmove(input.buffer.get(), input.buffer.get() + input.start, input.end - input.start);
     input.end -= input.start;
     input.start = 0;
   }
-  if (input.end == input.buffer.size())
-    input.buffer.resize(input.buffer.empty() ? kFirstBlock : 2 * input.buffer.size());
+  if (input.end == input.size) {
+    const std::size_t size = input.size == 0 ? kFirstBlock : 2 * input.size;
+    void* grown = std::realloc(input.buffer.get(), size);
+    if (grown == nullptr) {
+      input.error = ENOMEM;
+      input.ended = true;
+      return;
+    }
+    input.buffer.release();
+    input.buffer.reset(static_cast<char*>(grown));
+    input.size = size;
+  }
   for (;;) {
     const ssize_t got =
-        read(input.descriptor, input.buffer.data() + input.end, input.buffer.size() - input.end);
+        read(input.descriptor, input.buffer.get() + input.end, input.size - input.end);
     if (got > 0) {
       input.end += static_cast<std::size_t>(got);
       return;
@@ -39,7 +49,7 @@ void ReadMore(InputLines& input) {
 
 bool NextLine(InputLines& input, std::string_view& line) {
   for (;;) {
-    const char* from = input.buffer.data() + input.start;
+    const char* from = input.buffer.get() + input.start;
     const std::size_t held = input.end - input.start;
     const void* newline = held > input.scanned
                               ? std::memchr(from + input.scanned, '\n', held - input.scanned)

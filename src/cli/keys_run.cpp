@@ -6,11 +6,17 @@
 #include <vector>
 
 #include "cli/own_code.h"
+#include "cli/standard_output.h"
 #include "platform/dump.h"
 #include "platform/headless.h"
 #include "shell/run.h"
 
 namespace logarix::cli {
+namespace {
+
+constexpr int kLostOutputStatus = 1;  // as --calc's
+
+}  // namespace
 
 int RunKeys(const CommandLine& line, platform::StandInRule standIns, PictureWriter writePicture) {
   platform::ParsedScript parsed = platform::ParseKeyScript(line.script);
@@ -23,14 +29,15 @@ int RunKeys(const CommandLine& line, platform::StandInRule standIns, PictureWrit
   const int status = shell::RunProgram(machine, parameters, kOwnCode);
   const platform::VideoState& shown = machine.snapshotTaken ? machine.snapshot : machine.video;
   // A picture replaces the text dump unless one was asked for as well.
-  if (line.png.empty() || line.dumpGiven) {
-    const std::string dump = line.dump == DumpFormat::Json
-                                 ? platform::DumpJson(shown, machine.beeps, standIns)
-                                 : platform::DumpText(shown, standIns);
-    std::fwrite(dump.data(), 1, dump.size(), stdout);
-  }
+  std::string dump;
+  if (line.png.empty() || line.dumpGiven)
+    dump = line.dump == DumpFormat::Json ? platform::DumpJson(shown, machine.beeps, standIns)
+                                         : platform::DumpText(shown, standIns);
+  // A screen that could not be written is lost output, whatever the
+  // program's status; a fault's own status says more.
+  const bool written = WriteStandardOutput("--keys", "the screen", dump);
   if (!line.png.empty() && (writePicture == nullptr || !writePicture(line.png, shown))) return 2;
-  return status;
+  return written || status != 0 ? status : kLostOutputStatus;
 }
 
 }  // namespace logarix::cli

@@ -1,6 +1,7 @@
 #include "cli/main.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "cli/keys_run.h"
 #include "cli/manual.h"
 #include "cli/own_code.h"
+#include "cli/standard_output.h"
 #include "cli/usage.h"
 #ifdef LOGARIX_HAVE_PAGE
 #include "cli/page_run.h"
@@ -51,12 +53,12 @@ int Main(int argc, const char* const* argv, PixelRunner runPixels) {
   }
   switch (line.mode) {
     case Mode::Help:
-      std::fputs(HelpText().c_str(), stdout);
-      return 0;
+      return WriteStandardOutput("--help", "the help", HelpText()) ? 0 : 1;
     case Mode::Version:
-      std::printf("logarix %.*s\n", static_cast<int>(kProgramVersion.size()),
-                  kProgramVersion.data());
-      return 0;
+      return WriteStandardOutput("--version", "the version",
+                                 "logarix " + std::string(kProgramVersion) + "\n")
+                 ? 0
+                 : 1;
     // Text for a file or a pipe is shown in full Unicode unless told
     // otherwise; the terminal gets what it can draw.
     case Mode::Keys:

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/glyph_choice.h"
 #include "cli/own_code.h"
 #include "frontends/web/web_machine.h"
 #include "shell/run.h"
@@ -12,7 +13,7 @@ namespace logarix::cli {
 // After Alt X the page says that the program has ended and a key starts it
 // again; a final screen with a message has had its key already.
 void RunPage(const CommandLine& line) {
-  web::WebMachine machine;
+  web::WebMachine machine(PageStandIns());
   const std::vector<std::string_view> parameters(line.positional.begin(), line.positional.end());
   for (;;) {
     if (shell::RunProgram(machine, parameters, kOwnCode) == 0) machine.awaitRestart();

@@ -23,8 +23,8 @@ bool WritePicture(const std::string& path, const platform::VideoState& shown) {
   const std::string failure = pixels::WritePng(
       path, pixels::RasterisePage(shown, pixels::kRomFont, {}, pixels::kBorderPixels));
   if (failure.empty()) return true;
-  std::fprintf(stderr, "logarix: --png: cannot write %s: %s\n", host::Quoted(path).c_str(),
-               failure.c_str());
+  std::fprintf(stderr, "logarix: --png: cannot write %s: %s\n",
+               host::Quoted(path, host::kQuotedWhole).c_str(), failure.c_str());
 #else
   (void)path;
   (void)shown;

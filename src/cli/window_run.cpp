@@ -22,6 +22,11 @@ int RunWindow(const CommandLine& line) {
                  host::Printable(machine.failure()).c_str());
     return kNoDisplayStatus;
   }
+  if (machine.scale() < line.scale)
+    std::fprintf(stderr,
+                 "logarix: --window: --scale %d is larger than the display holds; the window "
+                 "opens at scale %d\n",
+                 line.scale, machine.scale());
   const std::vector<std::string_view> parameters(line.positional.begin(), line.positional.end());
   return shell::RunProgram(machine, parameters, kOwnCode);
 }

@@ -24,6 +24,9 @@ constexpr int kShownValueLength = 22;
 
 constexpr char kMicro = '\xE6';
 
+// The frame's edges in window columns.
+constexpr int kFrameLeftColumn = 2, kFrameRightColumn = 60;
+
 void OpenFormWindow() {
   screen::SetWindow(kFormLeft, kFormTop, kFormRight, kFormBottom);
 }
@@ -107,6 +110,18 @@ void RecalculateIfEdited(int conversion) {
   if (Form.EditedFlag == 1) Recalculate(conversion);
 }
 
+// A tap on another field's row, inside the frame, moves there as Up and
+// Down do, recalculating the field that was edited first; a computed
+// result's row, like the rest of the form, takes no tap.
+void MoveToFieldAt(int column, int row, int conversion) {
+  const int formColumn = column - kFormLeft + 1, formRow = row - kFormTop + 1;
+  if (formColumn < kFrameLeftColumn || formColumn > kFrameRightColumn) return;
+  if (formRow < kFirstFieldRow || formRow > LastEditableRowOf(conversion)) return;
+  if (formRow == Form.CurrentRow) return;
+  RecalculateIfEdited(conversion);
+  Form.CurrentRow = static_cast<std::uint8_t>(formRow);
+}
+
 void ActOnExtendedKey(std::uint8_t scan, int conversion) {
   switch (scan) {
     case platform::kScanF1:
@@ -137,6 +152,9 @@ void ActOnExtendedKey(std::uint8_t scan, int conversion) {
     case platform::kScanDown:
       RecalculateIfEdited(conversion);
       ++Form.CurrentRow;
+      break;
+    case platform::kScanPointer:
+      MoveToFieldAt(Screen.PointerColumn, Screen.PointerRow, conversion);
       break;
     default:
       break;
@@ -194,7 +212,7 @@ void OpenConversionForm(int conversion) {
   OpenFormWindow();
   Screen.TextAttr = kAttrForm;
   screen::ClearWindow();
-  screen::DrawDoubleFrame(2, 1, 60, 6);
+  screen::DrawDoubleFrame(kFrameLeftColumn, 1, kFrameRightColumn, 6);
   SetEditCursorShape();
   DrawFields(conversion);
   Recalculate(conversion);

@@ -29,6 +29,7 @@ constexpr std::uint8_t kExtendedLeftKeysOnly = platform::kExtLeftCtrl | platform
 constexpr std::uint8_t kNoKeystrokeScanFirst = 0x59;
 constexpr std::uint8_t kNoKeystrokeScanLast = 0x64;
 constexpr std::int16_t kSpaceWrapLine = kLastTopLine + kPageStep;  // Space from the last page
+constexpr int kUpperHalfLastRow = platform::kScreenRows / 2;       // row 12 of 25
 
 bool IsEmphasised(int n) {
   return std::find(kEmphasisedLines.begin(), kEmphasisedLines.end(), n) != kEmphasisedLines.end();
@@ -81,6 +82,9 @@ bool ActOnKey(std::uint8_t ch) {
         break;
       case platform::kScanPageDown:
         MoveTopLine(kPageStep);
+        break;
+      case platform::kScanPointer:  // a tap in the upper half pages up, in the lower down
+        MoveTopLine(Screen.PointerRow <= kUpperHalfLastRow ? -kPageStep : kPageStep);
         break;
       default:
         close = true;

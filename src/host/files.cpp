@@ -9,6 +9,21 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// WebAssembly's C library keeps a umask of its own, 0777, which would make
+// every new file unreadable; node knows the process's. -1 where there is
+// no process to ask (a browser).
+EM_JS(int, logarix_process_umask, (), {
+  try {
+    return typeof process != 'undefined' ? process.umask() : -1;
+  } catch (e) {
+    return -1;
+  }
+});
+#endif
+
 namespace logarix::host {
 namespace {
 
@@ -39,10 +54,18 @@ bool WriteAll(int fd, std::span<const char> bytes) {
   return true;
 }
 
-mode_t CurrentUmask() {
+// The permissions of a new file: what the umask leaves of 0666, or 0644
+// where the umask cannot be read.
+mode_t NewFilePermissions() {
+#ifdef __EMSCRIPTEN__
+  constexpr mode_t kWithoutUmask = 0644;
+  const int mask = logarix_process_umask();
+  return mask < 0 ? kWithoutUmask : kNewFilePermissions & ~static_cast<mode_t>(mask);
+#else
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  return mask;
+  return kNewFilePermissions & ~mask;
+#endif
 }
 
 std::string_view DirectoryOf(std::string_view path) {
@@ -98,8 +121,7 @@ FileOutcome ReplaceFile(std::string_view pathText, std::span<const char> content
   // file so that the rename stays within one file system.
   const int fd = ::mkstemp(temporary.chars);
   if (fd < 0) return FileOutcome::Failed;
-  const mode_t permissions =
-      replacing ? (old.st_mode & kPermissionBits) : (kNewFilePermissions & ~CurrentUmask());
+  const mode_t permissions = replacing ? (old.st_mode & kPermissionBits) : NewFilePermissions();
   // The owner first: a change of owner may clear permission bits.
   if (replacing) KeepOwner(fd, old);
   bool written = ::fchmod(fd, permissions) == 0 && WriteAll(fd, contents) && ::fsync(fd) == 0;

@@ -17,7 +17,8 @@ enum class FileOutcome {
 // Writes contents to a new file beside path and renames it over path only
 // once it is complete and on disk. A file that is replaced keeps its
 // permissions, and its owner and group where the system allows; a new one
-// gets the permissions that the umask leaves of 0666. Names are built in
+// gets the permissions that the umask leaves of 0666 (0644 where the umask
+// cannot be read). Names are built in
 // fixed buffers, for the help export writes from inside the guarded run; a
 // path too long for them fails.
 FileOutcome ReplaceFile(std::string_view path, std::span<const char> contents);

@@ -1,5 +1,7 @@
 #include "host/json.h"
 
+#include <algorithm>
+
 namespace logarix::host {
 namespace {
 
@@ -45,10 +47,8 @@ Utf8Piece NextUtf8Piece(std::string_view text) {
   return {continuations + 1, true};
 }
 
-}  // namespace
-
-void AppendJsonString(std::string& out, std::string_view text) {
-  out += '"';
+// Between the quotes.
+void AppendJsonText(std::string& out, std::string_view text) {
   std::size_t plain = 0;  // start of the bytes not yet appended that go out as they are
   std::size_t i = 0;
   while (i < text.size()) {
@@ -80,6 +80,33 @@ void AppendJsonString(std::string& out, std::string_view text) {
     plain = i;
   }
   out.append(text.data() + plain, text.size() - plain);
+}
+
+bool IsContinuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  AppendJsonText(out, text);
+  out += '"';
+}
+
+void AppendJsonString(std::string& out, std::string_view text, std::size_t room,
+                      void (*spill)(std::string& out)) {
+  out += '"';
+  const std::size_t step = room > 0 ? room : 1;
+  while (!text.empty()) {
+    // A cut before a byte that is no continuation, or after three of them,
+    // falls between two pieces: the pieces give what the whole would.
+    std::size_t cut = std::min(text.size(), step);
+    for (int k = 0; k < 3 && cut < text.size() && IsContinuation(text[cut]); ++k) ++cut;
+    AppendJsonText(out, text.substr(0, cut));
+    text.remove_prefix(cut);
+    if (out.size() > room) spill(out);
+  }
   out += '"';
 }
 

@@ -11,4 +11,10 @@ namespace logarix::host {
 // be completed to a character, so that the output is always valid UTF-8.
 void AppendJsonString(std::string& out, std::string_view text);
 
+// The same for a text that may be long, in pieces of about room bytes:
+// whenever out has grown past room, spill(out) is called to take what it
+// holds, and must leave it empty.
+void AppendJsonString(std::string& out, std::string_view text, std::size_t room,
+                      void (*spill)(std::string& out));
+
 }  // namespace logarix::host

@@ -18,10 +18,14 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
-std::string Quoted(std::string_view text) {
+std::string Quoted(std::string_view text, std::size_t longest) {
+  constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // U+2026
+  const bool cut = text.size() > longest;
   std::string out = "'";
-  out += Printable(text);
+  out += Printable(cut ? text.substr(0, kQuotedStart) : text);
+  if (cut) out += kEllipsis;
   out += '\'';
+  if (cut) out += " (" + std::to_string(text.size()) + " bytes)";
   return out;
 }
 

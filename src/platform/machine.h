@@ -80,11 +80,23 @@ inline constexpr std::array<std::uint8_t, 16> kDefaultPalette = {
 inline constexpr std::uint8_t kModeColourText = 0x03;
 inline constexpr std::uint8_t kAttrDefault = 0x07;
 
-// One keystroke as the enhanced-keyboard BIOS returns it.
+// One keystroke as the enhanced-keyboard BIOS returns it, or a pointer
+// event: a tap or a click on the screen, which frontends with a pointer (the
+// page, the window) queue with the keystrokes, as a keystroke that no key
+// makes (character 00h, scan code kScanPointer) naming the cell it hit.
 struct KeyStroke {
   std::uint8_t character = 0;
   std::uint8_t scanCode = 0;
+  std::uint8_t pointerColumn = 0;  // of a pointer event: the 0-based cell it hit
+  std::uint8_t pointerRow = 0;
 };
+inline constexpr std::uint8_t kScanPointer = 0xFF;  // beyond every scan code a key gives
+constexpr KeyStroke PointerEvent(int column, int row) {
+  return {0x00, kScanPointer, static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row)};
+}
+constexpr bool IsPointerEvent(KeyStroke key) {
+  return key.character == 0x00 && key.scanCode == kScanPointer;
+}
 
 // The keyboard's shift state as the BIOS keeps it, and the last byte seen on
 // the keyboard controller's data port.

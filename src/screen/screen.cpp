@@ -140,6 +140,10 @@ void SetCursorShape(std::uint8_t startLine, std::uint8_t endLine) {
 std::uint8_t ReadKey() {
   const platform::KeyStroke key = platform::ActiveMachine->readKey();
   Screen.LastScanCode = key.scanCode;
+  if (platform::IsPointerEvent(key)) {
+    Screen.PointerColumn = static_cast<std::uint8_t>(key.pointerColumn + 1);
+    Screen.PointerRow = static_cast<std::uint8_t>(key.pointerRow + 1);
+  }
   if (Screen.CheckBreak && key.character == platform::kCharCtrlC)
     platform::EndProgram({platform::kExitUserBreak});
   return key.character;

@@ -25,8 +25,12 @@ struct ScreenState {
   std::uint8_t CursorScreenRow = 0;
   std::uint8_t TextEndColumn = 0;  // window column just after the last PutText
   std::uint8_t LastScanCode = 0;   // of the last key ReadKey returned
-  ShortText<25> FieldText;         // cells read back by ReadFieldText
-  bool CheckBreak = true;          // Ctrl-C ends the program with a user break
+  // Where the last tap or click that ReadKey returned (scan code
+  // kScanPointer) hit: 1-based screen column and row.
+  std::uint8_t PointerColumn = 0;
+  std::uint8_t PointerRow = 0;
+  ShortText<25> FieldText;  // cells read back by ReadFieldText
+  bool CheckBreak = true;   // Ctrl-C ends the program with a user break
 };
 
 inline ScreenState Screen;

@@ -65,6 +65,19 @@ void Choose(int conversion) {
   Menu.ActiveConversion = Menu.MenuSelection;
 }
 
+// The item whose bar covers a 1-based screen cell, 0 for none.
+int ItemAt(int column, int row) {
+  const int line = row - kMenuTop;  // menu lines 1 to 6 stand on window rows 2 to 7
+  if (line < 1 || line > 6) return 0;
+  auto onBar = [column](int itemColumn) {
+    const int first = kMenuLeft + itemColumn - 1;
+    return column >= first && column < first + kBarCells;
+  };
+  if (onBar(kLeftItemColumn)) return line;
+  if (onBar(kRightItemColumn)) return line + 6;
+  return 0;
+}
+
 // Returns false when the key ends the program.
 bool ActOnKey(char ch) {
   if (platform::IsExtended(static_cast<std::uint8_t>(ch))) {
@@ -97,6 +110,9 @@ bool ActOnKey(char ch) {
         break;
       case platform::kScanF12:
         Menu.MenuIndex = (Menu.MenuIndex - 1) & 0x0F;
+        break;
+      case platform::kScanPointer:  // a tap on a menu line chooses it as its key does
+        if (const int item = ItemAt(Screen.PointerColumn, Screen.PointerRow)) Choose(item);
         break;
       default:
         break;

@@ -26,10 +26,14 @@ namespace {
 // same on every machine, one value differs from that binary's in its last
 // digits: the 0.00099885606 W on output line 439382 gives -0.004970912051234936
 // dBm, where the processor's FYL2X, one unit off, gave ...934.
+// Standard error has changed since: an entry with a byte that is not UTF-8
+// is refused as such, not as a character the form does not take; a missing
+// field number, an empty or blank text and commas that do not group
+// thousands are said as such.
 constexpr char kPlainDigest[] = "35c175bfe1accd12be9a4365a6dfd297137176bbc6d6153ef11aedaf20659c0a";
 constexpr char kJsonDigest[] = "3502a6adce524b22eae7015380f2d7533a77e8737d754d8f8ba97d1c9e5549c8";
 // Standard error is the same with and without --json.
-constexpr char kErrorDigest[] = "4ddda157348d8f0819255fb3e7485fc22262bb88d51e5955816cac43f5355fa6";
+constexpr char kErrorDigest[] = "2101461d856822ed8008d5c80085ead15b3693ba74e79f1de28c09265c8d0262";
 
 struct Digests {
   int status = -1;

@@ -124,6 +124,92 @@ TEST(CalcInput, RawBytesAreEscapedInMessagesAndJson) {
             std::string::npos);
 }
 
+// A byte that is no UTF-8 is never typed: E6h alone is the code page's µ
+// (and æ in Latin-1), B5h is µ in Latin-1; only µ in UTF-8 is the prefix.
+TEST(CalcInput, BytesThatAreNoUtf8AreRefusedByName) {
+  const struct {
+    const char* text;
+    const char* err;  // after "conversion 3 field 1: "
+  } cases[] = {
+      // The code page's µ.
+      {"5\xE6W", "'5\\xE6W' refused: the byte '\\xE6' is not UTF-8\n"},
+      // Latin-1's µ, a stray continuation.
+      {"5\xB5W", "'5\\xB5W' refused: the byte '\\xB5' is not UTF-8\n"},
+      // A lead without its continuation.
+      {"5 \xC2W", "'5 \\xC2W' refused: the byte '\\xC2' is not UTF-8\n"},
+      // An overlong form.
+      {"5\xC0\xB5W", "'5\\xC0\\xB5W' refused: the byte '\\xC0' is not UTF-8\n"},
+      // A surrogate.
+      {"5\xED\xA0\x80W", "'5\\xED\\xA0\\x80W' refused: the byte '\\xED' is not UTF-8\n"},
+      // After a µ that is UTF-8, which is the key u.
+      {"5\xC2\xB5\xE6W", "'5u\\xE6W' refused: the byte '\\xE6' is not UTF-8\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string err = std::string("conversion 3 field 1: ") + c.err;
+    const testing::ProcessResult line =
+        RunLogarix("--calc - --json", "3 1='" + std::string(c.text) + "'");
+    EXPECT_EQ(line.status, 1) << c.err;
+    EXPECT_EQ(line.err, "logarix: --calc: line 1: " + err);
+    EXPECT_NE(line.out.find("\"shown\": \"1.000 W\""), std::string::npos) << line.out;
+    EXPECT_NE(line.out.find("\"status\": \"refused\"}], \"ok\": false}"), std::string::npos)
+        << line.out;
+    const testing::ProcessResult word = RunLogarix("--calc 3 1='" + std::string(c.text) + "'");
+    EXPECT_EQ(word.status, 1) << c.err;
+    EXPECT_EQ(word.err, "logarix: --calc: " + err);
+  }
+  const testing::ProcessResult micro =
+      RunLogarix("--calc - --json", "3 1=5\xE6W\n3 1=5\xC2\xB5W\n");
+  EXPECT_NE(micro.out.find("\"text\": \"5\xEF\xBF\xBDW\", \"status\": \"refused\""),
+            std::string::npos)
+      << micro.out;
+  EXPECT_NE(micro.out.find("\"shown\": \"5\xC2\xB5W\", \"value\": 4.9999999999999996e-06"),
+            std::string::npos)
+      << micro.out;
+}
+
+// A message names long input by its start and length, however long the
+// input; the JSON still echoes an entry whole.
+TEST(CalcInput, LongInputIsNamedByItsStartAndLength) {
+  const std::string ones(1'000'000, '1');
+  const std::string start(40, '1');
+  const std::string cut = "'" + start + "\xE2\x80\xA6' (1000000 bytes)";
+  const struct {
+    std::string line;
+    std::string err;
+  } cases[] = {
+      {"3 1=" + ones, "logarix: --calc: line 1: conversion 3 field 1: " + cut +
+                          " refused: the text is longer than the field's 22 typing cells\n"},
+      {"3 1='" + ones + "'", "logarix: --calc: line 1: conversion 3 field 1: " + cut +
+                                 " refused: the text is longer than the field's 22 typing cells\n"},
+      {ones + " 1=5", "logarix: --calc: line 1: unknown conversion " + cut +
+                          " (use 1-12 or the menu keys 1-9, A-C)\n"},
+      {"3 " + ones, "logarix: --calc: line 1: " + cut + " is not FIELD=TEXT\n"},
+      {"3 " + ones + "=5", "logarix: --calc: line 1: conversion 3: '5' refused: " + cut +
+                               " is not a field number (fields are 1, 2 and 3)\n"},
+      {"3 1='" + ones, "logarix: --calc: line 1: unclosed quote after '1='\n"},
+      // Up to 64 bytes a text is named whole; escapes do not count.
+      {"3 1=" + std::string(64, '\x7F'),
+       "logarix: --calc: line 1: control character '\\x7F' at "
+       "column 5\n"},
+      {"3 1=" + std::string(64, '2'),
+       "logarix: --calc: line 1: conversion 3 field 1: '" + std::string(64, '2') +
+           "' refused: the text is longer than the field's 22 typing cells\n"},
+      {"3 1=" + std::string(65, '2'),
+       "logarix: --calc: line 1: conversion 3 field 1: '" + std::string(40, '2') +
+           "\xE2\x80\xA6' (65 bytes) refused: the text is longer than the field's 22 typing "
+           "cells\n"},
+  };
+  for (const auto& c : cases) {
+    const testing::ProcessResult r = RunLogarix("--calc -", c.line + "\n");
+    EXPECT_EQ(r.status, 1) << c.err;
+    EXPECT_EQ(r.err, c.err);
+  }
+  const testing::ProcessResult json = RunLogarix("--calc - --json", "3 1=" + ones + "\n");
+  EXPECT_NE(json.out.find("{\"field\": 1, \"text\": \"" + ones + "\", \"status\": \"refused\"}"),
+            std::string::npos);
+  EXPECT_EQ(json.out.back(), '\n');
+}
+
 // Where standard output cannot take the results, the program says so and
 // fails, whether the write or the last flush finds it out.
 TEST(CalcOutput, AFullDeviceIsNamedAndFails) {

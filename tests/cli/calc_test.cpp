@@ -235,6 +235,90 @@ TEST(Calc, RejectedAndRefusedEntriesAreNamedAndTheOthersStillCount) {
       std::string::npos);
 }
 
+// What a new user types wrong is said in the user's terms: a missing field
+// number, not "field -1"; an empty text, not only the limits.
+TEST(Calc, AMissingFieldNumberAndAnEmptyTextAreSaidAsSuch) {
+  const struct {
+    const char* arguments;
+    const char* err;
+  } cases[] = {
+      {"3 =5",
+       "logarix: --calc: conversion 3: '5' refused: the field number before '=' is missing "
+       "(fields are 1, 2 and 3)\n"},
+      {"3 x=5",
+       "logarix: --calc: conversion 3: '5' refused: 'x' is not a field number (fields are 1, 2 "
+       "and 3)\n"},
+      {"3 1=",
+       "logarix: --calc: conversion 3 field 1: '' rejected: the text is empty (the field takes "
+       "1E-16 to 1E10)\n"},
+      {"6 2=''",
+       "logarix: --calc: conversion 6 field 2: '' rejected: the text is empty (the field takes "
+       "0.001 to 0.99)\n"},
+      {"3 1='   '",
+       "logarix: --calc: conversion 3 field 1: '   ' rejected: the text is blank (the field takes "
+       "1E-16 to 1E10)\n"},
+  };
+  for (const auto& c : cases) {
+    const testing::ProcessResult r = RunLogarix(std::string("--calc ") + c.arguments);
+    EXPECT_EQ(r.status, 1) << c.arguments;
+    EXPECT_EQ(r.err, c.err) << c.arguments;
+  }
+  const testing::ProcessResult batch = RunLogarix("--calc -", "3 1=5\n3 =5 1=\n");
+  EXPECT_EQ(batch.err,
+            "logarix: --calc: line 2: conversion 3: '5' refused: the field number before '=' is "
+            "missing (fields are 1, 2 and 3)\n"
+            "logarix: --calc: line 2: conversion 3 field 1: '' rejected: the text is empty (the "
+            "field takes 1E-16 to 1E10)\n");
+}
+
+// The form takes commas anywhere and drops them: a decimal comma reads as
+// another number. The reading and the status stay those of the form; a
+// comma that does not group thousands is named.
+TEST(Calc, CommasThatDoNotGroupThousandsAreNamedAndTheReadingKept) {
+  const struct {
+    const char* arguments;
+    double value;     // of the field typed into
+    const char* err;  // after "logarix: --calc: conversion N field F: "
+  } cases[] = {
+      {"3 1=1,000", 1000, ""},
+      {"3 1=1,000,000.5", 1000000.5, ""},
+      {"3 1=12,345E2", 1234500, ""},
+      {"3 1='1,000 mW'", 1, ""},
+      {"3 1=5,5", 55, "'5,5' reads as 55: the comma separates thousands\n"},
+      {"3 1=1,0000", 10000, "'1,0000' reads as 10000: the comma separates thousands\n"},
+      {"3 1=1,000,00", 100000, "'1,000,00' reads as 100000: the comma separates thousands\n"},
+      {"3 1=1.000,5", 1.0005, "'1.000,5' reads as 1.0005: the comma separates thousands\n"},
+      {"3 1=1E1,0", 1e10, "'1E1,0' reads as 1E10: the comma separates thousands\n"},
+      {"3 1=,5", 5, "',5' reads as 5: the comma separates thousands\n"},
+      {"3 1=1,,000", 1000, "'1,,000' reads as 1000: the comma separates thousands\n"},
+      {"3 1='2,5 mW'", 0.025, "'2,5 mW' reads as 25 mW: the comma separates thousands\n"},
+      {"6 3=1,5", 15, "'1,5' reads as 15: the comma separates thousands\n"},
+  };
+  for (const auto& c : cases) {
+    const Calculation calc = Calc(c.arguments);
+    const int field = c.arguments[2] - '0';
+    EXPECT_EQ(calc.status, 0) << c.arguments << ": " << calc.err;
+    EXPECT_DOUBLE_EQ(calc.fields[field - 1].value, c.value) << c.arguments;
+    const std::string expected = *c.err ? "logarix: --calc: conversion " +
+                                              std::string(1, c.arguments[0]) + " field " +
+                                              std::to_string(field) + ": " + c.err
+                                        : "";
+    EXPECT_EQ(calc.err, expected) << c.arguments;
+  }
+  // A rejected entry is named for both.
+  const testing::ProcessResult rejected = RunLogarix("--calc 6 1=3,0000");
+  EXPECT_EQ(rejected.status, 1);
+  EXPECT_EQ(rejected.err,
+            "logarix: --calc: conversion 6 field 1: '3,0000' reads as 30000: the comma separates "
+            "thousands\n"
+            "logarix: --calc: conversion 6 field 1: '3,0000' rejected: the field takes 1.001 to "
+            "300\n");
+  // Commas alone read as no number: there is nothing to warn of.
+  EXPECT_EQ(RunLogarix("--calc 3 1=,,").err,
+            "logarix: --calc: conversion 3 field 1: ',,' rejected: the field takes 1E-16 to "
+            "1E10\n");
+}
+
 TEST(Calc, UnitLettersAndMicroAsTyped) {
   EXPECT_DOUBLE_EQ(Calc("3 1='2.5E3 uW'").fields[0].value, 0.0025);
   EXPECT_DOUBLE_EQ(Calc("3 1='2.5E3 \xC2\xB5W'").fields[0].value, 0.0025);

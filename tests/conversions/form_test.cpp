@@ -206,5 +206,42 @@ TEST(ConversionForm, ReopeningAfterAHugeReturnLossBeepsAndKeepsTheVswr) {
   EXPECT_EQ(CursorCell(*run), std::make_pair(41, 2));
 }
 
+// A tap on another field's row, inside the frame, moves there as Up and
+// Down do, the edited field recalculated first; the rows of computed results,
+// the frame's other rows, the margin and the menu above take no tap.
+TEST(ConversionForm, ATapOnAFieldsRowMovesThereAsUpAndDownDo) {
+  using testing::Tap;
+  struct Case {
+    const char* before;
+    Tap tap;
+    const char* after;
+    const char* sameAs;
+  };
+  const Case cases[] = {
+      {"3", {30, 19}, "", "3<Down>"},
+      {"3", {12, 20}, "", "3<Down><Down>"},      // window column 3, row 4
+      {"3<Down>", {11, 18}, "", "3<Down><Up>"},  // on the frame's left edge
+      {"3<Down>", {69, 18}, "", "3<Down><Up>"},  // and its right
+      {"3100<Del><Del>", {30, 19}, "", "3100<Del><Del><Down>"},
+      {"6<Down><Down>", {40, 18}, "<Home>14<Enter>", "6<Down><Down><Up><Up><Home>14<Enter>"},
+      {"3", {30, 19}, "10<Enter>", "3<Down>10<Enter>"},
+      {"3100", {30, 18}, "", "3100"},  // its own row: nothing, not even a recalculation
+      {"7", {30, 20}, "", "7"},        // field 3 of conversion 7 is a result
+      {"3", {10, 19}, "", "3"},        // the margin
+      {"3", {70, 19}, "", "3"},
+      {"3", {30, 17}, "", "3"},  // the frame's top
+      {"3", {30, 21}, "", "3"},  // the row of the caption and the Esc hint
+      {"3", {20, 8}, "", "3"},   // menu line (3) above the form
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " tap " + std::to_string(c.tap.column) + "," +
+                 std::to_string(c.tap.row) + " " + c.after);
+    auto tapped = testing::RunWithTaps({c.before, c.tap, c.after});
+    auto typed = RunScript(c.sameAs);
+    EXPECT_TRUE(tapped->screen() == typed->screen());
+    EXPECT_EQ(tapped->machine.beeps, typed->machine.beeps);
+  }
+}
+
 }  // namespace
 }  // namespace logarix::conversions

@@ -1,7 +1,8 @@
 // The program in its window under Xvfb: what it shows is the rasteriser's
 // picture of the same page, pixel for pixel; real key events reach it as
-// the PC's keyboard, right Shift apart from left; the cursor blinks; the
-// beep sounds; closing the window ends it as Alt X does.
+// the PC's keyboard, right Shift apart from left; clicks act as the screen
+// under them says; the cursor blinks; the beep sounds; closing the window
+// ends it as Alt X does.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "e2e/tmux_session.h"
 #include "e2e/xvfb_session.h"
 #include "frontends/pixels/raster.h"
 #include "host/host.h"
+#include "support/process.h"
 #include "support/run_script.h"
 #include "window/beep_analysis.h"
 
@@ -83,6 +86,16 @@ TEST(Window, ShowsTheRasterisedPageAndTakesTheKeyboardAsThePcSawIt) {
                              "form-after-beep"),
             0);
 
+  // The help from the form sleeps until an event: Caps Lock, which gives
+  // no keystroke, wakes it and closes it.
+  x.sendKeys({"F1"});
+  EXPECT_EQ(x.waitForPicture({Expected(rejected + "<F1>")}, "help-from-the-form"), 0);
+  x.sendKeys({"Caps_Lock"});
+  const std::string closed = rejected + "<F1><CapsLock>";
+  EXPECT_GE(x.waitForPicture({Expected(closed, {true, true}), Expected(closed, {false, true})},
+                             "form-after-caps-lock"),
+            0);
+
   x.closeWindow();
   EXPECT_EQ(x.waitForStatus(), std::optional<int>(0));
   const testing::Beep beep = testing::FindBeep(testing::ReadSamples(audio), 48'000);
@@ -119,6 +132,65 @@ TEST(Window, InTheCrtShapeClosingItInAFormEndsTheProgramAsAltXDoes) {
   EXPECT_TRUE(session.waitForPixel(x, y, {0x55, 0xAA, 0x55}));
   session.closeWindow();
   EXPECT_EQ(session.waitForStatus(), std::optional<int>(0));
+}
+
+// A click on a menu line opens its conversion, on a field's row moves
+// there, in the help viewer's lower half pages down: the same as the keys.
+TEST(Window, AClickActsAsTheScreenItLandsOnSays) {
+  XvfbSession x;
+  ASSERT_EQ(x.failure(), "");
+  ASSERT_TRUE(x.startProgram({"--window", "--scale", "2"}, {"SDL_AUDIODRIVER=dummy"}));
+  // The middle of a 1-based cell at scale 2, inside the border.
+  auto click = [&x](int column, int row) {
+    x.click(2 * (pixels::kBorderPixels + (column - 1) * pixels::kCellWidth + 4),
+            2 * (pixels::kBorderPixels + (row - 1) * pixels::kCellHeight + 8));
+  };
+  EXPECT_EQ(x.waitForPicture({Doubled(Expected(""))}, "menu"), 0);
+  click(20, 11);  // menu line (6)
+  EXPECT_GE(x.waitForPicture(
+                {Doubled(Expected("6", {true, true})), Doubled(Expected("6", {false, true}))},
+                "conversion-6"),
+            0);
+  click(30, 19);  // field 2's row
+  EXPECT_GE(x.waitForPicture({Doubled(Expected("6<Down>", {true, true})),
+                              Doubled(Expected("6<Down>", {false, true}))},
+                             "field-2"),
+            0);
+  x.sendKeys({"F1"});
+  click(40, 20);
+  EXPECT_EQ(x.waitForPicture({Doubled(Expected("6<Down><F1><PgDn>"))}, "help-page-2"), 0);
+  x.closeWindow();
+  EXPECT_EQ(x.waitForStatus(), std::optional<int>(0));
+}
+
+// A scale larger than the display holds opens the largest that fits, as
+// the default choice does, and says so: the server's screen is 1600 x 1000.
+TEST(Window, AScaleLargerThanTheDisplayIsLimitedToItAndSaid) {
+  XvfbSession session;
+  ASSERT_EQ(session.failure(), "");
+  const std::string err =
+      ::testing::TempDir() + "/logarix-window-scale-" + std::to_string(getpid());
+  ASSERT_TRUE(session.startProgram({"--window", "--scale", "16"}, {"SDL_AUDIODRIVER=dummy"}, err));
+  const pixels::Picture shot = session.screenshot();
+  EXPECT_EQ(shot.width, 2 * 736);
+  EXPECT_EQ(shot.height, 2 * 416);
+  EXPECT_EQ(session.waitForPicture({Doubled(Expected(""))}, "menu-at-the-largest-scale"), 0);
+  session.closeWindow();
+  EXPECT_EQ(session.waitForStatus(), std::optional<int>(0));
+  EXPECT_EQ(testing::ReadWholeFile(err),
+            "logarix: --window: --scale 16 is larger than the display holds; the window opens "
+            "at scale 2\n");
+  std::remove(err.c_str());
+}
+
+// With no display to open, the program's message is the only line: no
+// library SDL tries on the way (Wayland's) speaks on standard error.
+TEST(Window, WithoutADisplayOnlyTheProgramSaysSo) {
+  const testing::ProcessResult run = testing::RunProgram(
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER " + ProgramPath(),
+      "--window");
+  EXPECT_EQ(run.status, 4);
+  EXPECT_EQ(run.err, "logarix: --window: cannot open a window: no display to show it on\n");
 }
 
 }  // namespace

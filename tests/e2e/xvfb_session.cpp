@@ -1,5 +1,6 @@
 #include "e2e/xvfb_session.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -21,12 +22,16 @@ namespace {
 
 constexpr auto kPoll = std::chrono::milliseconds(50);
 
-// Runs argv with extra environment entries, not waiting.
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+// Runs argv with extra environment entries, not waiting; standard error
+// into a file where one is named.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+            const std::string& standardError = "") {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   // Ends with the test, however the test ends.
   prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (!standardError.empty())
+    dup2(open(standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
   for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -129,12 +134,13 @@ XvfbSession::~XvfbSession() {
 }
 
 bool XvfbSession::startProgram(const std::vector<std::string>& arguments,
-                               const std::vector<std::string>& environment) {
+                               const std::vector<std::string>& environment,
+                               const std::string& standardError) {
   std::vector<std::string> argv = {ProgramPath()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<std::string> env = environment;
   env.push_back("DISPLAY=" + displayName());
-  program_ = Spawn(argv, env);
+  program_ = Spawn(argv, env, standardError);
   const auto deadline = std::chrono::steady_clock::now() + kWindowPatience;
   while (window_ == 0 && Running(program_) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(kPoll);
@@ -167,6 +173,14 @@ void XvfbSession::sendKeys(const std::vector<std::string>& keys) {
   argv.insert(argv.end(), keys.begin(), keys.end());
   int status = -1;
   RunCommand(argv, &status);
+  EXPECT_EQ(status, 0) << "xdotool (is the package xdotool installed?)";
+}
+
+void XvfbSession::click(int x, int y) {
+  int status = -1;
+  RunCommand({"env", "DISPLAY=" + displayName(), "xdotool", "mousemove", "--window",
+              std::to_string(window_), std::to_string(x), std::to_string(y), "click", "1"},
+             &status);
   EXPECT_EQ(status, 0) << "xdotool (is the package xdotool installed?)";
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The built program in a window on a private X server (Xvfb): keys typed
-// as real key events with xdotool, the window read back pixel for pixel,
-// and closed as a window manager closes it.
+// and clicks made as real input events with xdotool, the window read back
+// pixel for pixel, and closed as a window manager closes it.
 
 #include <sys/types.h>
 
@@ -30,13 +30,17 @@ class XvfbSession {
   std::string displayName() const { return ":" + std::to_string(display_); }
 
   // Starts the program under test with these arguments and environment
-  // entries (NAME=VALUE) and waits for its window.
+  // entries (NAME=VALUE) and waits for its window; its standard error goes
+  // to the file named, where one is.
   bool startProgram(const std::vector<std::string>& arguments,
-                    const std::vector<std::string>& environment);
+                    const std::vector<std::string>& environment,
+                    const std::string& standardError = "");
   std::optional<int> waitForStatus();
 
   // xdotool's key names: F1, Shift_R, Next, Return, 6, period.
   void sendKeys(const std::vector<std::string>& keys);
+  // A click of the left button at a point of the window.
+  void click(int x, int y);
   void resize(int width, int height);
   // WM_DELETE_WINDOW, as the close button of a window manager sends it.
   void closeWindow();

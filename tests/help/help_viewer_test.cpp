@@ -81,6 +81,27 @@ TEST(HelpViewer, PagingKeysMoveTheTopLineWithinItsLimits) {
   }
 }
 
+// A tap pages as Page Up does in the upper half of the screen (rows 1 to
+// 12), as Page Down does in the lower; the viewer stays open.
+TEST(HelpViewer, TapsPageUpInTheUpperHalfAndDownInTheLower) {
+  using testing::Tap;
+  const std::pair<std::vector<testing::KeysOrTap>, int> cases[] = {
+      {{"<F1>", Tap{40, 13}}, 22},
+      {{"<F1>", Tap{1, 25}, Tap{80, 20}}, 44},
+      {{"<F1><PgDn><PgDn>", Tap{40, 12}}, 22},
+      {{"<F1>", Tap{40, 1}}, 0},
+      {{"<F1><PgDn><PgDn><PgDn><PgDn><PgDn><PgDn><PgDn>", Tap{40, 20}}, 141},
+  };
+  for (const auto& [parts, top] : cases) {
+    SCOPED_TRACE(top);
+    ExpectPage(*testing::RunWithTaps(parts), top);
+  }
+  // Keys close it as before.
+  auto closed = testing::RunWithTaps({"<F1>", Tap{40, 20}, "<Esc>"});
+  EXPECT_TRUE(closed->screen() == RunScript("<F1><PgDn><Esc>")->screen());
+  EXPECT_EQ(closed->screen().page, RunScript("")->screen().page);
+}
+
 TEST(HelpViewer, ReopensWhereItWasClosed) {
   auto run = RunScript("<F1>" + Repeat("<PgDn>", 4) + "<Esc><F1>");
   EXPECT_EQ(Help.HelpTopLine, 88);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "frontends/pixels/png_file.h"
 #include "frontends/pixels/raster.h"
@@ -113,6 +114,64 @@ TEST(Pictures, BannerStrokesCrossFromALettersLeftCellIntoItsRight) {
             ".........");
 }
 
+// The PNG header's bit depth and colour type (IHDR, after the signature
+// and the chunk's length and name).
+struct PngKind {
+  int bitDepth = 0;
+  int colourType = 0;
+};
+PngKind KindOf(const std::vector<char>& png) {
+  if (png.size() < 26) return {};
+  return {static_cast<unsigned char>(png[24]), static_cast<unsigned char>(png[25])};
+}
+constexpr int kIndexedColour = 3, kTrueColour = 2;
+
+// A screen has at most 17 colours, its sixteen and the border's: its PNG
+// is indexed colour, of as few bits a pixel as its palette allows, and
+// reads back pixel for pixel.
+TEST(Pictures, AScreenIsWrittenInIndexedColourAndReadsBackTheSame) {
+  const std::string file = ::testing::TempDir() + "/indexed-" + std::to_string(getpid()) + ".png";
+  for (const auto& screen : kPictures) {
+    const Picture picture = Screen(screen.script);
+    const std::vector<char> png = EncodePng(picture);
+    EXPECT_EQ(KindOf(png).colourType, kIndexedColour) << screen.file;
+    EXPECT_LE(KindOf(png).bitDepth, 8) << screen.file;
+    ASSERT_EQ(WritePng(file, picture), "");
+    Picture read;
+    ASSERT_EQ(ReadPng(file, read), "");
+    EXPECT_TRUE(read == picture) << screen.file;
+  }
+  // Every register programmed to a colour of its own, each shown, and a
+  // border of another: 17 colours, 8 bits a pixel.
+  platform::VideoState video;
+  for (int i = 0; i < 16; ++i) {
+    video.palette[i] = static_cast<std::uint8_t>(3 * i + 1);
+    video.page[2 * i] = 'X';
+    video.page[2 * i + 1] = static_cast<std::uint8_t>(i << 4 | (15 - i));
+  }
+  video.border = 0x3F;
+  const Picture many = RasterisePage(video, kRomFont, {}, kBorderPixels);
+  EXPECT_EQ(KindOf(EncodePng(many)).colourType, kIndexedColour);
+  EXPECT_EQ(KindOf(EncodePng(many)).bitDepth, 8);
+  ASSERT_EQ(WritePng(file, many), "");
+  Picture read;
+  ASSERT_EQ(ReadPng(file, read), "");
+  EXPECT_TRUE(read == many);
+  // A picture of more colours than a palette holds is written as RGB.
+  Picture rainbow;
+  rainbow.width = 300;
+  rainbow.height = 2;
+  for (int y = 0; y < rainbow.height; ++y)
+    for (int x = 0; x < rainbow.width; ++x)
+      rainbow.rgb.insert(rainbow.rgb.end(),
+                         {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x >> 8), 7});
+  EXPECT_EQ(KindOf(EncodePng(rainbow)).colourType, kTrueColour);
+  ASSERT_EQ(WritePng(file, rainbow), "");
+  ASSERT_EQ(ReadPng(file, read), "");
+  EXPECT_TRUE(read == rainbow);
+  std::remove(file.c_str());
+}
+
 TEST(Pictures, TheProgramWritesTheScreenWithPng) {
   const std::string directory = ::testing::TempDir() + "/png-" + std::to_string(getpid());
   ASSERT_EQ(std::system(("mkdir -p " + directory).c_str()), 0);
@@ -129,6 +188,14 @@ TEST(Pictures, TheProgramWritesTheScreenWithPng) {
       testing::RunLogarix("--keys '' --png " + file + " --dump text");
   EXPECT_EQ(both.status, 0);
   EXPECT_EQ(std::count(both.out.begin(), both.out.end(), '\n'), 25);
+  // The picture alone writes nothing to standard output, which may be closed;
+  // a dump asked for beside it is lost output there.
+  EXPECT_EQ(std::system(("$LOGARIX_BINARY --keys '' --png " + file + " >&- 2>/dev/null").c_str()),
+            0);
+  EXPECT_NE(
+      std::system(
+          ("$LOGARIX_BINARY --keys '' --png " + file + " --dump text >&- 2>/dev/null").c_str()),
+      0);
 
   // A file that cannot be written is named, control bytes escaped, and the
   // run fails.

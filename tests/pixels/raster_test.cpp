@@ -1,5 +1,6 @@
 // The rasteriser on small hand-made screens and fonts: colours, the ninth
-// dot column, glyph sources, the cursor, blinking and the border.
+// dot column, glyph sources, the cursor, blinking and the border; labels in
+// the page's letters.
 #include <gtest/gtest.h>
 
 #include "frontends/pixels/raster.h"
@@ -174,6 +175,31 @@ TEST(Raster, TheCursorBlinksEveryEightFramesAndCharactersEverySixteen) {
   EXPECT_EQ(NextBlinkChange(0), 114'145u);
   EXPECT_EQ(NextBlinkChange(114'144), 114'145u);
   EXPECT_EQ(NextBlinkChange(114'145), 228'289u);
+}
+
+// The page's keys are labelled in the ROM font's letters, nine dots a cell,
+// with the key-cap glyphs the code page lacks.
+TEST(Raster, LabelsAreTheRomFontsCellsOneByteADot) {
+  const LabelDots label = RasteriseLabel(U"A\u2550\u232B\u20AC");  // A ═ ⌫ €
+  ASSERT_EQ(label.width, 36);
+  ASSERT_EQ(label.height, 16);
+  auto line = [&](int cell, int y) {
+    std::string dots;
+    for (int x = 0; x < kCellWidth; ++x)
+      dots += label.dots[y * 36 + cell * kCellWidth + x] ? '1' : '0';
+    return dots;
+  };
+  // Unifont's A, line 9: 7Eh, the ninth column blank.
+  EXPECT_EQ(line(0, 9), "011111100");
+  // ═ (CDh) is a line graphic: its lines run on into the ninth column.
+  EXPECT_EQ(line(1, 6), "111111111");
+  EXPECT_EQ(line(1, 7), "000000000");
+  // Unifont's ⌫, lines 7 to 9: 3Fh 55h 89h.
+  EXPECT_EQ(line(2, 7), "001111110");
+  EXPECT_EQ(line(2, 8), "010101010");
+  EXPECT_EQ(line(2, 9), "100010010");
+  // The euro sign is in neither: a blank cell.
+  for (int y = 0; y < 16; ++y) EXPECT_EQ(line(3, y), "000000000");
 }
 
 }  // namespace

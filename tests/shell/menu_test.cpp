@@ -112,6 +112,31 @@ TEST(MainMenu, AfterEscTheBarStaysAndTheCursorIsHidden) {
   EXPECT_EQ(run->bytes(10, 18, 61), std::string(61, ' '));
 }
 
+// A tap or a click on a menu line's bar chooses that conversion as its key
+// does; anywhere else on the menu screen it changes nothing.
+TEST(MainMenu, ATapOnAMenuLineChoosesItsConversionAsItsKeyDoes) {
+  using testing::Tap;
+  const std::pair<Tap, const char*> chosen[] = {
+      {{8, 6}, "1"},  {{39, 6}, "1"}, {{20, 11}, "6"},
+      {{42, 6}, "7"}, {{60, 8}, "9"}, {{73, 11}, "C"},
+  };
+  for (const auto& [tap, keys] : chosen) {
+    SCOPED_TRACE(keys);
+    EXPECT_TRUE(testing::RunWithTaps({tap})->screen() == RunScript(keys)->screen());
+  }
+  // Beside the bars, on the frame, the key line, the title and the host line.
+  for (const Tap tap : {Tap{7, 6}, Tap{40, 6}, Tap{41, 8}, Tap{74, 11}, Tap{20, 5}, Tap{20, 12},
+                        Tap{30, 1}, Tap{50, 24}}) {
+    SCOPED_TRACE(std::to_string(tap.column) + "," + std::to_string(tap.row));
+    auto tapped = testing::RunWithTaps({tap});
+    EXPECT_TRUE(tapped->screen() == RunScript("")->screen());
+    EXPECT_EQ(BarItem(*tapped), 1);
+  }
+  // Then the keys go on as before.
+  EXPECT_TRUE(testing::RunWithTaps({Tap{20, 8}, "<Esc><Down>"})->screen() ==
+              RunScript("3<Esc><Down>")->screen());
+}
+
 TEST(MainMenu, AltXEndsAtOnce) {
   auto run = RunScript("<Alt-X>zzz");
   EXPECT_EQ(run->status, 0);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -45,15 +46,45 @@ struct ScriptRun {
   }
 };
 
-inline std::unique_ptr<ScriptRun> RunScript(std::string_view script,
+inline std::vector<platform::ScriptEvent> ScriptEvents(std::string_view script) {
+  platform::ParsedScript parsed = platform::ParseKeyScript(script);
+  if (!parsed.error.empty()) throw std::invalid_argument(parsed.error);
+  return std::move(parsed.events);
+}
+
+inline std::unique_ptr<ScriptRun> RunEvents(std::vector<platform::ScriptEvent> events,
                                             std::vector<std::string_view> parameters = {},
                                             platform::HeadlessOptions options = {}) {
   auto run = std::make_unique<ScriptRun>(options);
-  platform::ParsedScript parsed = platform::ParseKeyScript(script);
-  if (!parsed.error.empty()) throw std::invalid_argument(parsed.error);
-  run->machine.resetScript(std::move(parsed.events));
+  run->machine.resetScript(std::move(events));
   run->status = shell::RunProgram(run->machine, parameters, nullptr);
   return run;
+}
+
+inline std::unique_ptr<ScriptRun> RunScript(std::string_view script,
+                                            std::vector<std::string_view> parameters = {},
+                                            platform::HeadlessOptions options = {}) {
+  return RunEvents(ScriptEvents(script), std::move(parameters), options);
+}
+
+// A tap or a click on the screen at a 1-based cell, between key scripts.
+struct Tap {
+  int column = 0;
+  int row = 0;
+};
+using KeysOrTap = std::variant<std::string_view, Tap>;
+
+inline std::unique_ptr<ScriptRun> RunWithTaps(const std::vector<KeysOrTap>& parts) {
+  std::vector<platform::ScriptEvent> events;
+  for (const KeysOrTap& part : parts) {
+    if (const Tap* tap = std::get_if<Tap>(&part)) {
+      events.push_back({platform::PointerEvent(tap->column - 1, tap->row - 1), true, {}});
+    } else {
+      for (const platform::ScriptEvent& e : ScriptEvents(std::get<std::string_view>(part)))
+        events.push_back(e);
+    }
+  }
+  return RunEvents(std::move(events));
 }
 
 }  // namespace logarix::testing

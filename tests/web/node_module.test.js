@@ -88,3 +88,101 @@ test('--keys gives the native screens', () => {
     assert.equal(module.stdout.toString(), native.stdout.toString(), script);
   }
 });
+
+// The program under a shell, so that the umask and descriptors are set as
+// a user's shell sets them; the module runs in node.
+function runUnderShell(program, script, options = {}) {
+  const run = childProcess.spawnSync('/bin/sh', ['-c', script, 'sh', ...program],
+                                     {maxBuffer: 1 << 30, ...options});
+  if (run.error) throw run.error;
+  return run;
+}
+const kNativeProgram = [web.native];
+const kModuleProgram = [process.execPath, web.nodeModule];
+
+test('the module and the native program refuse bytes that are not UTF-8 alike', () => {
+  const texts = [Buffer.from('5\xE6W', 'latin1'), Buffer.from('5\xB5W', 'latin1'),
+                 Buffer.from('5 \xC2W', 'latin1'), Buffer.from('5\xED\xA0\x80W', 'latin1'),
+                 Buffer.from('5 \xC2\xB5W', 'latin1'), Buffer.from('5 \xCE\xBCW', 'latin1')];
+  for (const text of texts) {
+    const line = Buffer.concat([Buffer.from("3 1='"), text, Buffer.from("'\n")]);
+    for (const args of [['--calc', '-'], ['--calc', '-', '--json']]) {
+      const native = web.runNative(args, {input: line});
+      const module = runModule(args, line);
+      assert.equal(module.status, native.status, text.toString('latin1'));
+      assert.ok(module.stdout.equals(native.stdout), `${args}: standard output differs`);
+      assert.ok(module.stderr.equals(native.stderr), `${args}: standard error differs`);
+    }
+    // As a word of the command line. Node hands a script its arguments
+    // decoded as UTF-8, a byte that is none already U+FFFD: the module
+    // refuses that character instead, with the same result and status.
+    const script = '"$@" --calc 3 "1=$(cat)"';
+    const native = runUnderShell(kNativeProgram, script, {input: text});
+    const module = runUnderShell(kModuleProgram, script, {input: text});
+    assert.equal(module.status, native.status);
+    assert.ok(module.stdout.equals(native.stdout));
+    assert.equal(/refused/.test(module.stderr.toString()), /refused/.test(native.stderr.toString()));
+  }
+  assert.match(runModule(['--calc', '-'], Buffer.from("3 1=5\xE6W\n", 'latin1')).stderr.toString(),
+               /refused: the byte '\\xE6' is not UTF-8/);
+});
+
+// LOGARIX.DOC is made as the native program makes it, with what the umask
+// leaves of 0666, and replaced by the next export: one made unwritable
+// would be kept, and no later export could replace it.
+test('the module exports LOGARIX.DOC as the native program does, twice in a row', () => {
+  const fs = require('node:fs');
+  const path = require('node:path');
+  for (const umask of ['022', '077', '002', '000']) {
+    const modes = [];
+    for (const program of [kNativeProgram, kModuleProgram]) {
+      const dir = web.temporaryDirectory();
+      const file = path.join(dir, 'LOGARIX.DOC');
+      const exported = `umask ${umask}; "$@" --keys '<F1>w'`;
+      assert.equal(runUnderShell(program, exported, {cwd: dir}).status, 0);
+      const first = fs.readFileSync(file);
+      modes.push(fs.statSync(file).mode & 0o777);
+      // The second export replaces a file that was changed since.
+      fs.writeFileSync(file, 'changed');
+      assert.equal(runUnderShell(program, exported, {cwd: dir}).status, 0);
+      assert.ok(fs.readFileSync(file).equals(first), `umask ${umask}: the second export`);
+      assert.equal(first.length, 12956);
+      modes.push(fs.statSync(file).mode & 0o777);
+      fs.rmSync(dir, {recursive: true});
+    }
+    const expected = 0o666 & ~parseInt(umask, 8);
+    assert.deepEqual(modes, [expected, expected, expected, expected], `umask ${umask}`);
+  }
+});
+
+// What node lets the module see of a failed write or read ends as it ends
+// the native program. (Node opens closed standard descriptors on /dev/null
+// before any script runs: those the module cannot see.)
+test('lost output and unreadable input end the module as they end the native program', () => {
+  const cases = [
+    ['--keys 3', ''], ['--keys 3 --dump json', ''], ['--help', ''], ['-h', ''], ['--version', ''],
+    ['--calc 3 1=5', ''], ['--calc - --json', '3 1=5\n6 3=14\n'],
+  ];
+  for (const [args, input] of cases) {
+    const script = `"$@" ${args} > /dev/full`;
+    const native = runUnderShell(kNativeProgram, script, {input});
+    const module = runUnderShell(kModuleProgram, script, {input});
+    assert.equal(native.status, 1, args);
+    assert.equal(module.status, native.status, args);
+    assert.equal(module.stderr.toString(), native.stderr.toString(), args);
+  }
+  // A reader that leaves early: node ignores SIGPIPE, as the native
+  // program does where the shell leaves it ignored.
+  const many = '3 1=5mW\n'.repeat(20000);
+  const leaving = 'trap "" PIPE; "$@" --calc - | head -c 10 > /dev/null';
+  const nativePipe = runUnderShell(kNativeProgram, leaving, {input: many});
+  const modulePipe = runUnderShell(kModuleProgram, leaving, {input: many});
+  assert.equal(nativePipe.stderr.toString(), 'logarix: --calc: cannot write the results: Broken pipe\n');
+  assert.equal(modulePipe.stderr.toString(), nativePipe.stderr.toString());
+  const unreadable = '"$@" --calc - < /';
+  const native = runUnderShell(kNativeProgram, unreadable);
+  const module = runUnderShell(kModuleProgram, unreadable);
+  assert.equal(native.status, 1);
+  assert.equal(module.status, native.status);
+  assert.equal(module.stderr.toString(), native.stderr.toString());
+});

@@ -45,13 +45,47 @@ async function launch() {
   });
 }
 
-async function openPage(browser, query = '', beforeLoad = null, file = pageFile) {
+// A phone as the page meets it: 390 x 844 CSS pixels at three device
+// pixels each, touch, and an Android browser's user agent; on its side,
+// 844 x 390.
+const kPhoneAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 ' +
+                    '(KHTML, like Gecko) Chrome/120.0.0.0 Mobile Safari/537.36';
+function phone(landscape = false) {
+  return {
+    viewport: {width: landscape ? 844 : 390, height: landscape ? 390 : 844, deviceScaleFactor: 3,
+               isMobile: true, hasTouch: true, isLandscape: landscape},
+    userAgent: kPhoneAgent,
+  };
+}
+
+// The page at address (a file's by default), on a desktop's 800 x 600 or
+// on the device given.
+async function openPage(browser, query = '', beforeLoad = null, file = pageFile, device = null,
+                        address = null) {
   const page = await browser.newPage();
-  await page.setViewport({width: 800, height: 600});
+  if (device) await page.emulate(device);
+  else await page.setViewport({width: 800, height: 600});
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
-  await page.goto('file://' + file + query);
+  await page.goto(address || 'file://' + file + query);
   await page.waitForFunction('window.logarixFirstFrame', {timeout: 20000});
   return page;
+}
+
+// Taps the page's keys by their accessible names, one after the other.
+async function tapKeys(page, names) {
+  for (const name of names) {
+    const key = await page.$(`button[aria-label="${name}"]`);
+    if (!key) throw new Error(`no key named ${name}`);
+    const box = await key.boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  }
+}
+
+// Taps the screen at a 1-based cell.
+async function tapCell(page, column, row) {
+  const box = await (await page.$('#screen')).boundingBox();
+  await page.touchscreen.tap(box.x + (column - 0.5) * box.width / 80,
+                             box.y + (row - 0.5) * box.height / 25);
 }
 
 // Keys as puppeteer names them (KeyboardEvent.code), shifted ones as
@@ -111,6 +145,6 @@ async function differingPixels(page, pngBase64, mask = [], waitMilliseconds = 50
 }
 
 module.exports = {
-  differingPixels, launch, native, nativePicture, nodeModule, openPage, pageFile, runNative, temporaryDirectory,
-  type,
+  differingPixels, launch, native, nativePicture, nodeModule, openPage, pageFile, phone, runNative,
+  siteDir: path.join(webDir, 'site'), tapCell, tapKeys, temporaryDirectory, type,
 };

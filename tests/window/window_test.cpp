@@ -1,5 +1,6 @@
-// The window frontend's own parts: where the page goes, and the beep as
-// samples and through SDL's audio, here its disk driver.
+// The window frontend's own parts: where the page goes and which cell a
+// click hits, and the beep as samples and through SDL's audio, here its
+// disk driver.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -54,6 +55,24 @@ TEST(WindowLayout, ThePageTakesWholeMultiplesOrTheCrtShapeCentred) {
     EXPECT_EQ(page.width, c.page.width) << c.drawable.width;
     EXPECT_EQ(page.height, c.page.height) << c.drawable.width;
   }
+}
+
+TEST(WindowLayout, AClickFindsTheCellUnderItAndNoneOnTheBorder) {
+  struct Case {
+    Placement page;
+    int x, y;
+    std::optional<Cell> cell;
+  };
+  const Case cases[] = {
+      {{8, 8, 720, 400}, 8, 8, Cell{0, 0}},
+      {{8, 8, 720, 400}, 727, 407, Cell{79, 24}},
+      {{8, 8, 720, 400}, 7, 100, std::nullopt},
+      {{8, 8, 720, 400}, 728, 100, std::nullopt},
+      {{8, 8, 720, 400}, 100, 408, std::nullopt},
+      {{16, 16, 1440, 800}, 16 + 2 * 9 * 19 + 17, 16 + 2 * 16 * 10 + 31, Cell{19, 10}},
+      {{8, 8, 720, 540}, 8 + 9 * 40, 8 + 260, Cell{40, 12}},  // a CRT: row 12 from 259.2
+  };
+  for (const Case& c : cases) EXPECT_EQ(CellAt(c.page, c.x, c.y), c.cell) << c.x << "," << c.y;
 }
 
 TEST(SquareWave, TheBeepIs877HzForFourTenthsOfASecondThenSilence) {

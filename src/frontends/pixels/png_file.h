@@ -1,5 +1,6 @@
 #pragma once
-// Pictures as PNG files: 8-bit RGB, through libpng.
+// Pictures as PNG files through libpng: in indexed colour where a palette
+// holds the picture's colours (a screen has at most 17), else 8-bit RGB.
 
 #include <string>
 #include <vector>
@@ -8,7 +9,8 @@
 
 namespace logarix::pixels {
 
-// The picture as the bytes of a PNG file; empty when libpng failed.
+// The picture as the bytes of a PNG file, compressed for speed over size;
+// empty when libpng failed.
 std::vector<char> EncodePng(const Picture& picture);
 
 // Writes the picture to path as ReplaceFile does (an older file stays whole

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/cp437.h"
+
 namespace logarix::pixels {
 namespace {
 
@@ -24,6 +26,26 @@ constexpr std::uint64_t FrameStart(std::uint64_t frame) {
 // lines 13-14, where the VGA draws mode 3's own underline cursor.
 constexpr int kEmulatedCellLines = 8;
 constexpr std::uint8_t kCursorLineMask = 0x1F;
+
+// One scan line of a glyph as the cell's nine dots, the most significant the
+// leftmost.
+unsigned NineDots(std::uint8_t code, unsigned glyphLine) {
+  const bool lineGraphics = code >= kLineGraphicsFirst && code <= kLineGraphicsLast;
+  return glyphLine << 1 | (lineGraphics ? glyphLine & 1 : 0);
+}
+
+// The glyph a label shows for a character, null for none.
+const std::uint8_t* LabelGlyph(char32_t c, std::uint8_t& code) {
+  for (const KeyCapGlyph& glyph : kKeyCapGlyphs)
+    if (glyph.character == c) return glyph.lines.data();
+  for (int k = 1; k < 256; ++k) {
+    if (platform::kCp437ToUnicode[k] == c) {
+      code = static_cast<std::uint8_t>(k);
+      return kRomFont.data() + k * platform::kGlyphBytes;
+    }
+  }
+  return nullptr;
+}
 
 void Put(std::uint8_t* pixel, platform::Rgb c) {
   pixel[0] = c.red;
@@ -85,15 +107,12 @@ void RasterisePage(const platform::VideoState& video, const FontBitmaps& romFont
     const platform::Rgb foreground = colours[attr & 0x0F];
     const platform::Rgb background = colours[(attr >> 4) & 0x07];
     const bool inkShown = !(attr & kAttrBlink) || phase.charactersOn;
-    const bool lineGraphics = code >= kLineGraphicsFirst && code <= kLineGraphicsLast;
     const std::uint8_t* glyph = (video.userGlyphs[code] ? video.font.data() : romFont.data()) +
                                 code * platform::kGlyphBytes;
     std::uint8_t* row = &out.rgb[(border + cell / platform::kScreenColumns * kCellHeight) * stride +
                                  3 * (border + cell % platform::kScreenColumns * kCellWidth)];
     for (int line = 0; line < kCellHeight; ++line, row += stride) {
-      unsigned dots = inkShown ? glyph[line] : 0;
-      // Nine dots, the most significant the leftmost.
-      dots = dots << 1 | (lineGraphics ? dots & 1 : 0);
+      unsigned dots = NineDots(code, inkShown ? glyph[line] : 0);
       if (cell == cursorCell && line >= cursor.first && line <= cursor.last) dots = 0x1FF;
       for (int x = 0; x < kCellWidth; ++x)
         Put(row + 3 * x, (dots >> (kCellWidth - 1 - x)) & 1 ? foreground : background);
@@ -106,6 +125,24 @@ Picture RasterisePage(const platform::VideoState& video, const FontBitmaps& romF
   Picture picture;
   RasterisePage(video, romFont, phase, border, picture);
   return picture;
+}
+
+LabelDots RasteriseLabel(std::u32string_view text) {
+  LabelDots label;
+  label.width = static_cast<int>(text.size()) * kCellWidth;
+  label.height = kCellHeight;
+  label.dots.assign(static_cast<std::size_t>(label.width) * label.height, 0);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::uint8_t code = 0;
+    const std::uint8_t* glyph = LabelGlyph(text[i], code);
+    if (glyph == nullptr) continue;
+    for (int line = 0; line < kCellHeight; ++line) {
+      const unsigned dots = NineDots(code, glyph[line]);
+      std::uint8_t* row = &label.dots[line * label.width + i * kCellWidth];
+      for (int x = 0; x < kCellWidth; ++x) row[x] = (dots >> (kCellWidth - 1 - x)) & 1;
+    }
+  }
+  return label;
 }
 
 }  // namespace logarix::pixels

@@ -5,6 +5,7 @@
 // files, the window, the browser page) draws with it.
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "frontends/pixels/rom_font.h"
@@ -74,5 +75,16 @@ void RasterisePage(const platform::VideoState& video, const FontBitmaps& romFont
 
 Picture RasterisePage(const platform::VideoState& video, const FontBitmaps& romFont,
                       BlinkPhase phase = {}, int border = 0);
+
+// A label in the page's letters, for things shown beside it (the browser
+// page's keys): each character one 9 x 16 cell as the page draws its code
+// page 437 character in the ROM font, or a key-cap glyph; a character that
+// neither has is a blank cell. One byte a dot, 1 where it is inked.
+struct LabelDots {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> dots;  // rows from the top
+};
+LabelDots RasteriseLabel(std::u32string_view text);
 
 }  // namespace logarix::pixels

@@ -1,6 +1,7 @@
 #pragma once
 // The font a VGA's ROM would hold, for every code the program does not
-// load a glyph of its own for. Generated at build time from GNU Unifont.
+// load a glyph of its own for, and the glyphs of the few key labels the
+// code page lacks. Generated at build time from GNU Unifont.
 
 #include <array>
 #include <cstdint>
@@ -14,5 +15,14 @@ namespace logarix::pixels {
 using FontBitmaps = std::array<std::uint8_t, 256 * platform::kGlyphBytes>;
 
 extern const FontBitmaps kRomFont;
+
+// Characters that PC keyboards print on their keys but code page 437 has
+// not (⌫, ⌨), for the page's keys.
+struct KeyCapGlyph {
+  char32_t character = 0;
+  std::array<std::uint8_t, platform::kGlyphBytes> lines{};
+};
+inline constexpr int kKeyCapGlyphCount = 2;
+extern const std::array<KeyCapGlyph, kKeyCapGlyphCount> kKeyCapGlyphs;
 
 }  // namespace logarix::pixels

@@ -1,16 +1,19 @@
 // The page around the program: the canvas it is drawn into, the keyboard,
 // the beep, the downloads and what the browser says of its system. The
-// machine (web_machine.cpp) calls LogarixPage; the colours from the address
+// machine (web_machine.cpp) calls LogarixPage, which page_keys.js,
+// page_text.js and page_layout.js add to; the colours from the address
 // become the program's two colour arguments.
 var LogarixPage = (function() {
   var canvas = document.getElementById('screen');
   var frame = document.getElementById('frame');
   var context = canvas.getContext('2d');
+  var face = -1, ink = -1;
   var image = null;
   var queue = [];
   var wake = null;
   var audio = null;
   var locks = 0;
+  var kInputKeyDown = 1, kInputKeyUp = 2, kInputFocusLost = 3, kInputText = 4, kInputTap = 5;
 
   // KeyboardEvent.code names the key by its place, as USB HID usages do.
   var usages = {
@@ -57,9 +60,19 @@ var LogarixPage = (function() {
     return locks;
   }
 
-  function push(input) {
-    queue.push(input);
+  // An input as the machine reads it (PageInput in web_machine.h): kind,
+  // usage, character, repeat, AltGr, locks, column, row.
+  function push(kind, usage, character, repeat, altGraph, column, row) {
+    queue.push([kind, usage || 0, character || 0, repeat ? 1 : 0, altGraph ? 1 : 0, locks,
+                column || 0, row || 0]);
     if (wake) wake();
+  }
+
+  // The character of KeyboardEvent.key when it names one.
+  function characterOf(key) {
+    key = key || '';
+    return key.length > 0 && key.length == String.fromCodePoint(key.codePointAt(0)).length
+        ? key.codePointAt(0) : 0;
   }
 
   // Browsers let sound start only after the user has done something.
@@ -69,13 +82,19 @@ var LogarixPage = (function() {
     if (audio && audio.state == 'suspended') audio.resume();
   }
 
+  // Ctrl-C over a selection of the screen's text copies it; the program's
+  // user break is Ctrl-C with nothing selected.
+  function copying(event) {
+    var selection = window.getSelection();
+    return event.code == 'KeyC' && event.ctrlKey && selection && !selection.isCollapsed;
+  }
+
   function onKey(kind, event) {
+    if (copying(event)) return;
     var usage = usages[event.code] || 0;
-    var key = event.key || '';
-    var character = key.length > 0 && key.length == String.fromCodePoint(key.codePointAt(0)).length
-        ? key.codePointAt(0) : 0;
-    push([kind, usage, character, event.repeat ? 1 : 0,
-          event.getModifierState && event.getModifierState('AltGraph') ? 1 : 0, lockState(event)]);
+    lockState(event);
+    push(kind, usage, characterOf(event.key), event.repeat,
+         event.getModifierState && event.getModifierState('AltGraph'));
     if (keptFromBrowser(event, usage)) event.preventDefault();
   }
 
@@ -85,19 +104,7 @@ var LogarixPage = (function() {
   });
   window.addEventListener('keyup', function(event) { onKey(2, event); });
   window.addEventListener('pointerdown', startAudio);
-  window.addEventListener('blur', function() { push([3, 0, 0, 0, 0, locks]); });
-
-  // Whole multiples of the page's size as far as the window allows: the
-  // pixels stay crisp.
-  function fit() {
-    var room = Math.min(window.innerWidth / 736, window.innerHeight / 416);
-    var scale = room >= 1 ? Math.floor(room) : room;
-    canvas.style.width = 720 * scale + 'px';
-    canvas.style.height = 400 * scale + 'px';
-    frame.style.padding = 8 * Math.max(scale, 1) / 2 + 'px';
-  }
-  window.addEventListener('resize', fit);
-  fit();
+  window.addEventListener('blur', function() { push(kInputFocusLost); });
 
   function hex(rgb) {
     return '#' + (0x1000000 | rgb).toString(16).slice(1);
@@ -135,7 +142,18 @@ var LogarixPage = (function() {
   }
 
   return {
-    present: function(rgb, width, height, border) {
+    // A key of the page's own goes the way of a key event: its code,
+    // character and repeat as KeyboardEvent has them.
+    pushKey: function(down, code, key, repeat) {
+      push(down ? kInputKeyDown : kInputKeyUp, usages[code] || 0, characterOf(key), repeat);
+    },
+    pushText: function(character) { push(kInputText, 0, character); },
+    pushTap: function(column, row) { push(kInputTap, 0, 0, 0, 0, column, row); },
+    startAudio: startAudio,
+
+    // The page in the canvas, the border around it, and the colours of the
+    // page's keys: those of the menu box (attribute 2Fh).
+    present: function(rgb, width, height, border, keyFace, keyInk) {
       if (!image) image = context.createImageData(width, height);
       var pixels = image.data;
       for (var s = 0, d = 0; s < rgb.length; s += 3, d += 4) {
@@ -146,6 +164,12 @@ var LogarixPage = (function() {
       }
       context.putImageData(image, 0, 0);
       frame.style.background = hex(border);
+      if (keyFace != face || keyInk != ink) {
+        face = keyFace;
+        ink = keyInk;
+        document.documentElement.style.setProperty('--key-face', hex(face));
+        this.paintKeyLabels(hex(ink));
+      }
       if (!window.logarixFirstFrame) window.logarixFirstFrame = performance.now();
     },
 
@@ -241,3 +265,12 @@ Module['onAbort'] = function(what) {
   var query = new URLSearchParams(window.location.search);
   Module['arguments'] = [' ' + (query.get('bg') || ''), ' ' + (query.get('menu') || '')];
 })();
+
+// The site (the page beside its manifest) keeps itself, to open with no
+// network; the page alone, and a page opened from disk, keep nothing.
+if (document.querySelector('link[rel="manifest"]') && navigator.serviceWorker &&
+    location.protocol != 'file:') {
+  window.addEventListener('load', function() {
+    navigator.serviceWorker.register('sw.js').catch(function() {});
+  });
+}

@@ -15,8 +15,10 @@ namespace {
 // The page's script (page.js) keeps the canvas, the key events, the audio
 // and the downloads; these call it.
 // clang-format off
-EM_JS(void, logarix_present, (const std::uint8_t* rgb, int width, int height, int border), {
-  LogarixPage.present(HEAPU8.subarray(rgb, rgb + 3 * width * height), width, height, border);
+EM_JS(void, logarix_present, (const std::uint8_t* rgb, int width, int height, int border,
+                              int keyFace, int keyInk), {
+  LogarixPage.present(HEAPU8.subarray(rgb, rgb + 3 * width * height), width, height, border,
+                      keyFace, keyInk);
 });
 EM_ASYNC_JS(void, logarix_wait_for_input, (double milliseconds), {
   await LogarixPage.waitForInput(milliseconds);
@@ -30,6 +32,22 @@ EM_JS(void, logarix_tone, (int frequency, double milliseconds), {
 EM_JS(void, logarix_offer_download, (const char* name, const std::uint8_t* bytes, int length), {
   LogarixPage.offerDownload(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
 });
+EM_JS(void, logarix_present_text, (const char* lines, int cursorRow), {
+  LogarixPage.presentText(UTF8ToString(lines), cursorRow);
+});
+EM_JS(int, logarix_key_label, (int key, char32_t* text, int capacity), {
+  var label = LogarixPage.keyLabel(key);
+  if (label === null) return -1;
+  var length = 0;
+  for (var c of label) {
+    if (length == capacity) break;
+    HEAP32[(text >> 2) + length++] = c.codePointAt(0);
+  }
+  return length;
+});
+EM_JS(void, logarix_draw_key_label, (int key, const std::uint8_t* dots, int width, int height), {
+  LogarixPage.drawKeyLabel(key, HEAPU8.subarray(dots, dots + width * height), width, height);
+});
 EM_ASYNC_JS(int, logarix_host_system, (char* name, int capacity), {
   var system = await LogarixPage.hostSystem();
   stringToUTF8(system.name, name, capacity);
@@ -41,6 +59,14 @@ constexpr double kMicrosecondsPerMillisecond = 1000;
 // What the page reports of its disk: plenty, the downloads go elsewhere.
 constexpr std::uint64_t kPageFreeClusters = 32768;
 
+// The page's keys take the colours of the menu box, attribute 2Fh.
+constexpr int kKeyFaceColour = 2, kKeyInkColour = 15;
+
+int PackedRgb(std::uint8_t registerValue) {
+  const platform::Rgb c = platform::RegisterRgb(registerValue);
+  return c.red << 16 | c.green << 8 | c.blue;
+}
+
 // The system's name as the title line shows it, for the run.
 char hostName[16];
 
@@ -50,7 +76,19 @@ constexpr std::string_view kEndedLine = "LOGARIX has ended. Press a key to start
 
 }  // namespace
 
-WebMachine::WebMachine() : start_(emscripten_get_now()) {}
+// The page's keys are labelled in the page's own letters.
+WebMachine::WebMachine(platform::StandInRule standIns)
+    : standIns_(standIns), start_(emscripten_get_now()) {
+  constexpr int kLongestLabel = 8;
+  char32_t text[kLongestLabel];
+  for (int key = 0;; ++key) {
+    const int length = logarix_key_label(key, text, kLongestLabel);
+    if (length < 0) break;
+    const pixels::LabelDots label =
+        pixels::RasteriseLabel(std::u32string_view(text, static_cast<std::size_t>(length)));
+    logarix_draw_key_label(key, label.dots.data(), label.width, label.height);
+  }
+}
 
 std::uint64_t WebMachine::elapsedMicroseconds() const {
   return static_cast<std::uint64_t>((emscripten_get_now() - start_) * kMicrosecondsPerMillisecond);
@@ -65,9 +103,31 @@ void WebMachine::present() {
   shownPhase_ = phase;
   drawn_ = true;
   pixels::RasterisePage(video, pixels::kRomFont, phase, 0, picture_);
-  const platform::Rgb border = platform::RegisterRgb(video.border);
-  logarix_present(picture_.rgb.data(), picture_.width, picture_.height,
-                  border.red << 16 | border.green << 8 | border.blue);
+  logarix_present(picture_.rgb.data(), picture_.width, picture_.height, PackedRgb(video.border),
+                  PackedRgb(video.palette[kKeyFaceColour]),
+                  PackedRgb(video.palette[kKeyInkColour]));
+  presentText();
+}
+
+// The lines as a text display shows them, and the row of the cursor (-1
+// when it is hidden), for the layer over the canvas that can be selected,
+// copied and read aloud.
+void WebMachine::presentText() {
+  std::string text;
+  text.reserve(text_.size());
+  for (int row = 0; row < platform::kScreenRows; ++row) {
+    for (int column = 0; column < platform::kScreenColumns; ++column) {
+      const int cell = platform::CellIndex(column, row);
+      platform::AppendUtf8(text,
+                           platform::ShownCharacter(video, video.page[2 * cell], cell, standIns_));
+    }
+    text += '\n';
+  }
+  const int cursorRow = pixels::CursorScanLines(video.cursor).shown ? video.cursor.row : -1;
+  if (text == text_ && cursorRow == textCursorRow_) return;
+  text_ = std::move(text);
+  textCursorRow_ = cursorRow;
+  logarix_present_text(text_.c_str(), cursorRow);
 }
 
 void WebMachine::queue(platform::KeyStroke key) {
@@ -75,6 +135,20 @@ void WebMachine::queue(platform::KeyStroke key) {
 }
 
 void WebMachine::handle(const PageInput& input) {
+  if (input.kind == kInputTap) {
+    if (input.column >= 0 && input.column < platform::kScreenColumns && input.row >= 0 &&
+        input.row < platform::kScreenRows)
+      queue(platform::PointerEvent(input.column, input.row));
+    return;
+  }
+  // A phone's keyboard names no keys, only what they typed: each character
+  // is the keystroke of the key that types it.
+  if (input.kind == kInputText) {
+    if (const std::optional<platform::KeyStroke> typed =
+            platform::TypedKey(static_cast<char32_t>(input.character)))
+      queue(*typed);
+    return;
+  }
   if (input.kind == kInputFocusLost || !locksTaken_) {
     // Keys let go elsewhere never reached us; the locks are as the browser
     // says.

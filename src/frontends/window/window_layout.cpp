@@ -53,4 +53,12 @@ Placement PlacePage(Size drawable, bool crt) {
   return page;
 }
 
+std::optional<Cell> CellAt(const Placement& page, int x, int y) {
+  if (x < page.x || y < page.y || x >= page.x + page.width || y >= page.y + page.height)
+    return std::nullopt;
+  return Cell{
+      static_cast<int>(static_cast<long>(x - page.x) * platform::kScreenColumns / page.width),
+      static_cast<int>(static_cast<long>(y - page.y) * platform::kScreenRows / page.height)};
+}
+
 }  // namespace logarix::window

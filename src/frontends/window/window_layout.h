@@ -1,6 +1,9 @@
 #pragma once
 // Where the page goes in the window: whole multiples of the VGA's 720 x 400
-// dots, or stretched to a monitor's 4:3 shape, centred in the border colour.
+// dots, or stretched to a monitor's 4:3 shape, centred in the border colour;
+// and which of its cells a click lands on.
+
+#include <optional>
 
 namespace logarix::window {
 
@@ -25,5 +28,14 @@ int FittingScale(Size area, bool crt);
 // The page's place in a drawable of that size: the largest whole scale that
 // leaves room for the border, or with crt the largest 4:3 picture.
 Placement PlacePage(Size drawable, bool crt);
+
+// The page's cell (0-based column and row) at a point of the drawable,
+// none on the border around the page.
+struct Cell {
+  int column = 0;
+  int row = 0;
+  friend bool operator==(Cell, Cell) = default;
+};
+std::optional<Cell> CellAt(const Placement& page, int x, int y);
 
 }  // namespace logarix::window

@@ -1,6 +1,10 @@
 #include "frontends/window/window_machine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -45,6 +49,37 @@ char32_t NextCharacter(const char*& p) {
   return c;
 }
 
+// Standard error sent to /dev/null for as long as this lives: Wayland's
+// client library, which SDL tries before X11, tells standard error when it
+// finds no display, where the program says for itself what it could not
+// open.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    // Above the standard descriptors, which may be closed and free.
+    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+bool StartVideoQuietly() {
+  const QuietStandardError quiet;
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 bool NextIsText(SDL_Event& next) {
   return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
          next.type == SDL_TEXTINPUT;
@@ -73,7 +108,7 @@ bool WindowMachine::open() {
   // SIGINT and SIGTERM end the process as they end any other; SDL would
   // turn them into a close of the window and an exit status of 0.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (!StartVideoQuietly()) {
     failure_ = SDL_GetError();
     return false;
   }
@@ -87,14 +122,17 @@ bool WindowMachine::open() {
     close();
     return false;
   }
-  int scale = options_.scale;
-  if (scale == 0) {
-    SDL_Rect usable{};
-    scale = SDL_GetDisplayUsableBounds(0, &usable) == 0
-                ? FittingScale({usable.w, usable.h - kFrameAllowance}, options_.crt)
-                : 1;
-  }
-  const Size size = WindowSize(scale, options_.crt);
+  // As large as the display holds, or as asked where that is smaller: a
+  // window larger than the display shows none of it better, and its
+  // pixels take memory (724 MB at scale 16).
+  SDL_Rect usable{};
+  const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+  const int fitting =
+      known ? FittingScale({usable.w, usable.h - kFrameAllowance}, options_.crt) : 1;
+  scale_ = options_.scale == 0 ? fitting
+           : known             ? std::min(options_.scale, fitting)
+                               : options_.scale;
+  const Size size = WindowSize(scale_, options_.crt);
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                              size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -220,8 +258,34 @@ void WindowMachine::keyDown(const SDL_KeyboardEvent& event) {
   if (stroke) queue(*stroke);
 }
 
+// A point in the window's coordinates, which on a display that scales
+// windows are not the drawable's pixels.
+std::optional<Cell> WindowMachine::cellAt(int windowX, int windowY) {
+  int windowWidth = 0, windowHeight = 0, width = 0, height = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  if (windowWidth <= 0 || windowHeight <= 0) return std::nullopt;
+  return CellAt(PlacePage({width, height}, options_.crt),
+                static_cast<int>(static_cast<long>(windowX) * width / windowWidth),
+                static_cast<int>(static_cast<long>(windowY) * height / windowHeight));
+}
+
 void WindowMachine::handle(const SDL_Event& event) {
   switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT)
+        pressedCell_ = cellAt(event.button.x, event.button.y);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        const std::optional<Cell> cell = cellAt(event.button.x, event.button.y);
+        if (cell && cell == pressedCell_) {
+          settlePending();
+          queue(platform::PointerEvent(cell->column, cell->row));
+        }
+        pressedCell_.reset();
+      }
+      break;
     case SDL_QUIT:
       closeAsked_ = true;
       break;
@@ -255,14 +319,15 @@ void WindowMachine::handle(const SDL_Event& event) {
   }
 }
 
-void WindowMachine::pump(std::uint64_t timeout) {
-  if (window_ == nullptr) return;
+bool WindowMachine::pump(std::uint64_t timeout) {
+  if (window_ == nullptr) return false;
   if (pending_) timeout = std::min(timeout, kTextWaitMicroseconds);
   SDL_Event event;
   // Rounded up, so that a wait never spins through its last millisecond.
   const int timeoutMs = static_cast<int>(std::min<std::uint64_t>(
       (timeout + kMicrosecondsPerMillisecond - 1) / kMicrosecondsPerMillisecond, SDL_MAX_SINT32));
-  if (timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) : SDL_PollEvent(&event)) {
+  const bool came = timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) : SDL_PollEvent(&event);
+  if (came) {
     handle(event);
     while (SDL_PollEvent(&event)) handle(event);
   }
@@ -272,6 +337,7 @@ void WindowMachine::pump(std::uint64_t timeout) {
     RestSound(sound_);
     restSoundAt_ = 0;
   }
+  return came;
 }
 
 platform::KeyStroke WindowMachine::readKey() {
@@ -296,6 +362,23 @@ bool WindowMachine::keyWaiting() {
 platform::ShiftState WindowMachine::shiftState() {
   pump(0);
   return platform::TakeShiftState(keyboard_);
+}
+
+// SDL reports Shift, Ctrl, Alt and the lock keys as key events: the help
+// viewer's wait sleeps until an event comes, waking only to blink.
+void WindowMachine::waitForEvent(std::uint32_t) {
+  for (;;) {
+    if (closeAsked_ || window_ == nullptr) return;
+    present();
+    const platform::ShiftState& latched = keyboard_.latched;
+    if (!typeAhead_.keys.empty() || latched.flags != 0 || latched.extendedFlags != 0 ||
+        latched.lastScanByte != 0)
+      return;
+    const std::uint64_t now = elapsedMicroseconds();
+    std::uint64_t until = pixels::NextBlinkChange(now);
+    if (restSoundAt_ != 0) until = std::min(until, std::max(restSoundAt_, now));
+    if (pump(until - now)) return;
+  }
 }
 
 void WindowMachine::wait(std::uint32_t microseconds) {

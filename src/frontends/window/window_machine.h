@@ -1,7 +1,7 @@
 #pragma once
 // The machine in a window of its own (SDL2): the page as the VGA shows it,
-// the keyboard as the PC saw it, the beep as a tone. Closing the window
-// ends the program as Alt X does.
+// the keyboard as the PC saw it, clicks on the page's cells, the beep as a
+// tone. Closing the window ends the program as Alt X does.
 
 #include <SDL.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "frontends/pixels/raster.h"
+#include "frontends/window/window_layout.h"
 #include "frontends/window/window_sound.h"
 #include "platform/machine.h"
 #include "platform/pc_keyboard.h"
@@ -33,6 +34,9 @@ class WindowMachine final : public platform::Machine {
   // display to open it on.
   bool open();
   const std::string& failure() const { return failure_; }
+  // The scale the window opened at: the one asked for, or the largest the
+  // display holds where that is smaller or none was asked for.
+  int scale() const { return scale_; }
 
   platform::VideoFound videoFound() override { return {}; }
   std::uint8_t displayCode() override;
@@ -41,6 +45,7 @@ class WindowMachine final : public platform::Machine {
   platform::KeyStroke readKey() override;
   bool keyWaiting() override;
   platform::ShiftState shiftState() override;
+  void waitForEvent(std::uint32_t pollMicroseconds) override;
 
   void wait(std::uint32_t microseconds) override;
   void tone(unsigned frequencyHz, std::uint32_t microseconds) override;
@@ -53,9 +58,11 @@ class WindowMachine final : public platform::Machine {
 
   std::uint64_t elapsedMicroseconds() const;
   void present();
-  void pump(std::uint64_t timeoutMicroseconds);
+  // Takes the events that come within the timeout; true when one did.
+  bool pump(std::uint64_t timeoutMicroseconds);
   void handle(const SDL_Event& event);
   void keyDown(const SDL_KeyboardEvent& event);
+  std::optional<Cell> cellAt(int windowX, int windowY);
   void typeText(const char* utf8, std::uint8_t firstScan);
   void queue(platform::KeyStroke key);
   void settlePending();
@@ -64,6 +71,7 @@ class WindowMachine final : public platform::Machine {
 
   WindowOptions options_;
   std::string failure_;
+  int scale_ = 1;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
@@ -81,6 +89,9 @@ class WindowMachine final : public platform::Machine {
   // A key that types text whose character has not come yet.
   std::optional<platform::KeyStroke> pending_;
   std::uint64_t pendingSince_ = 0;
+  // The cell the left button went down on: a click is a press and a
+  // release on the same cell.
+  std::optional<Cell> pressedCell_;
   WindowSound sound_;
   std::uint64_t restSoundAt_ = 0;  // when the device may pause, 0 when it is resting
 };
