@@ -1,5 +1,6 @@
 // The conversion engine's inner work: one display text, one parse of a
-// typed value, and one recalculation of each conversion's form.
+// typed value, and one recalculation of each conversion's form; and the
+// shortest text of a stored value, as --calc prints it.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "cli/shortest_text.h"
 #include "conversions/catalogue.h"
 #include "conversions/form_state.h"
 #include "conversions/format_value.h"
@@ -72,6 +74,20 @@ void BM_ParseNumber(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ParseNumber);
+
+// The values of a batch's results, each new.
+void BM_ShortestText(benchmark::State& state) {
+  std::array<double, 4> values = {6.989700043360189, -23.010299956639813, 0.005,
+                                  1.2589254117941673};
+  char text[cli::kShortestTextSize];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    double& v = values[i++ % values.size()];
+    v = std::nextafter(v, 1e300);
+    benchmark::DoNotOptimize(cli::WriteShortest(text, v));
+  }
+}
+BENCHMARK(BM_ShortestText);
 
 // Field 1 as the form shows it, confirmed again and again.
 void BM_Recalculate(benchmark::State& state) {

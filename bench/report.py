@@ -198,6 +198,7 @@ def main():
     engine = google_benchmark(os.path.join(bench, "conversions_bench"))
     table.add("FormatValue, a new value each time", "%.0f ns" % engine["BM_FormatValue"]["real_time"])
     table.add("ParseNumber", "%.0f ns" % engine["BM_ParseNumber"]["real_time"])
+    table.add("shortest text of a result", "%.0f ns" % engine["BM_ShortestText"]["real_time"])
     recalculations = ", ".join("%d: %.0f" % (n, engine["BM_Recalculate/%d" % n]["real_time"])
                                for n in range(1, 13))
     table.add("one Recalculate, by conversion (ns)", recalculations)

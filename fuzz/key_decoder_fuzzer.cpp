@@ -25,7 +25,7 @@ using terminal::InputQueue;
 using terminal::KeyDecoder;
 
 constexpr std::int64_t kStart = 1'000'000'000;  // microseconds; any time will do
-constexpr std::int64_t kSequenceCapacity = 48;
+constexpr std::int64_t kSequenceCapacity = terminal::kSequenceCapacity;
 
 bool Same(const InputEvent& a, const InputEvent& b) {
   return a.kind == b.kind && a.key.character == b.key.character &&

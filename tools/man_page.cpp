@@ -92,7 +92,8 @@ std::string ManPage() {
   std::string out = ".TH LOGARIX 1 " + std::string(kManualDate) + " \"logarix " +
                     std::string(kProgramVersion) + "\" \"User Commands\"\n";
   bool afterHeading = false;  // a paragraph needs no break of its own there
-  for (const ManualBlock& block : logarix::cli::Manual()) {
+  const logarix::cli::ManualText manual = logarix::cli::Manual();
+  for (const ManualBlock& block : manual.blocks) {
     switch (block.kind) {
       case Block::Section:
         out += ".SH \"" + std::string(block.tag) + "\"\n";

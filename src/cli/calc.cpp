@@ -281,12 +281,16 @@ void Spill(std::string&) {
   Flush();
 }
 
+std::string UnknownConversion(const CalcRequest& request) {
+  return "unknown conversion " + host::Quoted(request.conversionText) +
+         " (use 1-12 or the menu keys 1-9, A-C)";
+}
+
 void Calculate(std::size_t lineNumber) {
   CalcOutcome& c = run->calc;
   const bool json = run->line->json;
   if (c.request.conversion == 0) {
-    const std::string message = "unknown conversion " + host::Quoted(c.request.conversionText) +
-                                " (use 1-12 or the menu keys 1-9, A-C)";
+    const std::string message = UnknownConversion(c.request);
     Complain(lineNumber, message);
     if (json) AppendJsonError(run->out, lineNumber, message);
     return;
@@ -369,12 +373,16 @@ int RunCalc(const CommandLine& line, platform::StandInRule standIns, std::FILE* 
   PrepareTexts(calcRun.texts, calcRun.machine.video, standIns);
 
   if (line.conversion != "-") {
-    // A malformed one-shot request is a malformed command line.
+    // A malformed one-shot request, an unknown conversion too, is a
+    // malformed command line.
     std::vector<std::string_view> words{line.conversion};
     for (const std::string& word : line.positional) words.push_back(word);
     ReadCalcWords(words, calcRun.calc.request);
-    if (!calcRun.calc.request.error.empty()) {
-      std::fprintf(stderr, "logarix: --calc: %s\n", calcRun.calc.request.error.c_str());
+    std::string error = calcRun.calc.request.error;
+    if (error.empty() && calcRun.calc.request.conversion == 0)
+      error = UnknownConversion(calcRun.calc.request);
+    if (!error.empty()) {
+      std::fprintf(stderr, "logarix: --calc: %s\n", error.c_str());
       run = nullptr;
       return 2;
     }

@@ -1,29 +1,43 @@
 #include "cli/command_line.h"
 
-#include <charconv>
-#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "cli/options.h"
 #include "host/quoted.h"
 
 namespace logarix::cli {
 namespace {
 
-bool ParseByte(std::string_view text, std::uint8_t& out) {
-  unsigned value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value > 255) return false;
-  out = static_cast<std::uint8_t>(value);
-  return true;
+// What a bad value should have been: "text or json".
+std::string Expected(const Option& option) {
+  switch (option.value) {
+    case Value::Choice:
+      return std::string(option.choices[0]) + " or " + std::string(option.choices[1]);
+    case Value::Number:
+      return "a whole number from 1 to " + std::to_string(option.largest);
+    default:
+      return std::string(option.expects);
+  }
 }
 
-bool ParseOsVersion(std::string_view text, host::OsVersion& os) {
-  const std::size_t dot = text.find('.');
-  if (dot == std::string_view::npos) return ParseByte(text, os.major) && (os.minor = 0, true);
-  return ParseByte(text.substr(0, dot), os.major) && ParseByte(text.substr(dot + 1), os.minor);
+// Help and the version are taken with anything, help first; the other
+// modes exclude each other. Without one the program runs in the terminal.
+Mode ChosenMode(const std::vector<const Option*>& given, std::string& conflict) {
+  for (Mode printing : {Mode::Help, Mode::Version})
+    for (const Option* option : given)
+      if (option->selects && SelectedMode(*option) == printing) return printing;
+  const Option* chosen = nullptr;
+  for (const Option* option : given) {
+    if (!option->selects) continue;
+    if (chosen != nullptr && chosen != option && conflict.empty())
+      conflict = std::string(chosen->name) + " and " + std::string(option->name) +
+                 " are two ways to run the program: give one of them";
+    chosen = option;
+  }
+  return chosen == nullptr ? Mode::Terminal : SelectedMode(*chosen);
 }
-
-constexpr int kLargestScale = 16;
 
 }  // namespace
 
@@ -44,105 +58,49 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   auto fail = [&](std::string message) {
     if (line.error.empty()) line.error = std::move(message);
   };
+  std::vector<const Option*> given;
   for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    // The usual short forms; other words with one dash are colour arguments.
-    if (arg == "-h") arg = "--help";
-    if (arg == "-V") arg = "--version";
-    if (arg.size() < 2 || arg.substr(0, 2) != "--") {
-      line.positional.emplace_back(arg);
+    const std::string_view arg = argv[i];
+    // Other words with one dash than the options' short forms are colour
+    // arguments.
+    const bool longForm = arg.size() >= 2 && arg.substr(0, 2) == "--";
+    const std::size_t eq = longForm ? arg.find('=') : std::string_view::npos;
+    const std::string_view name = arg.substr(0, eq);
+    const Option* option = OptionNamed(name);
+    if (option == nullptr) {
+      if (longForm) {
+        fail("unknown option " + host::Quoted(arg));
+      } else {
+        line.positional.emplace_back(arg);
+      }
       continue;
     }
-    std::string_view name = arg;
+    given.push_back(option);
     std::string_view value;
-    bool hasValue = false;
-    if (const std::size_t eq = arg.find('='); eq != std::string_view::npos) {
-      name = arg.substr(0, eq);
+    if (option->value == Value::None) {
+      if (eq != std::string_view::npos) fail(std::string(name) + " takes no value");
+    } else if (eq != std::string_view::npos) {
       value = arg.substr(eq + 1);
-      hasValue = true;
-    }
-    auto takeValue = [&]() -> bool {
-      if (hasValue) return true;
-      if (i + 1 >= argc) {
-        fail(std::string(name) + " needs a value");
-        return false;
-      }
+    } else if (i + 1 < argc) {
       value = argv[++i];
-      return true;
-    };
-    if (name == "--help") {
-      line.mode = Mode::Help;
-    } else if (name == "--version") {
-      line.mode = Mode::Version;
-    } else if (name == "--keys") {
-      if (takeValue()) {
-        line.mode = Mode::Keys;
-        line.script = value;
-      }
-    } else if (name == "--dump") {
-      if (!takeValue()) continue;
-      line.dumpGiven = true;
-      if (value == "text") {
-        line.dump = DumpFormat::Text;
-      } else if (value == "json") {
-        line.dump = DumpFormat::Json;
-      } else {
-        fail("--dump takes text or json, not " + host::Quoted(value));
-      }
-    } else if (name == "--png") {
-      if (!takeValue()) continue;
-      if (value.empty()) fail("--png needs a file name");
-      line.png = value;
-    } else if (name == "--window") {
-      line.mode = Mode::Window;
-    } else if (name == "--scale") {
-      if (!takeValue()) continue;
-      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), line.scale);
-      if (ec != std::errc() || end != value.data() + value.size() || line.scale < 1 ||
-          line.scale > kLargestScale)
-        fail("--scale takes a whole number from 1 to " + std::to_string(kLargestScale) + ", not " +
-             host::Quoted(value));
-    } else if (name == "--crt") {
-      line.crt = true;
-    } else if (name == "--calc") {
-      if (takeValue()) {
-        line.mode = Mode::Calc;
-        line.conversion = value;
-      }
-    } else if (name == "--json") {
-      line.json = true;
-    } else if (name == "--os-version") {
-      if (!takeValue()) continue;
-      line.simulated = true;
-      if (!ParseOsVersion(value, line.headless.os))
-        fail("--os-version takes a version such as 6.22, not " + host::Quoted(value));
-    } else if (name == "--display") {
-      if (!takeValue()) continue;
-      line.simulated = true;
-      if (value == "colour" || value == "color") {
-        line.headless.displayCode = platform::kDisplayVgaColour;
-      } else if (value == "mono") {
-        line.headless.displayCode = platform::kDisplayVgaMono;
-      } else {
-        fail("--display takes colour or mono, not " + host::Quoted(value));
-      }
-    } else if (name == "--free-clusters") {
-      if (!takeValue()) continue;
-      line.simulated = true;
-      std::uint64_t n = 0;
-      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-      if (ec != std::errc() || end != value.data() + value.size())
-        fail("--free-clusters takes a whole number, not " + host::Quoted(value));
-      line.headless.freeClusters = n;
     } else {
-      fail("unknown option " + host::Quoted(arg));
+      fail(std::string(name) + " needs a value");
+      continue;
+    }
+    if (option->value == Value::File && value.empty()) {
+      fail(std::string(name) + " needs a file name");
+    } else if (option->take != nullptr && !option->take(line, value)) {
+      fail(std::string(name) + " takes " + Expected(*option) + ", not " + host::Quoted(value));
     }
   }
-  if (line.simulated && (line.mode == Mode::Terminal || line.mode == Mode::Window))
-    fail("--os-version, --display and --free-clusters work only with --keys");
-  if (!line.png.empty() && line.mode != Mode::Keys) fail("--png works only with --keys");
-  if ((line.scale != 0 || line.crt) && line.mode != Mode::Window)
-    fail("--scale and --crt work only with --window");
+  std::string conflict;
+  line.mode = ChosenMode(given, conflict);
+  if (!conflict.empty()) fail(conflict);
+  if (line.mode != Mode::Help && line.mode != Mode::Version) {
+    for (const Option* option : given)
+      if ((option->modes & ModeBit(line.mode)) == 0 && !option->selects)
+        fail(std::string(option->name) + " works only with " + ModeOptions(option->modes));
+  }
   if (!line.png.empty() && !kBuiltFrontends.png)
     fail("--png: this build has no PNG pictures (libpng or unifont was missing when it was built)");
   if (line.mode == Mode::Terminal && !kBuiltFrontends.terminal)

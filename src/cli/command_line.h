@@ -1,6 +1,7 @@
 #pragma once
 // The port's command line: options beginning with -- are its own and are
-// taken out before the colour arguments are judged.
+// taken out before the colour arguments are judged. Which there are, and
+// in which modes each is taken, is the table of cli/options.h.
 
 #include <string>
 #include <vector>
@@ -21,7 +22,6 @@ struct CommandLine {
   int scale = 0;                        // --scale N for the window, 0 to fit the display
   bool crt = false;                     // --crt: the window in a CRT's 4:3 shape
   platform::HeadlessOptions headless;   // --os-version, --display, --free-clusters
-  bool simulated = false;               // one of those was given
   std::string conversion;               // --calc N, or "-" for lines on standard input
   bool json = false;                    // --json
   std::vector<std::string> positional;  // colour arguments, or FIELD=TEXT for --calc

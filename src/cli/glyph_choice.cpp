@@ -27,26 +27,21 @@ std::optional<screen::GlyphSet> ForcedGlyphSet() {
   return set;
 }
 
-screen::TerminalNames TerminalNamesFromEnvironment() {
-  return {.term = Environment("TERM"),
-          .termProgram = Environment("TERM_PROGRAM"),
-          .vteVersion = Environment("VTE_VERSION"),
-          .wtSession = Environment("WT_SESSION"),
-          .kittyWindowId = Environment("KITTY_WINDOW_ID"),
-          .weztermPane = Environment("WEZTERM_PANE"),
-          .alacrittyWindowId = Environment("ALACRITTY_WINDOW_ID")};
-}
-
 }  // namespace
 
 platform::StandInRule TextStandIns() {
   return screen::StandInRuleOf(ForcedGlyphSet().value_or(screen::GlyphSet::Sextants));
 }
 
-platform::StandInRule TerminalStandIns() {
-  return screen::StandInRuleOf(
-      ForcedGlyphSet().value_or(screen::GlyphSetForTerminal(TerminalNamesFromEnvironment())));
+#ifdef LOGARIX_HAVE_TERMINAL
+terminal::StandInSets TerminalStandIns() {
+  const std::optional<screen::GlyphSet> forced = ForcedGlyphSet();
+  return {.sextants = screen::StandInRuleOf(screen::GlyphSet::Sextants),
+          .common = screen::StandInRuleOf(screen::GlyphSet::Common),
+          .text = screen::StandInRuleOf(screen::GlyphSet::Text),
+          .forced = forced ? screen::StandInRuleOf(*forced) : nullptr};
 }
+#endif
 
 platform::StandInRule PageStandIns() {
   return screen::StandInRuleOf(ForcedGlyphSet().value_or(screen::GlyphSet::Common));

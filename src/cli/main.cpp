@@ -18,6 +18,7 @@
 #endif
 #ifdef LOGARIX_HAVE_TERMINAL
 #include "frontends/terminal/terminal_machine.h"
+#include "frontends/terminal/terminal_signals.h"
 #endif
 #include "shell/exit_handler.h"
 #include "shell/integrity.h"
@@ -75,13 +76,17 @@ int Main(int argc, const char* const* argv, PixelRunner runPixels) {
 #elif defined(LOGARIX_HAVE_TERMINAL)
       terminal::TerminalOptions options = terminal::TerminalOptionsFromEnvironment();
       options.standIns = TerminalStandIns();
-      terminal::TerminalMachine machine(options);
-      const std::vector<std::string_view> parameters(line.positional.begin(),
-                                                     line.positional.end());
-      const int status = shell::RunProgram(machine, parameters, kOwnCode);
-      // Ended by SIGTERM or SIGHUP: the status a shell gives a process the
-      // signal ended.
-      return machine.endingSignal() != 0 ? 128 + machine.endingSignal() : status;
+      int status = 0, endingSignal = 0;
+      {
+        terminal::TerminalMachine machine(options);
+        const std::vector<std::string_view> parameters(line.positional.begin(),
+                                                       line.positional.end());
+        status = shell::RunProgram(machine, parameters, kOwnCode);
+        endingSignal = machine.endingSignal();
+      }
+      // Ended by a signal: once the terminal is given back, the process
+      // ends by it, as the parent waiting for it expects.
+      return endingSignal != 0 ? terminal::EndBySignal(endingSignal) : status;
 #else
       break;  // refused by ParseCommandLine
 #endif

@@ -1,6 +1,8 @@
 #include "cli/manual.h"
 
-#include <array>
+#include <span>
+
+#include "cli/options.h"
 
 namespace logarix::cli {
 namespace {
@@ -8,19 +10,14 @@ namespace {
 using enum Block;
 constexpr bool kManOnly = true;
 
-constexpr ManualBlock kManual[] = {
+constexpr ManualBlock kHead[] = {
     {Section, "NAME", "", {}, kManOnly},
     {Paragraph, "", "logarix - full-screen decibel calculator for radio amateurs", {}, kManOnly},
 
     {Section, "SYNOPSIS", "Usage"},
-    {Synopsis, "", "*logarix* [_BG_ [_MENU_]]"},
-    {Synopsis, "", "*logarix --window* [*--scale* _N_] [*--crt*] [_BG_ [_MENU_]]"},
-    {Synopsis, "",
-     "*logarix --keys* _SCRIPT_ [*--dump text*|*json*] [*--png* _FILE_] [_BG_ [_MENU_]]"},
-    {Synopsis, "", "*logarix --calc* _N_ [_FIELD_=_TEXT_ ...] [*--json*]"},
-    {Synopsis, "", "*logarix --calc -* [*--json*]"},
-    {Synopsis, "", "*logarix --help* | *-h* | *--version* | *-V*"},
+};
 
+constexpr ManualBlock kDescription[] = {
     {Section, "DESCRIPTION", "Description"},
     {Paragraph, "",
      "*logarix* is a decibel calculator for radio amateurs with the look and keys of the DOS "
@@ -46,19 +43,9 @@ constexpr ManualBlock kManual[] = {
     {Subsection, "Conversions", ""},
     {Paragraph, "",
      "Each is chosen in the menu, and named with *--calc*, by its number or its menu key:"},
-    {Item, "*1*", "voltage ratio, dB and nepers"},
-    {Item, "*2*", "power ratio, dB and nepers"},
-    {Item, "*3*", "power in W, dBm and dBW"},
-    {Item, "*4*", "volts across an impedance, dBm and dBW"},
-    {Item, "*5*", "dB mV in 75 Ω, and dBm"},
-    {Item, "*6*", "VSWR, reflection coefficient (rho), return loss and mismatch loss"},
-    {Item, "*7*", "extra loss of a line due to VSWR"},
-    {Item, "*8*", "noise figure, noise factor and noise temperature"},
-    {Item, "*9*", "cascaded noise figure of two stages"},
-    {Item, "*10*, *A*", "line-of-sight path loss"},
-    {Item, "*11*, *B*", "gain of a parabolic dish"},
-    {Item, "*12*, *C*", "approximate gain of a Yagi"},
+};
 
+constexpr ManualBlock kKeys[] = {
     {Section, "KEYS", "Keys"},
     {Subsection, "In the menu", ""},
     {Item, "*1*-*9*, *A*-*C*", "open the form of that conversion"},
@@ -82,50 +69,24 @@ constexpr ManualBlock kManual[] = {
     {Item, "*Esc*", "back to the menu"},
     {Subsection, "In the help", ""},
     {Item, "*PgUp*, *PgDn*, *Up*, *Down*, *Space*", "page through it"},
-    {Item, "*W*", "write it to the file *LOGARIX.DOC* in the current directory"},
+    {Item, "*W*",
+     "write it to the file *LOGARIX.DOC* in the current directory, in code page 437 with CR LF "
+     "line ends"},
     {Item, "any other key", "close it"},
     {Subsection, "Anywhere", ""},
     {Item, "*Ctrl-C*", "end the program at once: the user-break screen, then status 255"},
 
     {Section, "OPTIONS", "Options"},
-    {Item, "*--window*",
-     "Run in a window of its own that shows the screen as a VGA shows text mode 3, with the "
-     "PC's keys and an 877 Hz beep; closing the window ends the program as *Alt X* does. "
-     "Where the build has SDL2 and unifont."},
-    {Item, "*--scale* _N_",
-     "With *--window*: _N_ times the VGA's 720\u00a0x\u00a0400 dots, 1 to 16 (default: as "
-     "large as whole multiples fit on the display)."},
-    {Item, "*--crt*", "With *--window*: the page stretched to a monitor's 4:3 shape."},
-    {Item, "*--calc* _N_ [_FIELD_=_TEXT_ ...]",
-     "Open the form of conversion _N_ (1-12, or its menu key 1-9, A-C) as the program does, "
-     "type each _TEXT_ into field _FIELD_ (1, 2 or 3) and confirm it with Enter, in order, and "
-     "print the result; see *Calculations*."},
-    {Item, "*--calc -*", "One calculation per line of standard input."},
-    {Item, "*--json*", "With *--calc*, print one JSON object per calculation."},
-    {Item, "*--keys* _SCRIPT_",
-     "Run on a simulated DOS PC with a VGA colour display, typing _SCRIPT_, and print the "
-     "screen when the script is used up and the program asks for another key, or when it "
-     "ends; see *Key scripts*."},
-    {Item, "*--dump text*|*json*",
-     "How *--keys* prints the screen: 25 lines of 80 characters (the default), or one JSON "
-     "object with the text, the character and attribute bytes, the cursor, the palette, the "
-     "border and the number of beeps."},
-    {Item, "*--png* _FILE_",
-     "With *--keys*: write the screen instead to _FILE_ as the VGA shows it, the border around "
-     "the page, as a PNG picture (both when *--dump* is given too). Where the build has libpng "
-     "and unifont."},
-    {Item, "*--os-version* _X.Y_",
-     "With *--keys*: the DOS version the simulated PC reports (default 6.22)."},
-    {Item, "*--display colour*|*mono*", "With *--keys*: its display (default colour)."},
-    {Item, "*--free-clusters* _N_", "With *--keys*: free allocation units of its current drive."},
-    {Item, "*-h*, *--help*", "Print this help and exit."},
-    {Item, "*-V*, *--version*", "Print the version and exit."},
+};
 
+constexpr ManualBlock kCalculationsOn[] = {
     {Section, "CALCULATIONS", "Calculations"},
     {Paragraph, "",
      "_TEXT_ is what you would type into the form: digits, the point, commas, the minus sign, "
      "blanks and *E*, and in field 1 of conversions 3 to 5 a unit (*p* *n* *u* *m* *k* *M* "
-     "with *W* or *V*; *u* or *µ* is micro). *--calc* prints the conversion's title, then per "
+     "with *W* or *V*; *u* or *µ* is micro). Commas separate thousands and may be typed "
+     "anywhere, as the form takes them: 5,5 reads as 55. *--calc* prints the conversion's "
+     "title, then per "
      "field its label, its "
      "limits, the text the form shows and the stored value in full precision, then the extra "
      "result where the conversion has one."},
@@ -161,7 +122,9 @@ constexpr ManualBlock kManual[] = {
      "the executable is damaged, or it could not read its own file to check it; with "
      "*--calc*, an entry was rejected or refused, a line was bad, or the input could not be "
      "read or the results written"},
-    {Item, "2", "a malformed command line, or a *--png* file that could not be written"},
+    {Item, "2",
+     "a malformed command line (an unknown option or conversion, an option outside its mode), "
+     "or a *--png* file that could not be written"},
     {Item, "3", "the simulated system is too old"},
     {Item, "4",
      "no colour display: in the terminal, standard output is no terminal or it has no "
@@ -171,40 +134,26 @@ constexpr ManualBlock kManual[] = {
     {Item, "216, 217", "another fault"},
     {Item, "255", "a user break (*Ctrl-C*)"},
 
-    {Section, "ENVIRONMENT", "", {}, kManOnly},
-    {Item,
-     "*TERM*",
+    {Section, "ENVIRONMENT", "Environment"},
+    {Item, "*TERM*",
      "The terminal's type; one whose name holds 256 gets the 256-colour palette, another the "
-     "16 colours.",
-     {},
-     kManOnly},
-    {Item,
-     "*COLORTERM*",
-     "*truecolor* or *24bit*: the terminal shows 24-bit colour, and the palette exactly.",
-     {},
-     kManOnly},
-    {Item,
-     "*LOGARIX_GLYPHS*",
+     "16 colours."},
+    {Item, "*COLORTERM*",
+     "*truecolor* or *24bit*: the terminal shows 24-bit colour, and the palette exactly."},
+    {Item, "*LOGARIX_GLYPHS*",
      "*sextants*, *common* or *text*: the characters that stand for the program's own glyphs "
      "(the title banner, the arrows, the subscript ten), in the terminal and in what *--keys* "
      "and *--calc* print. Without it the terminal gets sextants where it draws block "
      "characters itself, characters that the common monospace fonts all have elsewhere, and "
-     "plain text on the Linux console; *--keys* and *--calc* print sextants.",
-     {},
-     kManOnly},
+     "plain text on the Linux console; *--keys* and *--calc* print sextants."},
     {Item,
      "*TERM_PROGRAM*, *VTE_VERSION*, *WT_SESSION*, *KITTY_WINDOW_ID*, *WEZTERM_PANE*, "
      "*ALACRITTY_WINDOW_ID*",
-     "Tell, with *TERM*, the terminals that draw block characters themselves.",
-     {},
-     kManOnly},
-    {Item,
-     "*ESCDELAY*",
+     "Tell, with *TERM*, the terminals that draw block characters themselves."},
+    {Item, "*ESCDELAY*",
      "How long, in milliseconds, a lone Esc waits for the rest of a key that starts with it "
      "(default 250, at most 10000), as in curses programs. Under the kitty keyboard protocol "
-     "Esc never waits.",
-     {},
-     kManOnly},
+     "Esc never waits."},
 
     {Section, "FILES", "", {}, kManOnly},
     {Item,
@@ -245,29 +194,115 @@ constexpr ManualBlock kManual[] = {
      "     Overall noise figure: 1.300 dB\n"},
     {Example, "logarix --keys '3<Down>0<Enter>' --dump text",
      "the screen after choosing conversion 3 and typing 0 dBm over field 2"},
+
+    {Section, "SEE ALSO", "", {}, kManOnly},
+    {Paragraph, "", "*units*(1), *qalc*(1)", {}, kManOnly},
 };
 
-// Every *bold* and _italic_ span is closed.
-constexpr bool MarksPaired(std::string_view text) {
-  int bold = 0, italic = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    bold += IsMark(text, i) && text[i] == '*';
-    italic += IsMark(text, i) && text[i] == '_';
-  }
-  return bold % 2 == 0 && italic % 2 == 0;
+// The argument as the manual shows it: a Choice's choices, or the form's.
+std::string Argument(const Option& option, const OptionForm& form) {
+  if (option.value != Value::Choice) return std::string(form.argument);
+  return "*" + std::string(option.choices[0]) + "*|*" + std::string(option.choices[1]) + "*";
 }
 
-constexpr bool ManualMarksPaired() {
-  for (const ManualBlock& block : kManual)
+// The ways to run the program: in the terminal, then by each option that
+// selects a mode, with the options of that mode which the synopsis shows,
+// then help and the version on one line.
+std::vector<std::string> Synopses() {
+  std::vector<std::string> lines = {"*logarix* " + std::string(kColourArguments)};
+  std::string printing;
+  for (const Option& option : Options()) {
+    if (!option.selects) continue;
+    if (option.modes == ModeBit(Mode::Help) || option.modes == ModeBit(Mode::Version)) {
+      printing += printing.empty() ? "*logarix " : " | *";
+      printing += std::string(option.name) + "*";
+      if (!option.alias.empty()) printing += " | *" + std::string(option.alias) + "*";
+      continue;
+    }
+    for (const OptionForm& form : option.forms) {
+      if (form.help.empty()) continue;
+      std::string line = "*logarix " + std::string(option.name) + "*";
+      if (const std::string argument = Argument(option, form); !argument.empty())
+        line += " " + argument;
+      for (const Option& other : Options())
+        if (other.inSynopsis && other.modes == option.modes)
+          line += " [" + OptionTag(other, other.forms[0]) + "]";
+      for (Mode mode : {Mode::Window, Mode::Keys, Mode::Calc})
+        if (option.modes == ModeBit(mode) && TakesColourArguments(mode))
+          line += " " + std::string(kColourArguments);
+      lines.push_back(std::move(line));
+    }
+  }
+  lines.push_back(std::move(printing));
+  return lines;
+}
+
+constexpr bool BlocksMarked(std::span<const ManualBlock> blocks) {
+  for (const ManualBlock& block : blocks)
     if (!MarksPaired(block.tag) || !MarksPaired(block.text)) return false;
   return true;
 }
-static_assert(ManualMarksPaired(), "a bold or italic mark is left open");
+static_assert(BlocksMarked(kHead) && BlocksMarked(kDescription) && BlocksMarked(kKeys) &&
+                  BlocksMarked(kCalculationsOn),
+              "a bold or italic mark is left open");
 
 }  // namespace
 
-std::span<const ManualBlock> Manual() {
-  return kManual;
+std::string OptionTag(const Option& option, const OptionForm& form) {
+  std::string tag;
+  if (!option.alias.empty()) tag = "*" + std::string(option.alias) + "*, ";
+  tag += "*" + std::string(option.name) + "*";
+  if (const std::string argument = Argument(option, form); !argument.empty()) tag += " " + argument;
+  return tag;
+}
+
+std::string OptionLine(const Option& option, const OptionForm& form) {
+  std::string line(form.help);
+  if (option.selects) return line;
+  const std::string modes = "With *" + ModeOptions(option.modes) + "*: ";
+  // "The DOS version" goes on as "the DOS version".
+  if (line.size() > 1 && line[0] >= 'A' && line[0] <= 'Z' && line[1] >= 'a' && line[1] <= 'z')
+    line[0] = static_cast<char>(line[0] - 'A' + 'a');
+  return modes + line;
+}
+
+std::string OptionHelp(const Option& option, const OptionForm& form) {
+  std::string help = OptionLine(option, form);
+  if (!form.details.empty()) help += " " + std::string(form.details);
+  return help;
+}
+
+std::string Plain(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!IsMark(text, i)) out += text[i];
+  return out;
+}
+
+ManualText Manual() {
+  ManualText manual;
+  auto append = [&](std::span<const ManualBlock> blocks) {
+    manual.blocks.insert(manual.blocks.end(), blocks.begin(), blocks.end());
+  };
+  auto make = [&](Block kind, std::string tag, std::string text) {
+    const std::string_view madeTag = manual.made.emplace_back(std::move(tag));
+    const std::string_view madeText = manual.made.emplace_back(std::move(text));
+    manual.blocks.push_back({kind, madeTag, madeText});
+  };
+  append(kHead);
+  for (std::string& line : Synopses()) make(Block::Synopsis, "", std::move(line));
+  append(kDescription);
+  for (int conversion = 1; conversion <= conversions::kConversionCount; ++conversion) {
+    std::string tag = "*" + std::to_string(conversion) + "*";
+    if (conversion > 9) tag += ", *" + std::string(1, MenuKey(conversion)) + "*";
+    make(Block::Item, std::move(tag), std::string(kConversionSummaries[conversion - 1]));
+  }
+  append(kKeys);
+  for (const Option& option : Options())
+    for (const OptionForm& form : option.forms)
+      if (!form.help.empty()) make(Block::Item, OptionTag(option, form), OptionHelp(option, form));
+  append(kCalculationsOn);
+  return manual;
 }
 
 }  // namespace logarix::cli

@@ -1,14 +1,17 @@
 #pragma once
 // The program's manual: one text from which both --help and the man page
-// are made, so that the two cannot disagree.
+// are made, so that the two cannot disagree. Its synopsis, its options and
+// its list of conversions are made from the option table (cli/options.h).
 //
 // Texts mark *bold* (what is typed as it stands: the program's name, options,
 // keys) and _italic_ (what the user replaces: BG, SCRIPT, FIELD); --help
 // shows them plain. An underscore inside a name (LOGARIX_GLYPHS) is a mark of
 // nothing. A no-break space (\u00a0) keeps words on one line.
 
-#include <span>
+#include <deque>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace logarix::cli {
 
@@ -32,7 +35,14 @@ struct ManualBlock {
   bool manOnly = false;          // left out of --help
 };
 
-std::span<const ManualBlock> Manual();
+// The blocks in order; those made from the option table have their texts
+// in `made`.
+struct ManualText {
+  std::vector<ManualBlock> blocks;
+  std::deque<std::string> made;
+};
+
+ManualText Manual();
 
 constexpr bool IsNameCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -45,5 +55,28 @@ constexpr bool IsMark(std::string_view text, std::size_t i) {
   return i == 0 || i + 1 == text.size() || !IsNameCharacter(text[i - 1]) ||
          !IsNameCharacter(text[i + 1]);
 }
+
+// Every *bold* and _italic_ span is closed.
+constexpr bool MarksPaired(std::string_view text) {
+  int bold = 0, italic = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    bold += IsMark(text, i) && text[i] == '*';
+    italic += IsMark(text, i) && text[i] == '_';
+  }
+  return bold % 2 == 0 && italic % 2 == 0;
+}
+
+// The text without its bold and italic marks.
+std::string Plain(std::string_view text);
+
+struct Option;
+struct OptionForm;
+
+// "*--png* _FILE_", "*-h*, *--help*": an option as the manual names it.
+std::string OptionTag(const Option& option, const OptionForm& form);
+// Its help line, after "With *--keys*: " for an option of one mode.
+std::string OptionLine(const Option& option, const OptionForm& form);
+// The help line with the details.
+std::string OptionHelp(const Option& option, const OptionForm& form);
 
 }  // namespace logarix::cli

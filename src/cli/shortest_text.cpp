@@ -1,15 +1,14 @@
-// Raffaello Giulietti's Schubfach: the numbers that read back as the
-// double lie strictly or not between two bounds; their images and the
-// double's own, scaled by a power of ten to about 17 digits, are computed
-// with one 128-bit table entry each, rounded to odd; then at most two
-// candidates are looked at, with one digit less and with all.
+// The digits come from Dragonbox, only its header (the compiled part of
+// the package is for the native machine alone), so that every build, the
+// WebAssembly one too, finds the same; the text is laid out here.
 #include "cli/shortest_text.h"
+
+#include <dragonbox/dragonbox.h>
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "cli/shortest_text_tables.h"
 #include "x87/bit_cast.h"
 
 namespace logarix::cli {
@@ -19,96 +18,6 @@ using Wide = unsigned __int128;
 
 constexpr int kMantissaBits = 52;
 constexpr int kExponentBias = 1023 + kMantissaBits;  // of the integer mantissa
-
-// A decimal: digits x 10^exponent.
-struct Decimal {
-  std::uint64_t digits = 0;
-  int exponent = 0;
-};
-
-// floor(log10(2^q)) and floor(log10(3/4 x 2^q)), for -1074 <= q <= 971;
-// floor(log2(10^k)), for -292 <= k <= 326.
-int FloorLog10Pow2(int q) {
-  return (q * 1262611) >> 22;
-}
-int FloorLog10ThreeQuartersPow2(int q) {
-  return (q * 1262611 - 524031) >> 22;
-}
-int FloorLog2Pow10(int k) {
-  return (k * 1741647) >> 19;
-}
-
-// cp x g / 2^128 rounded to odd: its integer part, with the last bit set
-// where the rest is not zero. g is a ceiling, at most one unit of the
-// middle word high, so a rest of 1 there counts as none.
-std::uint64_t RoundToOdd(const std::uint64_t* g, std::uint64_t cp) {
-  const Wide low = Wide{g[1]} * cp;
-  const Wide high = Wide{g[0]} * cp;
-  const Wide middle = (high & ~std::uint64_t{0}) + (low >> 64);
-  const auto integer = static_cast<std::uint64_t>((high >> 64) + (middle >> 64));
-  return integer | (static_cast<std::uint64_t>(middle) > 1);
-}
-
-// The shortest decimal in the interval of numbers that read back as the
-// double c x 2^q (bounds included when c is even), and of those the
-// nearest to it, ties to even; trailing zeros not yet taken off.
-Decimal ShortestDecimal(std::uint64_t ieeeMantissa, int ieeeExponent) {
-  std::uint64_t c;
-  int q;
-  if (ieeeExponent != 0) {
-    c = std::uint64_t{1} << kMantissaBits | ieeeMantissa;
-    q = ieeeExponent - kExponentBias;
-    // A whole number below 2^53 is its own shortest text.
-    if (q <= 0 && -q <= kMantissaBits && (c & ((std::uint64_t{1} << -q) - 1)) == 0)
-      return {c >> -q, 0};
-  } else {
-    c = ieeeMantissa;
-    q = 1 - kExponentBias;
-  }
-  const bool even = c % 2 == 0;
-  // The lower bound is nearer where the mantissa is a power of two.
-  const bool lowerCloser = ieeeMantissa == 0 && ieeeExponent > 1;
-  const std::uint64_t cbl = 4 * c - 2 + lowerCloser;
-  const std::uint64_t cb = 4 * c;
-  const std::uint64_t cbr = 4 * c + 2;
-  const int k = lowerCloser ? FloorLog10ThreeQuartersPow2(q) : FloorLog10Pow2(q);
-  const int h = q + FloorLog2Pow10(-k) + 1;  // 1 to 4
-  const std::uint64_t* g = kPowersOfTen128[-k - kLeastPowerOfTen];
-  const std::uint64_t vbl = RoundToOdd(g, cbl << h);
-  const std::uint64_t vb = RoundToOdd(g, cb << h);
-  const std::uint64_t vbr = RoundToOdd(g, cbr << h);
-  const std::uint64_t lower = vbl + !even;
-  const std::uint64_t upper = vbr - !even;
-
-  // One digit less: at most one of its two candidates lies inside.
-  const std::uint64_t s = vb / 4;
-  if (s >= 10) {
-    const std::uint64_t sp = s / 10;
-    const bool upInside = lower <= 40 * sp;
-    const bool wpInside = 40 * sp + 40 <= upper;
-    if (upInside != wpInside) return {sp + wpInside, k + 1};
-  }
-  // All digits: the nearer of s and s + 1 where both lie inside, ties to
-  // even.
-  const bool uInside = lower <= 4 * s;
-  const bool wInside = 4 * s + 4 <= upper;
-  if (uInside != wInside) return {s + wInside, k};
-  const std::uint64_t mid = 4 * s + 2;
-  const bool roundUp = vb > mid || (vb == mid && (s & 1) != 0);
-  return {s + roundUp, k};
-}
-
-Decimal WithoutTrailingZeros(Decimal d) {
-  while (d.digits % 10000 == 0) {
-    d.digits /= 10000;
-    d.exponent += 4;
-  }
-  while (d.digits % 10 == 0) {
-    d.digits /= 10;
-    ++d.exponent;
-  }
-  return d;
-}
 
 // clang-format off
 constexpr std::uint64_t kPowersOfTen[20] = {
@@ -161,8 +70,10 @@ char* WriteShortest(char* out, double value) {
     *out++ = '0';
     return out;
   }
-  const Decimal d = WithoutTrailingZeros(ShortestDecimal(ieeeMantissa, ieeeExponent));
-  const int length = DecimalLength(d.digits);
+  // The shortest decimal that reads back as the value, the nearest of
+  // those, ties to even; without trailing zeros.
+  const auto d = jkj::dragonbox::to_decimal(value, jkj::dragonbox::policy::sign::ignore);
+  const int length = DecimalLength(d.significand);
   // As std::to_chars chooses: the fewer characters, fixed on a tie.
   const int scientificExponent = d.exponent + length - 1;
   const int magnitude = scientificExponent < 0 ? -scientificExponent : scientificExponent;
@@ -192,20 +103,20 @@ char* WriteShortest(char* out, double value) {
       // length, would be a call to the library.
       const int whole = length + d.exponent;
       const std::uint64_t unit = kPowersOfTen[-d.exponent];
-      WriteDigits(d.digits / unit, whole, out + whole);
+      WriteDigits(d.significand / unit, whole, out + whole);
       out[whole] = '.';
-      WriteDigits(d.digits % unit, -d.exponent, out + fixedLength);
+      WriteDigits(d.significand % unit, -d.exponent, out + fixedLength);
     } else {
       const int zeros = -d.exponent - length;
       out[0] = '0';
       out[1] = '.';
       std::memset(out + 2, '0', static_cast<std::size_t>(zeros));
-      WriteDigits(d.digits, length, out + 2 + zeros + length);
+      WriteDigits(d.significand, length, out + 2 + zeros + length);
     }
     return out + fixedLength;
   }
   // d.ddde+XX: the digits written one place on, the first moved back.
-  WriteDigits(d.digits, length, out + length + 1);
+  WriteDigits(d.significand, length, out + length + 1);
   out[0] = out[1];
   char* p = out + 1;
   if (length > 1) {

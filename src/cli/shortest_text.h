@@ -2,7 +2,8 @@
 // The shortest text that reads back as the same double, written exactly as
 // std::to_chars(first, last, value) writes it. The library's brings its
 // tables for every floating type, some 170 KB, into a static program, whose
-// every start checks its whole file; this is for doubles only.
+// every start checks its whole file; this is for doubles only, with the
+// digits of Dragonbox (Debian's libdragonbox-dev).
 
 namespace logarix::cli {
 

@@ -11,14 +11,6 @@ constexpr std::size_t kIndent = 2;
 constexpr std::size_t kDescriptionColumn = 24;  // of an item's text beside its tag
 constexpr std::string_view kNoBreakSpace = "\u00a0";
 
-// The text without its bold and italic marks.
-std::string Plain(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!IsMark(text, i)) out += text[i];
-  return out;
-}
-
 // Columns on the terminal: UTF-8 continuation bytes take none.
 std::size_t Columns(std::string_view text) {
   std::size_t n = 0;
@@ -66,11 +58,17 @@ void Fill(std::string& out, std::string_view text, std::size_t from, std::size_t
 void AppendItem(std::string& out, std::string_view tag, std::string_view text, std::size_t indent) {
   const std::string plainTag = Plain(tag);
   out.append(indent, ' ');
-  out += plainTag;
   std::size_t column = indent + Columns(plainTag);
-  if (column + 2 > kDescriptionColumn) {
-    out += '\n';
+  if (column > kHelpWidth) {
+    // A list of names too long for a line is filled like a text.
+    Fill(out, plainTag, indent, indent);
     column = 0;
+  } else {
+    out += plainTag;
+    if (column + 2 > kDescriptionColumn) {
+      out += '\n';
+      column = 0;
+    }
   }
   out.append(kDescriptionColumn - column, ' ');
   Fill(out, Plain(text), kDescriptionColumn, kDescriptionColumn);
@@ -79,10 +77,11 @@ void AppendItem(std::string& out, std::string_view tag, std::string_view text, s
 }  // namespace
 
 std::string HelpText() {
+  const ManualText manual = Manual();
   std::string out;
   std::size_t indent = kIndent;  // deeper inside a subsection
   Block last = Block::Section;
-  for (const ManualBlock& block : Manual()) {
+  for (const ManualBlock& block : manual.blocks) {
     if (block.manOnly) continue;
     // Paragraphs and subsections stand apart from what went before.
     const bool apart =
@@ -128,8 +127,9 @@ std::string HelpText() {
 }
 
 std::string UsageSummary() {
+  const ManualText manual = Manual();
   std::string out = "Usage:\n";
-  for (const ManualBlock& block : Manual()) {
+  for (const ManualBlock& block : manual.blocks) {
     if (block.kind != Block::Synopsis) continue;
     out.append(kIndent, ' ');
     out += Plain(block.text);

@@ -136,17 +136,6 @@ std::optional<GlyphSet> GlyphSetNamed(std::string_view name) {
   return std::nullopt;
 }
 
-GlyphSet GlyphSetForTerminal(const TerminalNames& names) {
-  if (names.term == "linux" || names.term.starts_with("linux-")) return GlyphSet::Text;
-  const bool drawsBlocks = names.term == "xterm-kitty" || names.term == "foot" ||
-                           names.term.starts_with("foot-") || names.term == "alacritty" ||
-                           names.term.starts_with("wezterm") || names.termProgram == "WezTerm" ||
-                           !names.vteVersion.empty() || !names.wtSession.empty() ||
-                           !names.kittyWindowId.empty() || !names.weztermPane.empty() ||
-                           !names.alacrittyWindowId.empty();
-  return drawsBlocks ? GlyphSet::Sextants : GlyphSet::Common;
-}
-
 char32_t GlyphStandIn(GlyphSet set, std::uint8_t code, const std::uint8_t* bitmap, int cell) {
   const SetCharacters& characters = CharactersOf(set);
   switch (code) {

@@ -3,7 +3,7 @@
 // refused, units, quotes, several entries a line, and lines that are
 // blank, comments, malformed, or hold control bytes and bytes that are no
 // UTF-8.
-//   calc_corpus [LINES]   (default 200000)
+//   calc_corpus [LINES [SEED]]   (default 200000 lines, and the corpus's own seed)
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -190,6 +190,7 @@ std::string Line(Random& r) {
 int main(int argc, char** argv) {
   const long lines = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 200000;
   Random r;
+  if (argc > 2) r.state = std::strtoull(argv[2], nullptr, 10) | 1;
   std::string out;
   for (long i = 0; i < lines; ++i) {
     out += Line(r);

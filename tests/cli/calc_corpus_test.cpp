@@ -1,13 +1,19 @@
 // The batch's output over a large mixed input, byte for byte: the program
-// may get faster, its results may not change.
+// may get faster, its results may not change. Where they do, the test
+// names the first input line whose output is not what it was.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "cli/output_by_line.h"
+#include "host/quoted.h"
 #include "support/process.h"
 
 namespace logarix::cli {
@@ -67,10 +73,50 @@ Digests RunCorpus(const std::string& options) {
   return d;
 }
 
+// A byte of every input line's output (its JSON, its plain result and its
+// messages, as OutputByLine tells them apart): FNV-1a, folded. Enough to
+// find the line where the output first changed; the digests above are
+// what decides.
+std::uint8_t Check(const LineOutput& output) {
+  std::uint64_t hash = 0xCBF29CE484222325ull;
+  for (unsigned char c : Joined(output)) hash = (hash ^ c) * 0x100000001B3ull;
+  return static_cast<std::uint8_t>(hash ^ hash >> 8 ^ hash >> 16 ^ hash >> 24 ^ hash >> 32 ^
+                                   hash >> 40 ^ hash >> 48 ^ hash >> 56);
+}
+
+// The checks of the 100,000 lines, made by the program whose output has
+// the digests above, and made again whenever those change:
+//   LOGARIX_CORPUS_CHECKS_OUT=calc_corpus.checks ctest -R CalcCorpus
+TEST(CalcCorpus, TheFirstLineWhoseOutputChangedIsNamed) {
+  const std::string corpus =
+      ::testing::TempDir() + "/logarix-corpus-lines-" + std::to_string(getpid());
+  ASSERT_EQ(std::system((std::string(LOGARIX_CALC_CORPUS) + " 100000 > " + corpus).c_str()), 0);
+  const std::vector<std::string> lines = SplitLines(testing::ReadWholeFile(corpus));
+  std::remove(corpus.c_str());
+  ASSERT_EQ(lines.size(), 100000u);
+  const std::vector<LineOutput> outputs = OutputByLine(lines);
+  ASSERT_EQ(outputs.size(), lines.size()) << "the outputs of the lines cannot be told apart";
+
+  if (const char* out = std::getenv("LOGARIX_CORPUS_CHECKS_OUT")) {
+    std::ofstream file(out, std::ios::binary);
+    for (const LineOutput& output : outputs) file.put(static_cast<char>(Check(output)));
+    ASSERT_TRUE(file.flush()) << out;
+    GTEST_SKIP() << "the checks were written to " << out;
+  }
+  const std::string checks = testing::ReadWholeFile(LOGARIX_CORPUS_CHECKS);
+  ASSERT_EQ(checks.size(), lines.size()) << LOGARIX_CORPUS_CHECKS;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (Check(outputs[i]) == static_cast<std::uint8_t>(checks[i])) continue;
+    FAIL() << "input line " << i + 1 << ", " << host::Quoted(lines[i])
+           << ", is the first whose output changed; it now prints (JSON, plain, messages):\n"
+           << Joined(outputs[i]);
+  }
+}
+
 TEST(CalcCorpus, TheOutputOverALargeMixedInputIsUnchanged) {
   const Digests plain = RunCorpus("");
   EXPECT_EQ(plain.status, 1);  // the corpus holds rejected entries and bad lines
-  EXPECT_EQ(plain.out, kPlainDigest);
+  EXPECT_EQ(plain.out, kPlainDigest) << "TheFirstLineWhoseOutputChangedIsNamed names where";
   EXPECT_EQ(plain.err, kErrorDigest);
   const Digests json = RunCorpus("--json");
   EXPECT_EQ(json.status, 1);

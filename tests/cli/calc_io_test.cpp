@@ -85,21 +85,22 @@ TEST(CalcInput, AnUnreadableInputIsNamed) {
 TEST(CalcInput, RawBytesAreEscapedInMessagesAndJson) {
   const struct {
     const char* arguments;
+    int status;
     const char* err;
   } messages[] = {
-      {"--calc 1 1='\x1B[2J'",
+      {"--calc 1 1='\x1B[2J'", 1,
        "logarix: --calc: conversion 1 field 1: '\\x1B[2J' refused: the form does not take the "
        "character '\\x1B' in this field\n"},
-      {"--calc '\x1B]0;title\x07' 1=5",
+      {"--calc '\x1B]0;title\x07' 1=5", 2,
        "logarix: --calc: unknown conversion '\\x1B]0;title\\x07' (use 1-12 or the menu keys 1-9, "
        "A-C)\n"},
-      {"--calc 3 1='5 \xC3\xA9'",
+      {"--calc 3 1='5 \xC3\xA9'", 1,
        "logarix: --calc: conversion 3 field 1: '5 \\xC3\\xA9' refused: the form does not take the "
        "character '\\xC3' in this field\n"},
   };
   for (const auto& m : messages) {
     const testing::ProcessResult r = RunLogarix(m.arguments);
-    EXPECT_EQ(r.status, 1) << m.arguments;
+    EXPECT_EQ(r.status, m.status) << m.arguments;
     EXPECT_EQ(r.err, m.err) << m.arguments;
   }
 

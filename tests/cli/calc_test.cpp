@@ -219,13 +219,27 @@ TEST(Calc, RejectedAndRefusedEntriesAreNamedAndTheOthersStillCount) {
       {"1 1=+5", "refused: the form does not take the character '+'"},
       {"1 4=5", "refused: there is no field 4"},
       {"1 1=1234567890123456789012345", "refused: the text is longer"},
-      {"0", "unknown conversion '0'"},
-      {"D 1=1", "unknown conversion 'D'"},
   };
   for (const Case& c : cases) {
     const Calculation calc = Calc(c.arguments);
     EXPECT_EQ(calc.status, 1) << c.arguments;
     EXPECT_NE(calc.err.find(c.message), std::string::npos) << c.arguments << ": " << calc.err;
+  }
+  // An unknown conversion on the command line is a malformed command line,
+  // and nothing is calculated.
+  const Case unknown[] = {
+      {"0", "unknown conversion '0'"},
+      {"D 1=1", "unknown conversion 'D'"},
+      {"13", "unknown conversion '13'"},
+      {"x", "unknown conversion 'x'"},
+  };
+  for (const Case& c : unknown) {
+    const Calculation calc = Calc(c.arguments);
+    EXPECT_EQ(calc.status, 2) << c.arguments;
+    EXPECT_EQ(calc.err, "logarix: --calc: " + std::string(c.message) +
+                            " (use 1-12 or the menu keys 1-9, A-C)\n")
+        << c.arguments;
+    EXPECT_EQ(calc.json, "") << c.arguments;
   }
   const Calculation mixed = Calc("6 1=1.000 3=20");
   EXPECT_EQ(mixed.status, 1);

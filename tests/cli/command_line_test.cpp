@@ -59,10 +59,45 @@ TEST(CommandLine, MistakesAreNamed) {
       {{"--window", "--scale", "0"}, "'0'"},
       {{"--window", "--scale", "17"}, "'17'"},
       {{"--window", "--scale", "2\x1b"}, "'2\\x1B'"},
+      {{"--calc", "3", "--crt=yes"}, "--crt takes no value"},
   };
   for (const auto& [words, named] : cases)
     EXPECT_NE(Parse(words).error.find(named), std::string::npos)
         << named << ": " << Parse(words).error;
+}
+
+// Each option is taken in its modes alone; the modes themselves exclude
+// each other, but help and the version go with anything.
+TEST(CommandLine, OptionsOutsideTheirModeAreRefused) {
+  const std::pair<std::vector<const char*>, const char*> refused[] = {
+      {{"--json"}, "--json works only with --calc"},
+      {{"--json", "7"}, "--json works only with --calc"},
+      {{"--keys", "3", "--json"}, "--json works only with --calc"},
+      {{"--dump", "text"}, "--dump works only with --keys"},
+      {{"--calc", "3", "--dump=json"}, "--dump works only with --keys"},
+      {{"--calc", "3", "--os-version", "5.0"}, "--os-version works only with --keys"},
+      {{"--keys", "3", "--scale", "2"}, "--scale works only with --window"},
+      {{"--calc", "3", "--keys", "3"},
+       "--calc and --keys are two ways to run the program: give one of them"},
+      {{"--window", "--calc", "-"},
+       "--window and --calc are two ways to run the program: give one of them"},
+  };
+  for (const auto& [words, error] : refused) EXPECT_EQ(Parse(words).error, error) << error;
+
+  const std::pair<std::vector<const char*>, Mode> taken[] = {
+      {{"--calc", "3", "--json", "1=5"}, Mode::Calc},
+      {{"--json", "--calc", "-"}, Mode::Calc},
+      {{"--dump", "json", "--keys", "3", "--display", "mono"}, Mode::Keys},
+      {{"--json", "--help"}, Mode::Help},
+      {{"--help", "--calc", "3", "--dump", "json"}, Mode::Help},
+      {{"--keys", "3", "--version"}, Mode::Version},
+      {{"-V", "-h"}, Mode::Help},
+  };
+  for (const auto& [words, mode] : taken) {
+    const CommandLine line = Parse(words);
+    EXPECT_EQ(line.error, "") << words[0];
+    EXPECT_EQ(line.mode, mode) << words[0];
+  }
 }
 
 TEST(CommandLine, WindowAndPictureOptionsWhereTheBuildHasThem) {
@@ -163,6 +198,13 @@ TEST(CommandLine, TheProgramSaysWhatIsWrongAndEndsWithTwo) {
   const testing::ProcessResult help = testing::RunLogarix("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--calc N [FIELD=TEXT ...]"), std::string::npos);
+  // Once the full-screen program, which this would have started.
+  const testing::ProcessResult json = testing::RunLogarix("--json");
+  EXPECT_EQ(json.status, 2);
+  EXPECT_EQ(json.out, "");
+  EXPECT_EQ(json.err.substr(0, json.err.find('\n') + 1),
+            "logarix: --json works only with --calc\n");
+  EXPECT_NE(json.err.find("Usage:\n  logarix [BG [MENU]]\n"), std::string::npos) << json.err;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,7 +26,6 @@ namespace {
 constexpr std::string_view kKittyQuery = "\x1b[?u";
 constexpr std::string_view kSynchronisedQuery = "\x1b[?2026$p";
 constexpr std::string_view kAttributesQuery = "\x1b[c";
-constexpr std::string_view kResizeRequest = "\x1b[8;";
 
 // The x87 status word's zero-divide flag and its error summary, which
 // together make an exception pending; the same bit in the control word
@@ -52,7 +52,11 @@ bool SameSettings(const termios& a, const termios& b) {
 
 }  // namespace
 
-PtyTerminal::PtyTerminal(PtyOptions options) : options_(std::move(options)) {
+PtyTerminal::PtyTerminal(PtyOptions options)
+    : options_(std::move(options)),
+      palette_(options_.played.palette),
+      cursorColour_(options_.played.cursorColour),
+      modes_(options_.played.modes) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY);
   grantpt(master_);
   unlockpt(master_);
@@ -84,6 +88,9 @@ void PtyTerminal::startProgram(const std::string& slaveName) {
     const int tty = open(slaveName.c_str(), O_RDWR);
     ioctl(tty, TIOCSCTTY, 0);
     const auto run = [&] {
+      // A signal that dumps core by default leaves no core behind a test.
+      const rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
       dup2(tty, STDIN_FILENO);
       dup2(tty, STDOUT_FILENO);
       dup2(tty, STDERR_FILENO);
@@ -235,32 +242,105 @@ void PtyTerminal::readAvailable(int timeoutMilliseconds) {
   answerQueries();
 }
 
-// Answers in order, as a terminal does: the keyboard protocol's flags and
-// the mode report (when offered) before the device attributes. A request
-// for a size is taken when the terminal honours such requests.
+// Where the escape sequence that begins at `at` ends, or npos while it is
+// incomplete: a CSI at its final byte, an OSC at BEL or ST, a DCS at ST.
+std::size_t SequenceEnd(const std::string& out, std::size_t at) {
+  if (at + 1 >= out.size()) return std::string::npos;
+  const char intro = out[at + 1];
+  if (intro == '[') {
+    for (std::size_t i = at + 2; i < out.size(); ++i)
+      if (out[i] >= 0x40 && out[i] <= 0x7E) return i + 1;
+    return std::string::npos;
+  }
+  if (intro == ']' || intro == 'P') {
+    for (std::size_t i = at + 2; i < out.size(); ++i) {
+      if (intro == ']' && out[i] == '\a') return i + 1;
+      if (out[i] == '\x1b' && i + 1 < out.size()) return i + 2;
+    }
+    return std::string::npos;
+  }
+  return at + 2;
+}
+
+// Plays the output as the terminal would, in order: the queries answered,
+// the resize requests taken when it honours them, the colours and modes
+// set and reset. A round of answers goes back when its device attributes
+// query has come, unless the answers are held.
 void PtyTerminal::answerQueries() {
-  for (std::size_t at; options_.honourResize &&
-                       (at = output_.find(kResizeRequest, resizesSeen_)) != std::string::npos;) {
-    const std::size_t end = output_.find('t', at);
-    if (end == std::string::npos) break;  // the rest is yet to come
-    int rows = 0, columns = 0;
-    if (std::sscanf(output_.c_str() + at + kResizeRequest.size(), "%d;%d", &rows, &columns) == 2)
-      resize(columns, rows);
-    resizesSeen_ = end + 1;
+  while (played_ < output_.size()) {
+    const std::size_t esc = output_.find('\x1b', played_);
+    if (esc == std::string::npos) {
+      played_ = output_.size();
+      break;
+    }
+    const std::size_t end = SequenceEnd(output_, esc);
+    if (end == std::string::npos) {
+      played_ = esc;  // the rest is yet to come
+      break;
+    }
+    play(std::string_view(output_).substr(esc, end - esc));
+    played_ = end;
   }
-  while (!options_.holdAnswers) {
-    const std::size_t at = output_.find(kAttributesQuery, answered_);
-    if (at == std::string::npos) return;
-    const std::string_view asked(output_.data() + answered_, at - answered_);
-    std::string reply;
-    if (options_.kittyKeyboard && asked.find(kKittyQuery) != std::string_view::npos)
-      reply += "\x1b[?0u";
-    if (asked.find(kSynchronisedQuery) != std::string_view::npos)
-      reply += options_.synchronised ? "\x1b[?2026;2$y" : "\x1b[?2026;0$y";
-    reply += "\x1b[?62;22c";
-    type(reply);
-    answered_ = at + kAttributesQuery.size();
+  if (!options_.holdAnswers && !held_.empty()) {
+    type(held_);
+    held_.clear();
   }
+}
+
+void PtyTerminal::play(std::string_view sequence) {
+  const PlayedTerminal& t = options_.played;
+  const std::string_view body = sequence.substr(2);
+  int a = 0, b = 0;
+  char rest[64] = {};
+  if (sequence == kKittyQuery) {
+    if (options_.kittyKeyboard) answers_ += "\x1b[?0u";
+  } else if (sequence == kSynchronisedQuery) {
+    answers_ += options_.synchronised ? "\x1b[?2026;2$y" : "\x1b[?2026;0$y";
+  } else if (sequence == kAttributesQuery) {
+    held_ += answers_ + "\x1b[?62;22c";
+    answers_.clear();
+  } else if (sequence == "\x1b[>0q" || sequence == "\x1b[>q") {
+    if (!t.version.empty()) answers_ += "\x1bP>|" + t.version + "\x1b\\";
+  } else if (sequence == "\x1b[>c" || sequence == "\x1b[>0c") {
+    if (!t.secondary.empty()) answers_ += "\x1b[>" + t.secondary + "c";
+  } else if (std::sscanf(std::string(sequence).c_str(), "\x1b[?%d$%1[p]", &a, rest) == 2) {
+    for (const auto& [mode, state] : modes_)
+      if (mode == a) answers_ += "\x1b[?" + std::to_string(a) + ";" + std::to_string(state) + "$y";
+  } else if (std::sscanf(std::string(sequence).c_str(), "\x1b[?%d%1[hl]", &a, rest) == 2) {
+    for (auto& [mode, state] : modes_)
+      if (mode == a && state != 0) state = rest[0] == 'h' ? 1 : 2;
+  } else if (std::sscanf(std::string(sequence).c_str(), "\x1b[8;%d;%dt", &a, &b) == 2) {
+    if (options_.honourResize) resize(b, a);
+  } else if (sequence.starts_with("\x1b]")) {
+    std::string text(body);
+    text.erase(text.find_last_not_of("\a\x1b\\") + 1);  // the terminator
+    if (std::sscanf(text.c_str(), "4;%d;%63s", &a, rest) == 2 && a >= 0 && a < 16) {
+      if (std::string_view(rest) == "?") {
+        if (!t.palette[a].empty())
+          answers_ += "\x1b]4;" + std::to_string(a) + ";" + t.palette[a] + t.terminator;
+      } else {
+        palette_[a] = rest;
+      }
+    } else if (text == "104") {
+      if (t.takesPaletteReset) palette_ = t.palette;
+    } else if (text == "12;?") {
+      if (!t.cursorColour.empty()) answers_ += "\x1b]12;" + t.cursorColour + t.terminator;
+    } else if (text.starts_with("12;")) {
+      cursorColour_ = text.substr(3);
+    } else if (text == "112") {
+      if (t.takesCursorReset) cursorColour_ = t.cursorColour;
+    }
+  }
+}
+
+int PtyTerminal::modeState(int mode) const {
+  for (const auto& [m, state] : modes_)
+    if (m == mode) return state;
+  return 0;
+}
+
+void PtyTerminal::typeAltX() {
+  type(modeState(1036) == 1 ? "\x1bx" : "\xc3\xb8");
 }
 
 bool PtyTerminal::waitForOutput(std::string_view text, std::size_t from) {

@@ -7,11 +7,28 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace logarix::e2e {
+
+// How the played terminal answers the queries beyond the keyboard
+// protocol's and the synchronised updates', and the colours and modes it
+// has, which the program's output changes as a terminal's would.
+struct PlayedTerminal {
+  std::string version = {};                     // XTVERSION's text; no answer when empty
+  std::string secondary = {};                   // the secondary attributes ("0;1700;1"), or none
+  std::vector<std::pair<int, int>> modes = {};  // DECRQM's answers, as DEC private modes' states
+  std::array<std::string, 16> palette = {};     // "rgb:0000/cdcd/0000"; not answered when empty
+  bool takesPaletteReset = true;                // OSC 104 (rxvt-unicode has none)
+  std::string cursorColour = {};                // answered to OSC 12; none when empty
+  bool takesCursorReset = true;                 // OSC 112
+  std::string terminator = "\x1b\\";            // ends its answers: ST, BEL, or ESC alone
+};
 
 struct PtyOptions {
   std::string term = "xterm-kitty";
@@ -29,6 +46,7 @@ struct PtyOptions {
   // has the terminal, so that a stop signal stops it. Otherwise the program
   // leads the terminal's session, as under `xterm -e`.
   bool asJob = false;
+  PlayedTerminal played = {};
 };
 
 class PtyTerminal {
@@ -39,6 +57,9 @@ class PtyTerminal {
   PtyTerminal& operator=(const PtyTerminal&) = delete;
 
   void type(std::string_view bytes);
+  // Alt X as xterm types it: ESC x where the terminal sends Esc before Alt
+  // and Meta keys (private mode 1036 set), else as the UTF-8 of ø.
+  void typeAltX();
   // Answers the queries asked so far, and from now on every query at once.
   void releaseAnswers();
   // Bytes typed that the program has not read: what a shell would get.
@@ -63,6 +84,10 @@ class PtyTerminal {
   std::string raisePendingDivisionByZero();
 
   const std::string& output() const { return output_; }
+  // The played terminal's colours and modes now, as the output left them.
+  const std::array<std::string, 16>& palette() const { return palette_; }
+  const std::string& cursorColour() const { return cursorColour_; }
+  int modeState(int mode) const;
   // The line settings now, and as they were before the program started.
   bool settingsAsBefore() const;
   // The line settings as before, and every mode the output turned on
@@ -74,6 +99,7 @@ class PtyTerminal {
   void startProgram(const std::string& slaveName);
   void readAvailable(int timeoutMilliseconds);
   void answerQueries();
+  void play(std::string_view sequence);
 
   PtyOptions options_;
   int master_ = -1;
@@ -83,8 +109,12 @@ class PtyTerminal {
   std::optional<int> status_;  // once the program has ended
   termios before_{};
   std::string output_;
-  std::size_t answered_ = 0;     // the output up to here has been answered
-  std::size_t resizesSeen_ = 0;  // ... and its resize requests taken
+  std::size_t played_ = 0;  // the output up to here has been played
+  std::string answers_;     // the answers to the queries played since the last round
+  std::string held_;        // rounds of answers held back
+  std::array<std::string, 16> palette_;
+  std::string cursorColour_;
+  std::vector<std::pair<int, int>> modes_;
 };
 
 }  // namespace logarix::e2e

@@ -22,6 +22,12 @@ void Send(PtyTerminal& terminal) {
   terminal.signal(Number);
 }
 
+// The real-time signals' numbers are known only at run time.
+constexpr int kRealTime = 3;  // SIGRTMIN + 3
+void SendRealTime(PtyTerminal& terminal) {
+  terminal.signal(SIGRTMIN + kRealTime);
+}
+
 // Stopped, the terminal is the shell's as found; continued, the program
 // takes it again, draws everything anew and goes on.
 void StopAndContinue(PtyTerminal& terminal) {
@@ -74,7 +80,7 @@ struct WayOut {
   void (*act)(PtyTerminal&);
   bool asJob = false;        // started by a shell, as a stop needs
   const char* shown{};       // the final screen's text, after which a key is typed
-  int status = 0;            // as the shell reports it
+  int status = 0;            // as the shell reports it; -1: the real-time signal's
   bool terminalLeft = true;  // a terminal to look at afterwards
 };
 
@@ -100,7 +106,7 @@ TEST_P(FaultsAndSignals, LeaveTheTerminalAsFoundWithTheirStatus) {
     ASSERT_TRUE(terminal.waitForOutput("Press a key to quit"));
     terminal.type("q");
   }
-  EXPECT_EQ(terminal.waitForExit(), w.status);
+  EXPECT_EQ(terminal.waitForExit(), w.status >= 0 ? w.status : 128 + SIGRTMIN + kRealTime);
   if (w.terminalLeft) {
     EXPECT_TRUE(terminal.terminalGivenBack());
   }
@@ -113,6 +119,24 @@ INSTANTIATE_TEST_SUITE_P(
         WayOut{"Sigint", Send<SIGINT>, false, "Error = 255", 255},
         WayOut{"Sigterm", Send<SIGTERM>, false, nullptr, 128 + SIGTERM},
         WayOut{"Sighup", Send<SIGHUP>, false, nullptr, 128 + SIGHUP},
+        // Every other signal whose default action ends the process
+        // (signal(7)): the terminal given back, then death by the signal,
+        // with a parent that restores nothing itself.
+        WayOut{"Sigquit", Send<SIGQUIT>, false, nullptr, 128 + SIGQUIT},
+        WayOut{"Sigpipe", Send<SIGPIPE>, false, nullptr, 128 + SIGPIPE},
+        WayOut{"Sigalrm", Send<SIGALRM>, false, nullptr, 128 + SIGALRM},
+        WayOut{"Sigusr1", Send<SIGUSR1>, false, nullptr, 128 + SIGUSR1},
+        WayOut{"Sigusr2", Send<SIGUSR2>, false, nullptr, 128 + SIGUSR2},
+        WayOut{"Sigxcpu", Send<SIGXCPU>, false, nullptr, 128 + SIGXCPU},
+        WayOut{"Sigxfsz", Send<SIGXFSZ>, false, nullptr, 128 + SIGXFSZ},
+        WayOut{"Sigvtalrm", Send<SIGVTALRM>, false, nullptr, 128 + SIGVTALRM},
+        WayOut{"Sigprof", Send<SIGPROF>, false, nullptr, 128 + SIGPROF},
+        WayOut{"Sigsys", Send<SIGSYS>, false, nullptr, 128 + SIGSYS},
+        WayOut{"Sigtrap", Send<SIGTRAP>, false, nullptr, 128 + SIGTRAP},
+        WayOut{"Sigpoll", Send<SIGPOLL>, false, nullptr, 128 + SIGPOLL},
+        WayOut{"Sigpwr", Send<SIGPWR>, false, nullptr, 128 + SIGPWR},
+        WayOut{"Sigstkflt", Send<SIGSTKFLT>, false, nullptr, 128 + SIGSTKFLT},
+        WayOut{"RealTimeSignal", SendRealTime, false, nullptr, -1},
         WayOut{"SigtstpThenSigcont", StopAndContinue, true, nullptr, 0},
         WayOut{"SigwinchStorm", ResizeStorm, false, nullptr, 0},
         // Faults in the run: the crash screen with their codes.

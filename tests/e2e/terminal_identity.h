@@ -6,8 +6,8 @@
 namespace logarix::e2e {
 
 inline constexpr const char* kTerminalIdentityVariables[] = {
-    "TERM_PROGRAM", "VTE_VERSION",         "WT_SESSION",     "KITTY_WINDOW_ID",
-    "WEZTERM_PANE", "ALACRITTY_WINDOW_ID", "LOGARIX_GLYPHS",
+    "TERM_PROGRAM", "TERM_PROGRAM_VERSION", "VTE_VERSION",     "WT_SESSION",     "KITTY_WINDOW_ID",
+    "WEZTERM_PANE", "ALACRITTY_WINDOW_ID",  "KONSOLE_VERSION", "LOGARIX_GLYPHS",
 };
 
 }  // namespace logarix::e2e

@@ -35,6 +35,17 @@ std::size_t Count(const std::string& text, std::string_view what, std::size_t fr
   return n;
 }
 
+// The palette settings before `to`, not the queries of the colours found.
+std::size_t CountSettings(const std::string& text, std::string_view setting, std::size_t to) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(setting); at != std::string::npos && at < to;
+       at = text.find(setting, at + 1)) {
+    const std::size_t end = text.find('\x1b', at + 1);
+    if (text.substr(at, end - at).find('?') == std::string::npos) ++n;
+  }
+  return n;
+}
+
 enum class Way { AltX, CtrlC, Sigterm, Fault };
 
 // Ends the run the given way, answering a final screen's key wait.
@@ -89,7 +100,7 @@ TEST_P(TerminalKinds, GetWhatTheyNeedAndAllOfItBackOnEveryWayOut) {
   const std::size_t title = out.find(kTitle);
   if (c.paletteSetting != nullptr) {
     // All 16 entries, before the first cell.
-    EXPECT_EQ(Count(out, c.paletteSetting, 0, title), 16u);
+    EXPECT_EQ(CountSettings(out, c.paletteSetting, title), 16u);
   } else {
     EXPECT_EQ(Count(out, kOscPaletteSetting) + Count(out, kLinuxPaletteSetting), 0u);
   }
@@ -122,21 +133,30 @@ INSTANTIATE_TEST_SUITE_P(
                  kScreenBack}),
     [](const ::testing::TestParamInfo<KindCase>& info) { return info.param.name; });
 
-// F9 changes register 3: its entry (cyan's, 6) is set again, and nothing
-// else is written, since the terminal recolours the cells itself.
-TEST(TerminalPalette, AColourKeySetsTheEntryOfItsRegister) {
-  PtyTerminal terminal(
-      {.term = "xterm", .colorTerm = "", .kittyKeyboard = false, .synchronised = false});
-  ASSERT_TRUE(terminal.waitForOutput(kTitle));
-  const std::size_t before = terminal.output().size();
-  terminal.type(kF9);
-  // Background colour 12: 31h.
-  ASSERT_TRUE(terminal.waitForOutput("\x1b]4;6;rgb:55/55/aa\x1b\\", before));
-  terminal.type(kAltX);
-  EXPECT_EQ(terminal.waitForExit(), 0);
-  const std::string& out = terminal.output();
-  EXPECT_EQ(Count(out, kOscPaletteSetting, before), 1u);
-  EXPECT_EQ(Count(out, "Decibel", before), 0u);
+// F9 changes register 3: its entry (cyan's, 6) is set again. rxvt-unicode
+// recolours the cells in it itself, so nothing else is written; xterm
+// shows them in the old colour until they are written again, and they are.
+TEST(TerminalPalette, AColourKeySetsTheEntryOfItsRegisterAndRepaintsWhereNeeded) {
+  struct Case {
+    const char* term;
+    bool repainted;
+  };
+  for (const Case& c : {Case{"xterm", true}, Case{"rxvt-unicode", false}}) {
+    SCOPED_TRACE(c.term);
+    PtyTerminal terminal(
+        {.term = c.term, .colorTerm = "", .kittyKeyboard = false, .synchronised = false});
+    ASSERT_TRUE(terminal.waitForOutput(kTitle));
+    const std::size_t before = terminal.output().size();
+    terminal.type(kF9);
+    // Background colour 12: 31h.
+    ASSERT_TRUE(terminal.waitForOutput("\x1b]4;6;rgb:55/55/aa\x1b\\", before));
+    terminal.type(kAltX);
+    EXPECT_EQ(terminal.waitForExit(), 0);
+    const std::string& out = terminal.output();
+    const std::size_t end = out.rfind(kAlternateScreenOff);
+    EXPECT_EQ(Count(out, kOscPaletteSetting, before, end), 1u);
+    EXPECT_EQ(Count(out, "Decibel", before), c.repainted ? 1u : 0u);
+  }
 }
 
 }  // namespace

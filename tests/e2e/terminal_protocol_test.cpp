@@ -19,6 +19,9 @@ namespace {
 constexpr char kAlternateScreenOn[] = "\x1b[?1049h";
 constexpr char kKittyPush[] = "\x1b[>31u";
 constexpr char kSynchronisedStart[] = "\x1b[?2026h";
+constexpr char kSynchronisedEnd[] = "\x1b[?2026l";
+constexpr char kEscBeforeAltOff[] = "\x1b[?1036l\x1b[?1039l";
+constexpr char kCursorColourReset[] = "\x1b]112\x1b\\";
 // Colours reset, the cursor's own shape, shown, then the main screen.
 constexpr char kGivenBack[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
 
@@ -59,7 +62,10 @@ TEST_F(TerminalProtocol, AKittyTerminalGetsTheKeyboardProtocolAndItsKeysWork) {
 
   terminal.type("\x1b[120;3u");  // Alt X
   EXPECT_EQ(terminal.waitForExit(), 0);
-  EXPECT_TRUE(terminal.output().ends_with(std::string("\x1b[?2026l\x1b[<u") + kGivenBack));
+  // The keyboard protocol popped, Esc before Alt given back as the
+  // terminal did not tell of it (reset), the cursor's colour reset.
+  EXPECT_TRUE(terminal.output().ends_with(std::string("\x1b[<u") + kEscBeforeAltOff +
+                                          kCursorColourReset + kGivenBack));
   EXPECT_TRUE(terminal.settingsAsBefore());
 }
 
@@ -69,7 +75,7 @@ TEST_F(TerminalProtocol, ALegacyTerminalKeepsItsKeyboardAndPlainFrames) {
   terminal.type("\x1bx");  // Alt X as Esc x
   EXPECT_EQ(terminal.waitForExit(), 0);
   const std::string& out = terminal.output();
-  EXPECT_EQ(out.find("\x1b[>"), std::string::npos);
+  EXPECT_EQ(out.find(kKittyPush), std::string::npos);
   EXPECT_EQ(out.find(kSynchronisedStart), std::string::npos);
   EXPECT_TRUE(out.ends_with(kGivenBack));
   EXPECT_TRUE(terminal.settingsAsBefore());
@@ -202,9 +208,16 @@ TEST_F(TerminalProtocol, EveryFrameIsOneSynchronisedUpdate) {
   terminal.type("\x1b[120;3u");
   EXPECT_EQ(terminal.waitForExit(), 0);
   const std::string& out = terminal.output();
-  // One end per start, and one more from the way out.
-  EXPECT_EQ(Count(out, "\x1b[?2026l"), Count(out, kSynchronisedStart) + 1);
+  // One end per start, each after its start: kitty logs a warning for an
+  // end without one.
+  EXPECT_EQ(Count(out, kSynchronisedEnd), Count(out, kSynchronisedStart));
   EXPECT_GE(Count(out, kSynchronisedStart), 4u);
+  std::size_t at = 0;
+  for (std::size_t end; (end = out.find(kSynchronisedEnd, at)) != std::string::npos; at = end + 1) {
+    const std::size_t start = out.rfind(kSynchronisedStart, end);
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_GE(start, at) << "an end without its start";
+  }
 }
 
 // Over a slow link the answers come late: the first frame is there before

@@ -53,22 +53,27 @@ TEST_F(TerminalRun, TheTitleScreenAt80x25InItsColours) {
   EndWithAltX(*session);
 }
 
-// The stand-ins by what TERM says the terminal draws: plain text on the
-// Linux console, sextants where the terminal draws them itself.
+// The stand-ins by what the terminal around tmux is: plain text on the
+// Linux console, sextants where the terminal draws them itself at the
+// version it tells. tmux answers for the terminal it runs in, so kitty's
+// name alone, with no version, gets the common set.
 TEST_F(TerminalRun, EachKindOfTerminalGetsItsStandIns) {
   struct Case {
     const char* term;
+    const char* variable;
     int titleColumn, titleCells;
     const char* title;  // on row 1
     const char* keys;   // the menu's key line from column 38
   };
   const Case cases[] = {
-      {"linux", 29, 19, "LOGARIX Version 1.0", "<-↑↓->"},
-      {"xterm-kitty", 22, 4, "▌ 🬔🬧", "◀─↑↓─▶"},  // the upper halves of L and O
+      {"linux", "NONE=", 29, 19, "LOGARIX Version 1.0", "<-↑↓->"},
+      {"xterm-256color", "VTE_VERSION=7006", 22, 4, "▌ 🬔🬧",
+       "◀─↑↓─▶"},  // L and O's upper halves
+      {"xterm-kitty", "KITTY_WINDOW_ID=1", 29, 19, "LOGARIX Version 1.0", "◄─↑↓─►"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
-    auto session = Start({.term = c.term});
+    auto session = Start({.term = c.term, .environment = {c.variable}});
     const TerminalScreen s = session->capture();
     EXPECT_EQ(s.text(c.titleColumn, 1, c.titleCells), c.title);
     EXPECT_EQ(s.text(38, 12, 6), c.keys);

@@ -171,6 +171,7 @@ TmuxSession::TmuxSession(TmuxOptions options) : options_(std::move(options)) {
   if (options_.tmuxUnset) command += " -u TMUX";
   command += " TERM=" + Quote(options_.term);
   if (!options_.colorTerm.empty()) command += " COLORTERM=" + Quote(options_.colorTerm);
+  for (const std::string& entry : options_.environment) command += " " + Quote(entry);
   command += " " + Quote(ProgramPath());
   for (const std::string& a : options_.arguments) command += " " + Quote(a);
   if (!options_.input.empty()) command += " < " + Quote(options_.input);

@@ -47,8 +47,9 @@ struct TmuxOptions {
   std::string term = "xterm-256color";
   std::string colorTerm = "truecolor";  // empty: unset
   std::vector<std::string> arguments = {};
-  std::string input = {};  // a file for standard input instead of the terminal
-  bool tmuxUnset = false;  // TMUX unset: the program cannot tell it runs in tmux
+  std::string input = {};                     // a file for standard input instead of the terminal
+  bool tmuxUnset = false;                     // TMUX unset: the program cannot tell it runs in tmux
+  std::vector<std::string> environment = {};  // NAME=VALUE, for the program
 };
 
 // The binary under test, from LOGARIX_BINARY.

@@ -1,13 +1,7 @@
 #include "e2e/xvfb_session.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <thread>
 
 #include "e2e/tmux_session.h"
@@ -21,116 +15,14 @@ namespace logarix::e2e {
 namespace {
 
 constexpr auto kPoll = std::chrono::milliseconds(50);
-
-// Runs argv with extra environment entries, not waiting; standard error
-// into a file where one is named.
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-            const std::string& standardError = "") {
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  // Ends with the test, however the test ends.
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (!standardError.empty())
-    dup2(open(standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
-  for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  execvp(args[0], args.data());
-  _exit(127);
-}
-
-bool Running(pid_t pid) {
-  return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0;
-}
-
-void Stop(pid_t& pid) {
-  if (pid <= 0) return;
-  if (Running(pid)) {
-    kill(pid, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (Running(pid) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(kPoll);
-    if (Running(pid)) kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
-  pid = -1;
-}
-
-// An X request that fails (a window not yet mapped, say) is only noted:
-// Xlib's own handler would end the test.
-int NoteXError(::Display*, XErrorEvent*) {
-  return 0;
-}
-
-std::string WindowName(::Display* x, ::Window w) {
-  char* name = nullptr;
-  std::string text;
-  if (XFetchName(x, w, &name) && name != nullptr) text = name;
-  if (name != nullptr) XFree(name);
-  return text;
-}
-
-bool Viewable(::Display* x, ::Window w) {
-  XWindowAttributes attributes{};
-  return XGetWindowAttributes(x, w, &attributes) && attributes.map_state == IsViewable;
-}
-
-// The window shown with this name: one that is not (yet, or any more)
-// shown is not the program's window on the screen.
-::Window FindWindow(::Display* x, const std::string& name) {
-  ::Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  ::Window found = 0;
-  if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
-    for (unsigned i = 0; i < count && found == 0; ++i)
-      if (WindowName(x, children[i]) == name && Viewable(x, children[i])) found = children[i];
-    if (children != nullptr) XFree(children);
-  }
-  return found;
-}
-
-// The display number that a server started with -displayfd writes, once
-// it accepts connections; -1 when it gives none in time.
-int ReadDisplayNumber(int fd) {
-  std::string text;
-  const auto deadline = std::chrono::steady_clock::now() + kWindowPatience;
-  while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-    pollfd ready{fd, POLLIN, 0};
-    if (poll(&ready, 1, static_cast<int>(kPoll.count())) <= 0) continue;
-    char chunk[16];
-    const ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n <= 0) break;
-    text.append(chunk, static_cast<std::size_t>(n));
-  }
-  if (text.find('\n') == std::string::npos) return -1;
-  return std::atoi(text.c_str());
-}
+constexpr char kWindowName[] = "LOGARIX";
 
 }  // namespace
 
-XvfbSession::XvfbSession() {
-  XSetErrorHandler(NoteXError);
-  // The server picks a free display itself and names it: a number chosen
-  // here could be another server's, taken between the look and the start.
-  int pipeEnds[2];
-  if (pipe(pipeEnds) == 0) {
-    server_ = Spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0",
-                     "1600x1000x24", "-nolisten", "tcp"},
-                    {});
-    close(pipeEnds[1]);
-    display_ = ReadDisplayNumber(pipeEnds[0]);
-    close(pipeEnds[0]);
-    if (display_ >= 0) x_ = XOpenDisplay(displayName().c_str());
-    if (x_ == nullptr) Stop(server_);
-  }
-  if (x_ == nullptr) failure_ = "Xvfb did not start (is the package xvfb installed?)";
-}
+XvfbSession::XvfbSession() = default;
 
 XvfbSession::~XvfbSession() {
-  Stop(program_);
-  if (x_ != nullptr) XCloseDisplay(x_);
-  Stop(server_);
+  StopProcess(program_);
 }
 
 bool XvfbSession::startProgram(const std::vector<std::string>& arguments,
@@ -138,19 +30,10 @@ bool XvfbSession::startProgram(const std::vector<std::string>& arguments,
                                const std::string& standardError) {
   std::vector<std::string> argv = {ProgramPath()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  std::vector<std::string> env = environment;
-  env.push_back("DISPLAY=" + displayName());
-  program_ = Spawn(argv, env, standardError);
-  const auto deadline = std::chrono::steady_clock::now() + kWindowPatience;
-  while (window_ == 0 && Running(program_) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(kPoll);
-    window_ = FindWindow(x_, "LOGARIX");
-  }
+  program_ = display_.spawn(argv, environment, standardError);
+  window_ = display_.waitForWindow(kWindowName, program_);
   if (window_ == 0) return false;
-  // Without a window manager the keyboard follows the pointer: put it in.
-  XWarpPointer(x_, 0, window_, 0, 0, 0, 0, 20, 20);
-  XSetInputFocus(x_, window_, RevertToPointerRoot, CurrentTime);
-  XSync(x_, False);
+  display_.focus(window_);
   return true;
 }
 
@@ -168,17 +51,12 @@ std::optional<int> XvfbSession::waitForStatus() {
 }
 
 void XvfbSession::sendKeys(const std::vector<std::string>& keys) {
-  std::vector<std::string> argv = {"env", "DISPLAY=" + displayName(), "xdotool", "key", "--delay",
-                                   "30"};
-  argv.insert(argv.end(), keys.begin(), keys.end());
-  int status = -1;
-  RunCommand(argv, &status);
-  EXPECT_EQ(status, 0) << "xdotool (is the package xdotool installed?)";
+  EXPECT_TRUE(display_.sendKeys(keys)) << "xdotool (is the package xdotool installed?)";
 }
 
 void XvfbSession::click(int x, int y) {
   int status = -1;
-  RunCommand({"env", "DISPLAY=" + displayName(), "xdotool", "mousemove", "--window",
+  RunCommand({"env", "DISPLAY=" + display_.name(), "xdotool", "mousemove", "--window",
               std::to_string(window_), std::to_string(x), std::to_string(y), "click", "1"},
              &status);
   EXPECT_EQ(status, 0) << "xdotool (is the package xdotool installed?)";
@@ -186,31 +64,33 @@ void XvfbSession::click(int x, int y) {
 
 void XvfbSession::resize(int width, int height) {
   // Whole on the screen, or the window could not be read back.
-  XMoveResizeWindow(x_, window_, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
-  XSync(x_, False);
+  XMoveResizeWindow(display_.x(), window_, 0, 0, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+  XSync(display_.x(), False);
 }
 
 void XvfbSession::closeWindow() {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window_;
-  event.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
+  event.xclient.message_type = XInternAtom(display_.x(), "WM_PROTOCOLS", False);
   event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_.x(), "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(x_, window_, False, NoEventMask, &event);
-  XSync(x_, False);
+  XSendEvent(display_.x(), window_, False, NoEventMask, &event);
+  XSync(display_.x(), False);
 }
 
 pixels::Picture XvfbSession::screenshot() {
   pixels::Picture picture;
   XWindowAttributes attributes{};
-  if (!XGetWindowAttributes(x_, window_, &attributes) || attributes.map_state != IsViewable) {
+  if (!XGetWindowAttributes(display_.x(), window_, &attributes) ||
+      attributes.map_state != IsViewable) {
     // Shown anew (SDL may remake its window for a renderer): the new one.
-    window_ = FindWindow(x_, "LOGARIX");
-    if (window_ == 0 || !XGetWindowAttributes(x_, window_, &attributes)) return picture;
+    window_ = display_.waitForWindow(kWindowName, program_);
+    if (window_ == 0 || !XGetWindowAttributes(display_.x(), window_, &attributes)) return picture;
   }
-  XImage* image = XGetImage(x_, window_, 0, 0, static_cast<unsigned>(attributes.width),
+  XImage* image = XGetImage(display_.x(), window_, 0, 0, static_cast<unsigned>(attributes.width),
                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
   if (image == nullptr) return picture;
   picture.width = attributes.width;

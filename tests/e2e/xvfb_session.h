@@ -10,13 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "e2e/x_display.h"
 #include "frontends/pixels/raster.h"
 
-struct _XDisplay;  // Xlib's, kept out of here: its macros clash with GoogleTest's names
-
 namespace logarix::e2e {
-
-inline constexpr std::chrono::seconds kWindowPatience{30};
 
 class XvfbSession {
  public:
@@ -26,8 +23,7 @@ class XvfbSession {
   XvfbSession& operator=(const XvfbSession&) = delete;
 
   // Why the server could not be started; empty when it runs.
-  const std::string& failure() const { return failure_; }
-  std::string displayName() const { return ":" + std::to_string(display_); }
+  const std::string& failure() const { return display_.failure(); }
 
   // Starts the program under test with these arguments and environment
   // entries (NAME=VALUE) and waits for its window; its standard error goes
@@ -54,12 +50,9 @@ class XvfbSession {
   int waitForPicture(const std::vector<pixels::Picture>& pictures, const std::string& what);
 
  private:
-  int display_ = -1;
-  pid_t server_ = -1;
+  XDisplay display_;
   pid_t program_ = -1;
-  _XDisplay* x_ = nullptr;
   unsigned long window_ = 0;  // an X window id
-  std::string failure_;
 };
 
 }  // namespace logarix::e2e

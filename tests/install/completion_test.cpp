@@ -32,7 +32,7 @@ std::set<std::string> Words(const std::string& text) {
 // The candidates bash's completion offers for the words typed, the last one
 // being completed, as bash splits them (where '=' is a word of its own).
 std::set<std::string> BashCandidates(const std::string& words) {
-  const std::string completion = LOGARIX_SOURCE_DIR "/completions/logarix.bash";
+  const std::string completion = LOGARIX_COMPLETIONS "/logarix.bash";
   const std::string script =
       ScriptFile("bash", "source '" + completion + "'\n" + "COMP_WORDS=(" + words + ")\n" +
                              "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n" + "_logarix\n" +
@@ -66,6 +66,14 @@ TEST(BashCompletion, OffersOptionsConversionsFieldsAndFormats) {
       {"logarix --calc - ''", {}},
       // Without an option: the colour indexes.
       {"logarix 1", {"1", "10", "11", "12", "13", "14", "15"}},
+      // Once a mode is chosen, only the options it takes, and help.
+      {"logarix --calc 3 --", {"--calc", "--json", "--help", "--version"}},
+      {"logarix --json --", {"--calc", "--json", "--help", "--version"}},
+      {"logarix --window --s", {"--scale"}},
+      {"logarix --keys 3 --d", {"--dump", "--display"}},
+      {"logarix --dump=json --",
+       {"--keys", "--dump", "--png", "--os-version", "--display", "--free-clusters", "--help",
+        "--version"}},
   };
   for (const auto& [words, expected] : cases) EXPECT_EQ(BashCandidates(words), expected) << words;
 }
@@ -93,8 +101,8 @@ std::string ZshListing(const std::string& typed) {
       ScriptFile("zsh",
                  "zmodload zsh/zpty\n"
                  "zpty z zsh -f -i\n"
-                 "zpty -w z \"PROMPT='ZLE>'; fpath=(" LOGARIX_SOURCE_DIR
-                 "/completions \\$fpath); "
+                 "zpty -w z \"PROMPT='ZLE>'; fpath=(" LOGARIX_COMPLETIONS
+                 " \\$fpath); "
                  "autoload -U compinit; compinit -u -D; unsetopt beep; LISTMAX=1000; "
                  "zstyle ':completion:*:descriptions' format '<%d>'; print SET''UP\"\n"
                  // Each step waits for what the shell prints, never for a time: the
@@ -130,6 +138,12 @@ TEST(ZshCompletion, OffersOptionsConversionsFieldsAndFormats) {
   const std::string fields = ZshListing("logarix --calc 7 ");
   EXPECT_NE(fields.find("field 2"), std::string::npos) << fields;
   EXPECT_EQ(fields.find("field 3"), std::string::npos) << fields;
+
+  // The options that go with a mode, and not the others.
+  const std::string window = ZshListing("logarix --window --");
+  EXPECT_NE(window.find("--scale"), std::string::npos) << window;
+  for (const char* other : {"--json", "--keys", "--dump", "--calc"})
+    EXPECT_EQ(window.find(other), std::string::npos) << other << "\n" << window;
 
   const std::string options = ZshListing("logarix --");
   for (const char* option :

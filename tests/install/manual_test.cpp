@@ -56,6 +56,17 @@ TEST(Help, FitsAnEightyColumnTerminalAndNamesTheKeysAndTheSizeNeeded) {
   EXPECT_EQ(RunLogarix("-V").out, version.out);
 }
 
+// What a user looks up in --help as much as in the man page.
+TEST(Help, NamesTheEnvironmentTheExportAndTheReadingOfCommas) {
+  const std::string help = Squeezed(RunLogarix("--help").out);
+  for (const char* said :
+       {"Environment: TERM ", " LOGARIX_GLYPHS sextants, common or text: ", " ESCDELAY How long",
+        "LOGARIX.DOC in the current directory, in code page 437 with CR LF line ends",
+        "Commas separate thousands and may be typed anywhere, as the form takes them: 5,5 reads "
+        "as 55."})
+    EXPECT_NE(help.find(said), std::string::npos) << said;
+}
+
 TEST(ManPage, GroffAndManShowItWithoutAWarning) {
   const ProcessResult groff = RunProgram("groff", "-man -ww -z " LOGARIX_MAN_PAGE);
   EXPECT_EQ(groff.status, 0);
@@ -64,9 +75,13 @@ TEST(ManPage, GroffAndManShowItWithoutAWarning) {
       RunProgram("MANWIDTH=80 LC_ALL=C.UTF-8 man", "--warnings -l " LOGARIX_MAN_PAGE);
   EXPECT_EQ(man.status, 0);
   EXPECT_EQ(man.err, "");
-  for (const char* heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "KEYS", "OPTIONS", "CALCULATIONS",
-                              "KEY SCRIPTS", "EXIT STATUS", "ENVIRONMENT", "FILES", "EXAMPLES"})
+  for (const char* heading :
+       {"NAME", "SYNOPSIS", "DESCRIPTION", "KEYS", "OPTIONS", "CALCULATIONS", "KEY SCRIPTS",
+        "EXIT STATUS", "ENVIRONMENT", "FILES", "EXAMPLES", "SEE ALSO"})
     EXPECT_NE(man.out.find("\n" + std::string(heading) + "\n"), std::string::npos) << heading;
+  EXPECT_NE(man.out.find("SEE ALSO\n       units(1), qalc(1)\n"), std::string::npos);
+  for (const char* said : {"code page 437, each ended by CR LF", "5,5 reads as 55"})
+    EXPECT_NE(Squeezed(man.out).find(said), std::string::npos) << said;
   EXPECT_NE(man.out.find("logarix - full-screen decibel calculator for radio amateurs"),
             std::string::npos);
 
@@ -86,7 +101,8 @@ TEST(ManPage, ExamplesShowWhatTheProgramPrints) {
   const char* binary = std::getenv("LOGARIX_BINARY");
   ASSERT_NE(binary, nullptr);
   int shown = 0;
-  for (const ManualBlock& block : Manual()) {
+  const ManualText manual = Manual();
+  for (const ManualBlock& block : manual.blocks) {
     if (block.kind != Block::Example) continue;
     const std::string script =
         ::testing::TempDir() + "/manual-example-" + std::to_string(getpid()) + ".sh";

@@ -1,5 +1,5 @@
-// The three stand-in sets: which terminal gets which, what the sets without
-// sextants show, and that the common fonts have every character they need.
+// The three stand-in sets: their names, what the sets without sextants
+// show, and that the common fonts have every character they need.
 
 #include <gtest/gtest.h>
 
@@ -25,48 +25,6 @@ TEST(GlyphSets, LogarixGlyphsNamesASet) {
   EXPECT_EQ(GlyphSetNamed("text"), GlyphSet::Text);
   for (const char* other : {"", "Text", "blocks", "text ", "sextant"})
     EXPECT_EQ(GlyphSetNamed(other), std::nullopt) << other;
-}
-
-TEST(GlyphSets, EachTerminalGetsTheSetItCanDraw) {
-  struct Case {
-    TerminalNames names;
-    GlyphSet set;
-  };
-  const Case cases[] = {
-      // The Linux console, whatever else the environment says.
-      {{.term = "linux"}, GlyphSet::Text},
-      {{.term = "linux-16color"}, GlyphSet::Text},
-      {{.term = "linux", .vteVersion = "7006"}, GlyphSet::Text},
-      // Terminals that draw block and sextant characters themselves.
-      {{.term = "xterm-kitty"}, GlyphSet::Sextants},
-      {{.term = "foot"}, GlyphSet::Sextants},
-      {{.term = "foot-extra"}, GlyphSet::Sextants},
-      {{.term = "alacritty"}, GlyphSet::Sextants},
-      {{.term = "wezterm"}, GlyphSet::Sextants},
-      {{.term = "xterm-256color", .termProgram = "WezTerm"}, GlyphSet::Sextants},
-      {{.term = "xterm-256color", .vteVersion = "7006"}, GlyphSet::Sextants},  // GNOME Terminal
-      {{.term = "xterm-256color", .wtSession = "0f5c2a34"}, GlyphSet::Sextants},
-      {{.term = "xterm-256color", .kittyWindowId = "1"}, GlyphSet::Sextants},
-      {{.term = "xterm-256color", .weztermPane = "0"}, GlyphSet::Sextants},
-      {{.term = "xterm-256color", .alacrittyWindowId = "94"}, GlyphSet::Sextants},
-      // tmux and screen inside such a terminal keep its variables.
-      {{.term = "tmux-256color", .termProgram = "tmux", .vteVersion = "6800"}, GlyphSet::Sextants},
-      {{.term = "screen", .kittyWindowId = "3"}, GlyphSet::Sextants},
-      // Everything else draws with its font.
-      {{.term = "xterm-256color"}, GlyphSet::Common},
-      {{.term = "xterm"}, GlyphSet::Common},
-      {{.term = "rxvt-unicode-256color"}, GlyphSet::Common},
-      {{.term = "screen"}, GlyphSet::Common},
-      {{.term = "tmux-256color", .termProgram = "tmux"}, GlyphSet::Common},
-      {{.term = "xterm-256color", .termProgram = "Apple_Terminal"}, GlyphSet::Common},
-      {{.term = "xterm-256color", .termProgram = "iTerm.app"}, GlyphSet::Common},
-      {{}, GlyphSet::Common},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(GlyphSetForTerminal(c.names), c.set)
-        << "TERM=" << c.names.term << " TERM_PROGRAM=" << c.names.termProgram
-        << " VTE_VERSION=" << c.names.vteVersion;
-  }
 }
 
 std::vector<std::string> DumpRows(const platform::VideoState& video, GlyphSet set) {

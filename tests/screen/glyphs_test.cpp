@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cctype>
 #include <cstdlib>
 #include <iostream>
@@ -12,7 +13,6 @@
 #include "platform/dump.h"
 #include "screen/banner.h"
 #include "screen/glyph_stand_ins.h"
-#include "screen/glyphs.h"
 #include "support/run_script.h"
 
 namespace logarix::screen {
@@ -117,40 +117,29 @@ std::vector<std::string> DrawingOf(char name) {
   return {};
 }
 
+// The three sets: 15 glyphs from D0h, 7 from C1h, 35 from 82h. Their
+// bitmaps are proved by what they draw (the arrows, the subscript ten and
+// the lettering below); here, that they and nothing else were loaded.
 TEST(Glyphs, FiftySevenGlyphsAreLoadedAtTheirCodesInThreeSets) {
-  EXPECT_EQ(kGlyphSet1First, 0xD0);
-  EXPECT_EQ(kGlyphSet1Count, 15);
-  EXPECT_EQ(kGlyphSet2First, 0xC1);
-  EXPECT_EQ(kGlyphSet2Count, 7);
-  EXPECT_EQ(kGlyphSet3First, 0x82);
-  EXPECT_EQ(kGlyphSet3Count, 35);
-  EXPECT_EQ(kGlyphSet1.size() + kGlyphSet2.size() + kGlyphSet3.size(), 912u);
+  std::bitset<256> sets;
+  for (const auto& [first, last] : {std::pair{0xD0, 0xDE}, {0xC1, 0xC7}, {0x82, 0xA4}})
+    for (int code = first; code <= last; ++code) sets.set(code);
+  ASSERT_EQ(sets.count(), 57u);
 
   auto run = RunScript("");
   const platform::VideoState& video = run->screen();
-  EXPECT_EQ(video.userGlyphs.count(), 57u);
-  const struct {
-    std::uint8_t first;
-    const std::uint8_t* bitmaps;
-    int count;
-  } sets[] = {
-      {0xD0, kGlyphSet1.data(), 15}, {0xC1, kGlyphSet2.data(), 7}, {0x82, kGlyphSet3.data(), 35}};
-  for (const auto& set : sets) {
-    for (int g = 0; g < set.count; ++g) {
-      const int code = set.first + g;
-      EXPECT_TRUE(video.userGlyphs[code]) << std::hex << code;
+  EXPECT_EQ(video.userGlyphs, sets);
+  for (int code = 0; code < 256; ++code) {
+    if (sets[code]) {
       EXPECT_NE(GlyphStandIn(GlyphSet::Sextants, static_cast<std::uint8_t>(code),
                              &video.font[code * kScanLines], kNoCell),
                 0u)
           << std::hex << code;
-      for (int line = 0; line < kScanLines; ++line)
-        ASSERT_EQ(video.font[code * kScanLines + line], set.bitmaps[g * kScanLines + line])
-            << "code " << std::hex << code << " scan line " << std::dec << line;
+    } else {
+      EXPECT_EQ(FontBitmap(video, static_cast<std::uint8_t>(code)), GlyphBitmap{})
+          << "code " << std::hex << code << " is none of the sets";
     }
   }
-  EXPECT_FALSE(video.userGlyphs[0xB3]);
-  EXPECT_FALSE(video.userGlyphs[0xC0]);
-  EXPECT_FALSE(video.userGlyphs[0xDF]);
 }
 
 TEST(Glyphs, ArrowsAndSubscriptTenAreExactlyTheirScanLines) {
@@ -239,10 +228,10 @@ TEST(Banner, UpperAndLowerRowsShareNoCode) {
     if (kBannerLines[1][cell] != ' ') lower.insert(CodeAt(kBannerLines[1], cell));
   }
   for (std::uint8_t code : upper) EXPECT_EQ(lower.count(code), 0u) << std::hex << +code;
-  for (int i = 0; i < kBanner.pieceCount; ++i) {
-    const BannerPiece& piece = kBanner.pieces[i];
-    EXPECT_EQ((piece.row == 0 ? upper : lower).count(piece.code), 1u) << std::hex << +piece.code;
-  }
+  auto run = RunScript("");
+  for (const std::set<std::uint8_t>& row : {upper, lower})
+    for (std::uint8_t code : row)
+      EXPECT_TRUE(run->screen().userGlyphs[code]) << "code " << std::hex << +code << " is loaded";
 }
 
 // A stroke that runs on from a letter's left cell into its right cell needs
@@ -279,12 +268,16 @@ TEST(Banner, StrokesCrossingIntoTheRightCellHaveTheNinthColumnCodes) {
 }
 
 TEST(Banner, IdenticalPiecesShareACodeAndRepeatedLettersTheirCodes) {
-  for (int i = 0; i < kBanner.pieceCount; ++i) {
-    for (int k = i + 1; k < kBanner.pieceCount; ++k) {
-      if (kBanner.pieces[i].row != kBanner.pieces[k].row) continue;
-      EXPECT_NE(kBanner.pieces[i].bitmap, kBanner.pieces[k].bitmap)
-          << std::hex << +kBanner.pieces[i].code << " and " << +kBanner.pieces[k].code;
-    }
+  // Two codes of one banner line never draw the same piece.
+  auto run = RunScript("");
+  for (std::string_view line : kBannerLines) {
+    const std::set<std::uint8_t> codes(line.begin(), line.end());
+    for (std::uint8_t a : codes)
+      for (std::uint8_t b : codes)
+        if (a < b && a != ' ') {
+          EXPECT_NE(FontBitmap(run->screen(), a), FontBitmap(run->screen(), b))
+              << std::hex << +a << " and " << +b;
+        }
   }
 
   constexpr std::string_view twice = "LOGARIX LOGARIX";
@@ -313,7 +306,8 @@ TEST(Banner, EveryPieceCodeIsUsedOrABlankSpare) {
     EXPECT_TRUE(IsSeparateCode(code)) << std::hex << code;
     EXPECT_EQ(FontBitmap(run->screen(), static_cast<std::uint8_t>(code)), GlyphBitmap{});
   }
-  EXPECT_EQ(kBanner.pieceCount + spare, 52);
+  const std::set<std::uint8_t> used(lines.begin(), lines.end());
+  EXPECT_EQ(used.size() - used.count(' ') + spare, 52u);
 }
 
 TEST(Banner, LoadedFontDrawsTheLettering) {

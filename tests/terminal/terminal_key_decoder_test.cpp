@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -101,7 +103,10 @@ const Case kCases[] = {
     {"every terminal", "\x1bx\x1bX", "00/2D 00/2D"},                  // Alt X
     {"every terminal", "\x1b\r\x1b\t\x1b\x7f", "00/1C 00/A5 00/0E"},  // Alt Enter, Tab, Backspace
     {"8-bit meta", "\xf8\xc1", "00/2D 00/1E"},                        // Alt X, Alt A
-    {"8-bit meta", "\xe1", "00/1E"},                                  // a UTF-8 lead byte alone
+    // xterm as Debian ships it sends Alt-x as the UTF-8 of ø: a character
+    // people type, which code page 437 lacks; never Alt X.
+    {"xterm, Alt without metaSendsEscape", "\xc3\xb8", ""},
+    {"8-bit meta", "\xe1", "00/1E"},  // a UTF-8 lead byte alone
     {"8-bit meta",
      "\xc3"
      "a",
@@ -136,6 +141,8 @@ const Case kCases[] = {
     {"rxvt", "\x1b[3$\x1b[7^", "E0/53 E0/77"},  // Shift-Del, Ctrl-Home
     {"rxvt", "\x1b[5@", "E0/84"},               // Ctrl-Shift-PgUp
     {"tmux and screen", "\x1b[1~\x1b[4~", "E0/47 E0/4F"},
+    // st outside keypad application mode: Delete, Insert, Home, End.
+    {"st", "\x1b[P\x1b[4h\x1b[H\x1b[4~", "E0/53 E0/52 E0/47 E0/4F"},
     {"Linux console", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", "00/3B 00/3C 00/3D 00/3E 00/3F"},
     {"Linux console", "\x1b[17~\x1b[1~\x1b[4~\x1b[3~", "00/40 E0/47 E0/4F E0/53"},
     {"kitty", "\x1b[27u\x1b[27;3u", "1B/01 00/01"},  // Esc, Alt-Esc
@@ -184,11 +191,15 @@ const Case kCases[] = {
      "71/10"},
 };
 
+// Under the kitty protocol, which the kitty cases are, ESC [ P is F1.
 TEST(TerminalKeyDecoder, TheFamiliesSequencesGiveTheBiosKeystrokes) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.terminal) + ": " + Printable(c.bytes));
-    EXPECT_EQ(Describe(Decode(c.bytes).keys), c.keys);
-    EXPECT_EQ(Describe(Decode(c.bytes, true).keys), c.keys) << "one byte at a time";
+    for (bool byteByByte : {false, true}) {
+      KeyDecoder decoder;
+      decoder.kittyKeys = std::string_view(c.terminal).starts_with("kitty");
+      EXPECT_EQ(Describe(Decode(decoder, c.bytes, byteByByte).keys), c.keys) << byteByByte;
+    }
   }
 }
 
@@ -353,14 +364,139 @@ TEST(TerminalKeyDecoder, CtrlZAsksForASuspend) {
   }
 }
 
+// An answer as the test reads it: "K" kitty flags, "M1036=2" a mode's
+// state, "P4=cdcd/0000/0000" a palette entry, "C=..." the cursor colour,
+// "V=XTerm(379)" the version, "S41/379" the secondary attributes, "D" the
+// primary ones.
+std::string Describe(const InputEvent& e) {
+  char colour[24];
+  std::snprintf(colour, sizeof colour, "%04x/%04x/%04x", e.rgb.red, e.rgb.green, e.rgb.blue);
+  switch (e.kind) {
+    case InputKind::KittyFlags:
+      return "K";
+    case InputKind::ModeReport:
+      return "M" + std::to_string(e.value) + "=" + std::to_string(e.detail);
+    case InputKind::PaletteColour:
+      return "P" + std::to_string(e.value) + "=" + colour;
+    case InputKind::CursorColour:
+      return std::string("C=") + colour;
+    case InputKind::TerminalVersion:
+      return std::string("V=") + e.text.data();
+    case InputKind::SecondaryAttributes:
+      return "S" + std::to_string(e.value) + "/" + std::to_string(e.detail);
+    case InputKind::DeviceAttributes:
+      return "D";
+    case InputKind::Key:
+    case InputKind::Suspend:
+      break;
+  }
+  return "?";
+}
+
+std::string Describe(const std::vector<InputEvent>& events) {
+  std::string out;
+  for (const InputEvent& e : events) {
+    if (!out.empty()) out += ' ';
+    out += Describe(e);
+  }
+  return out;
+}
+
+// The answers of real terminals (Debian 12, recorded from each) to the
+// queries at start: every one is an answer, none a key. rxvt-unicode ends
+// its strings with ESC alone, st with BEL.
+TEST(TerminalKeyDecoder, TheAnswersOfRealTerminalsAreNeverKeys) {
+  struct AnswerCase {
+    const char* terminal;
+    std::string_view bytes;
+    std::string_view answers;
+  };
+  const AnswerCase cases[] = {
+      {"xterm 379",
+       "\x1b]4;2;rgb:0000/cdcd/0000\x1b\\\x1b]12;rgb:0000/0000/0000\x1b\\\x1bP>|XTerm(379)\x1b\\"
+       "\x1b[>41;379;0c\x1bP!|00000000\x1b\\\x1b[?1036;2$y\x1b[?1039;2$y\x1b[?2026;0$y"
+       "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
+       "P2=0000/cdcd/0000 C=0000/0000/0000 V=XTerm(379) S41/379 M1036=2 M1039=2 M2026=0 D"},
+      {"rxvt-unicode 9.30",
+       "\x1b]4;0;rgb:0000/0000/0000\x1b\x1b]4;1;rgb:cdcd/0000/0000\x1b\x1b[>85;95;0c"
+       "\x1b[?1036;0$y\x1b[?1;2c",
+       "P0=0000/0000/0000 P1=cdcd/0000/0000 S85/95 M1036=0 D"},
+      {"st 0.9", "\x1b]4;15;rgb:ffff/ffff/ffff\x07\x1b]12;rgb:cccc/cccc/cccc\x07\x1b[?6c",
+       "P15=ffff/ffff/ffff C=cccc/cccc/cccc D"},
+      {"kitty 0.26",
+       "\x1b[?0u\x1bP>|kitty(0.26.5)\x1b\\\x1b[>1;4000;26c\x1b[?2026;2$y"
+       "\x1bP1+r544e=787465726d2d6b69747479\x1b\\\x1b[?62;c",
+       "K V=kitty(0.26.5) S1/4000 M2026=2 D"},
+      {"Alacritty 0.11", "\x1b]4;0;rgb:1d1d/1f1f/2121\x1b\\\x1b[>0;1700;1c\x1b[?6c",
+       "P0=1d1d/1f1f/2121 S0/1700 D"},
+      {"VTE 0.70",
+       "\x1b]12;rgb:ffff/ffff/ffff\x1b\\\x1b[>65;7006;1c\x1bP!|7E565445\x1b\\\x1b[?65;1;9c",
+       "C=ffff/ffff/ffff S65/7006 D"},
+      // Shorter colour forms, scaled to 16 bits; nonsense is dropped.
+      {"short forms", "\x1b]4;3;rgb:f/80/abc\x07\x1b]4;9;rgb:12345/0/0\x07\x1b]4;x;rgb:0/0/0\x07",
+       "P3=ffff/8080/abca"},
+      {"other strings", "\x1b]11;rgb:0/0/0\x07\x1b]52;c;aGk=\x07\x1bPq#0;2;0;0;0\x1b\\", ""},
+  };
+  for (const AnswerCase& c : cases) {
+    SCOPED_TRACE(c.terminal);
+    for (bool byteByByte : {false, true}) {
+      const Decoded d = Decode(c.bytes, byteByByte);
+      EXPECT_EQ(Describe(d.keys), "") << byteByByte;
+      EXPECT_EQ(Describe(d.others), c.answers) << byteByByte;
+    }
+  }
+}
+
+// ESC P is also Alt with P, and ESC ] Alt with ]: the string is only an
+// answer when its bytes come together.
+TEST(TerminalKeyDecoder, EscPAloneOrLateIsAltPNotAString) {
+  EXPECT_EQ(Describe(Decode("\x1bP").keys), "00/19");
+  EXPECT_EQ(Describe(Decode("\x1b]").keys), "");
+  KeyDecoder decoder;
+  InputQueue queue;
+  FeedByte(decoder, 0x1B, 0, queue);
+  FeedByte(decoder, 'P', 0, queue);
+  FeedByte(decoder, 'x', 100 * kMillisecond, queue);
+  EXPECT_EQ(Keys(queue), "00/19 78/2D");
+}
+
+TEST(TerminalKeyDecoder, ABrokenStringLosesNoKeyAfterIt) {
+  struct BrokenCase {
+    const char* what;
+    std::string bytes;
+    std::string_view keys;
+  };
+  const BrokenCase cases[] = {
+      {"a control byte breaks it off", "\x1b]4;1;rgb:0/0/0\x03z", "03/2E 7A/2C"},
+      {"a sequence begins within it", "\x1b]4;1;rgb:0\x1b[Az", "E0/48 7A/2C"},
+      {"too long for the store", "\x1b]4;1;" + std::string(300, '0') + "\x07z", "7A/2C"},
+      {"unfinished at the timeout", "\x1b]4;1;rgb:0/0/0", ""},
+  };
+  for (const BrokenCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Decoded d = Decode(c.bytes);
+    EXPECT_EQ(Describe(d.keys), c.keys);
+    EXPECT_EQ(Describe(d.others), "");
+  }
+}
+
+// An answer split by a slow link is still one answer, and rxvt-unicode's
+// last ESC with nothing after it is no Esc key.
+TEST(TerminalKeyDecoder, AnAnswerSplitInTimeIsStillOneAnswer) {
+  KeyDecoder decoder;
+  InputQueue queue;
+  const std::string_view first = "\x1b]4;1;rgb:cd", second = "cd/0000/0000\x1b";
+  for (char c : first) FeedByte(decoder, c, 0, queue);
+  for (char c : second) FeedByte(decoder, c, 200 * kMillisecond, queue);
+  Tick(decoder, kSecond, queue);
+  ASSERT_EQ(queue.count, 1);
+  EXPECT_EQ(Describe(queue.pop()), "P1=cdcd/0000/0000");
+}
+
 TEST(TerminalKeyDecoder, RepliesToTheQueriesAreNotKeys) {
   const Decoded d = Decode("\x1b[?1u\x1b[?2026;2$y\x1b[?62;22c");
   EXPECT_TRUE(d.keys.empty());
-  ASSERT_EQ(d.others.size(), 3u);
-  EXPECT_EQ(d.others[0].kind, InputKind::KittyFlags);
-  EXPECT_EQ(d.others[1].kind, InputKind::ModeReport);
-  EXPECT_EQ(d.others[1].value, 2);
-  EXPECT_EQ(d.others[2].kind, InputKind::DeviceAttributes);
+  EXPECT_EQ(Describe(d.others), "K M2026=2 D");
 }
 
 TEST(TerminalKeyDecoder, KittyModifierAndLockKeysShowInTheShiftStateWhileHeld) {

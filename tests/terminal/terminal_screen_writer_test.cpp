@@ -162,10 +162,11 @@ TEST(TerminalScreenWriter, TwentyFourLinesWiderThanThePageCentreItAcross) {
 }
 
 // A programmed palette: the 16 entries set first, cells named by their
-// colour index; a register change sets its entry and repaints nothing,
-// since the terminal recolours what it shows, as the VGA does.
+// colour index; a register change sets its entry and, for a terminal that
+// recolours what it shows as the VGA does, repaints nothing.
 TEST(TerminalScreenWriter, AProgrammedPaletteIsSetOnceAndThenEntryByEntry) {
   Fixture f(80, 25, ColourDepth::Programmed16);
+  f.writer.repaintForPalette = false;
   const std::string& first = f.writer.frame;
   EXPECT_EQ(Count(first, "\x1b]4;"), 16u);
   EXPECT_NE(first.find("\x1b]4;3;rgb:aa/55/00\x1b\\"), std::string::npos);  // brown, 14h
@@ -176,6 +177,25 @@ TEST(TerminalScreenWriter, AProgrammedPaletteIsSetOnceAndThenEntryByEntry) {
   f.video.border = 0x11;
   const std::string change = f.frame();
   EXPECT_EQ(change, "\x1b]4;6;rgb:00/55/aa\x1b\\");
+  EXPECT_EQ(f.frame(), "");
+}
+
+// xterm keeps showing cells in an entry's old colour until they are
+// written again: those of the entry set, and the margin in it, are. F9
+// sets register 3 and the border alike.
+TEST(TerminalScreenWriter, AnEntrySetRepaintsItsCellsWhereTheTerminalDoesNot) {
+  Fixture f(82, 25, ColourDepth::Programmed16);
+  f.put(0, 'a', 0x3D);  // on background index 3
+  f.put(1, 'b', 0x1F);  // white on blue
+  f.put(2, 'c', 0x31);  // blue on index 3
+  f.video.palette[3] = f.video.border = 0x11;
+  f.frame();
+  f.video.palette[3] = f.video.border = 0x31;
+  const std::string change = f.frame();
+  EXPECT_EQ(change.find("\x1b]4;6;rgb:55/55/aa\x1b\\"), 0u);
+  // a and c, on index 3, and not b; the pen's background is the margin's.
+  EXPECT_NE(change.find("\x1b[1;2H\x1b[95ma\x1b[1;4H\x1b[34mc"), std::string::npos);
+  EXPECT_EQ(Count(change, " "), 2u * 25u);  // the margin's column either side
   EXPECT_EQ(f.frame(), "");
 }
 

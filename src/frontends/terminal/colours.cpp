@@ -77,6 +77,22 @@ TerminalColour Nearest16(platform::Rgb c, int leftOut) {
   return static_cast<TerminalColour>(best);
 }
 
+void AppendHex(std::string& out, std::uint8_t level) {
+  out += kHexDigits[level >> 4];
+  out += kHexDigits[level & 0x0F];
+}
+
+// rgb:RR/GG/BB, then ST.
+void AppendRgbSpec(std::string& out, platform::Rgb rgb) {
+  out += "rgb:";
+  AppendHex(out, rgb.red);
+  out += '/';
+  AppendHex(out, rgb.green);
+  out += '/';
+  AppendHex(out, rgb.blue);
+  out += "\x1b\\";
+}
+
 }  // namespace
 
 ColourDepth ChooseColourDepth(std::string_view term, std::string_view colorTerm, bool inTmux) {
@@ -152,10 +168,7 @@ TerminalColour NearestPaletteEntry(const std::array<std::uint8_t, 16>& palette,
 
 void AppendPaletteSetting(std::string& out, PaletteForm form, TerminalColour entry,
                           platform::Rgb rgb) {
-  const auto hex = [&out](std::uint8_t level) {
-    out += kHexDigits[level >> 4];
-    out += kHexDigits[level & 0x0F];
-  };
+  const auto hex = [&out](std::uint8_t level) { AppendHex(out, level); };
   if (form == PaletteForm::LinuxConsole) {
     out += "\x1b]P";
     out += kHexDigits[entry & 0x0F];
@@ -166,13 +179,13 @@ void AppendPaletteSetting(std::string& out, PaletteForm form, TerminalColour ent
   }
   out += "\x1b]4;";
   AppendDecimal(out, entry);
-  out += ";rgb:";
-  hex(rgb.red);
-  out += '/';
-  hex(rgb.green);
-  out += '/';
-  hex(rgb.blue);
-  out += "\x1b\\";
+  out += ';';
+  AppendRgbSpec(out, rgb);
+}
+
+void AppendCursorColour(std::string& out, platform::Rgb rgb) {
+  out += "\x1b]12;";
+  AppendRgbSpec(out, rgb);
 }
 
 std::string_view PaletteReset(PaletteForm form) {

@@ -67,6 +67,9 @@ void AppendPaletteSetting(std::string& out, PaletteForm form, TerminalColour ent
 // Gives all 16 their defaults back.
 std::string_view PaletteReset(PaletteForm form);
 
+// Sets the cursor's colour (OSC 12).
+void AppendCursorColour(std::string& out, platform::Rgb rgb);
+
 // Appends the SGR parameters (no CSI, no final m) selecting a foreground or
 // background colour.
 void AppendSgrColour(std::string& out, ColourDepth depth, bool background, TerminalColour colour);

@@ -1,6 +1,8 @@
 #include "frontends/terminal/key_decoder.h"
 
 #include <iterator>
+#include <optional>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
@@ -10,6 +12,7 @@ namespace {
 
 // Bytes from the terminal that mean something by themselves.
 constexpr std::uint8_t kByteCtrlC = 0x03;
+constexpr std::uint8_t kByteBell = 0x07;  // also ends an OSC string
 constexpr std::uint8_t kByteBackspace = 0x08;
 constexpr std::uint8_t kByteTab = 0x09;
 constexpr std::uint8_t kByteLineFeed = 0x0A;
@@ -18,9 +21,13 @@ constexpr std::uint8_t kByteCtrlZ = 0x1A;
 constexpr std::uint8_t kByteEsc = 0x1B;
 constexpr std::uint8_t kByteDelete = 0x7F;
 
-// The bytes that introduce a sequence after ESC.
+// The bytes that introduce a sequence after ESC, and that end a string
+// after ESC (ST).
 constexpr std::uint8_t kCsiOpen = '[';
 constexpr std::uint8_t kSs3Open = 'O';
+constexpr std::uint8_t kOscOpen = ']';
+constexpr std::uint8_t kDcsOpen = 'P';
+constexpr std::uint8_t kStringTerminator = '\\';
 
 // The classes of bytes that the decoder's transitions tell apart: ECMA-48's
 // columns of a control sequence, and UTF-8's kinds of byte.
@@ -31,6 +38,8 @@ enum class ByteClass : std::uint8_t {
   Parameter,     // 30h-3Fh: digits and : ; < = > ?
   CsiOpen,       // [
   Ss3Open,       // O
+  OscOpen,       // ]
+  DcsOpen,       // P
   Final,         // the other bytes from 40h to 7Eh
   Continuation,  // 80h-BFh: inside a UTF-8 character
   Utf8Lead,      // C2h-F4h: the first byte of a UTF-8 character
@@ -45,6 +54,8 @@ constexpr ByteClass Classify(std::uint8_t b) {
   if (b < 0x40) return ByteClass::Parameter;
   if (b == kCsiOpen) return ByteClass::CsiOpen;
   if (b == kSs3Open) return ByteClass::Ss3Open;
+  if (b == kOscOpen) return ByteClass::OscOpen;
+  if (b == kDcsOpen) return ByteClass::DcsOpen;
   if (b < 0x80) return ByteClass::Final;
   if (b < 0xC0) return ByteClass::Continuation;
   if (b >= 0xC2 && b <= 0xF4) return ByteClass::Utf8Lead;
@@ -129,7 +140,7 @@ constexpr SequenceRow kSequences[] = {
     {Intro::Csi,  0, 'D', Key::Left,     0},
     {Intro::Csi,  0, 'H', Key::Home,     0},          // xterm, VTE, kitty
     {Intro::Csi,  0, 'F', Key::End,      0},          // xterm, VTE, kitty
-    {Intro::Csi,  0, 'P', Key::F1,       0},          // kitty, and xterm's modified F1-F4
+    {Intro::Csi,  0, 'P', Key::F1,       0},          // kitty, and xterm's modified F1-F4 (st: Delete)
     {Intro::Csi,  0, 'Q', Key::F2,       0},          // kitty, xterm modified
     {Intro::Csi,  0, 'R', Key::F3,       0},          // xterm modified; plain is a position report
     {Intro::Csi,  0, 'S', Key::F4,       0},          // kitty, xterm modified
@@ -158,6 +169,7 @@ constexpr SequenceRow kSequences[] = {
     {Intro::Csi, 21, '~', Key::F10,      0},
     {Intro::Csi, 23, '~', Key::F11,      0},
     {Intro::Csi, 24, '~', Key::F12,      0},
+    {Intro::Csi,  4, 'h', Key::Insert,   0},          // st, outside keypad application mode
     // Application cursor and keypad modes.
     {Intro::Ss3,  0, 'A', Key::Up,       0},          // xterm, VTE, kitty, tmux, screen
     {Intro::Ss3,  0, 'B', Key::Down,     0},
@@ -285,6 +297,7 @@ constexpr CodedKey kCodedKeys[] = {{kByteEsc, Key::Esc},
 // CSI 27 ; modifiers ; code ~ (modifyOtherKeys).
 constexpr int kEventPress = 1, kEventRelease = 3;
 constexpr int kModifyOtherKeys = 27;
+constexpr char kStDeleteFinal = 'P';
 
 constexpr bool IsDigit(int c) {
   return c >= '0' && c <= '9';
@@ -336,8 +349,19 @@ Parameters ParseParameters(const std::uint8_t* bytes, int length) {
   return p;
 }
 
+void Push(InputQueue& out, InputKind kind, int value = 0, int detail = 0) {
+  InputEvent event;
+  event.kind = kind;
+  event.value = value;
+  event.detail = detail;
+  out.push(event);
+}
+
 void Emit(InputQueue& out, platform::KeyStroke key) {
-  if (key.character != 0 || key.scanCode != 0) out.push({InputKind::Key, key, 0});
+  if (key.character == 0 && key.scanCode == 0) return;
+  InputEvent event;
+  event.key = key;
+  out.push(event);
 }
 
 void EmitBios(InputQueue& out, Key key, int modifiers) {
@@ -422,7 +446,7 @@ void DecodeCodedKey(KeyDecoder& d, int code, int shifted, int modifiers, int eve
   if (pressed & kModCtrl) {
     if (pressed & kModAlt) return;
     if (code == 'c') Emit(out, platform::kKeyCtrlC);
-    if (code == 'z') out.push({InputKind::Suspend, {}, 0});
+    if (code == 'z') Push(out, InputKind::Suspend);
     return;
   }
   if (pressed & kModAlt) {
@@ -451,10 +475,14 @@ void DecodeCsi(KeyDecoder& d, InputQueue& out) {
   const char final = static_cast<char>(d.pending[d.length - 1]);
   const Parameters p = ParseParameters(&d.pending[2], d.length - 3);
   if (p.marker == '?') {
-    if (final == 'u') out.push({InputKind::KittyFlags, {}, p.at(0, 0, 0)});
-    if (final == 'c') out.push({InputKind::DeviceAttributes, {}, 0});
-    if (final == 'y' && p.intermediate == '$' && p.at(0) == kModeSynchronisedUpdate)
-      out.push({InputKind::ModeReport, {}, p.at(1, 0, 0)});
+    if (final == 'u') Push(out, InputKind::KittyFlags, p.at(0, 0, 0));
+    if (final == 'c') Push(out, InputKind::DeviceAttributes);
+    if (final == 'y' && p.intermediate == '$')
+      Push(out, InputKind::ModeReport, p.at(0, 0, 0), p.at(1, 0, 0));
+    return;
+  }
+  if (p.marker == '>') {
+    if (final == 'c') Push(out, InputKind::SecondaryAttributes, p.at(0, 0, 0), p.at(1, 0, 0));
     return;
   }
   if (p.marker != 0 || p.intermediate != 0) return;
@@ -468,7 +496,16 @@ void DecodeCsi(KeyDecoder& d, InputQueue& out) {
   }
   if (p.event() == kEventRelease) return;
   const int number = p.at(0, 0, 0);
+  // st sends Delete as ESC [ P outside keypad application mode; under the
+  // kitty protocol that is F1, which xterm sends only with a modifier.
+  if (final == kStDeleteFinal && p.fields == 0 && !d.kittyKeys) {
+    EmitBios(out, Key::Delete, 0);
+    return;
+  }
   switch (final) {
+    case 'h':  // st's Insert
+      EmitRow(Intro::Csi, number, 'h', 0, out);
+      return;
     case '~':
       EmitRow(Intro::Csi, number, '~', p.modifiers(), out);
       return;
@@ -495,6 +532,108 @@ void DecodeSs3(KeyDecoder& d, InputQueue& out) {
   EmitRow(Intro::Ss3, 0, final, modifier, out);
 }
 
+// The OSC numbers of the colours asked for at start, and XTVERSION's
+// marker at the start of its DCS.
+constexpr int kOscPalette = 4;
+constexpr int kOscCursorColour = 12;
+constexpr std::string_view kVersionIntro = ">|";
+
+int HexDigit(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// One channel of an rgb: colour, 1 to 4 hex digits, scaled to 16 bits.
+std::optional<std::uint16_t> ParseChannel(std::string_view digits) {
+  if (digits.empty() || digits.size() > 4) return std::nullopt;
+  unsigned value = 0;
+  for (char c : digits) {
+    const int digit = HexDigit(c);
+    if (digit < 0) return std::nullopt;
+    value = value * 16 + static_cast<unsigned>(digit);
+  }
+  const unsigned most = (1u << (4 * digits.size())) - 1;
+  return static_cast<std::uint16_t>(value * 0xFFFFu / most);
+}
+
+// A colour as terminals answer it: rgb:R/G/B.
+std::optional<AnsweredColour> ParseRgb(std::string_view spec) {
+  constexpr std::string_view kPrefix = "rgb:";
+  if (!spec.starts_with(kPrefix)) return std::nullopt;
+  spec.remove_prefix(kPrefix.size());
+  std::optional<std::uint16_t> channels[3];
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t slash = i < 2 ? spec.find('/') : spec.size();
+    if (slash == std::string_view::npos) return std::nullopt;
+    channels[i] = ParseChannel(spec.substr(0, slash));
+    if (!channels[i]) return std::nullopt;
+    spec.remove_prefix(i < 2 ? slash + 1 : slash);
+  }
+  return AnsweredColour{*channels[0], *channels[1], *channels[2]};
+}
+
+// A decimal number up to the next ; (which it takes), or -1.
+int TakeNumber(std::string_view& text) {
+  const std::size_t end = text.find(';');
+  if (end == 0 || end == std::string_view::npos || end > 3) return -1;
+  int n = 0;
+  for (char c : text.substr(0, end)) {
+    if (!IsDigit(c)) return -1;
+    n = n * 10 + (c - '0');
+  }
+  text.remove_prefix(end + 1);
+  return n;
+}
+
+// OSC 4 and OSC 12 answers: a palette entry's colour, the cursor's.
+void DecodeOsc(std::string_view body, InputQueue& out) {
+  const int number = TakeNumber(body);
+  int entry = 0;
+  if (number == kOscPalette) {
+    entry = TakeNumber(body);
+    if (entry < 0) return;
+  } else if (number != kOscCursorColour) {
+    return;
+  }
+  const std::optional<AnsweredColour> rgb = ParseRgb(body);
+  if (!rgb) return;
+  InputEvent event;
+  event.kind = number == kOscPalette ? InputKind::PaletteColour : InputKind::CursorColour;
+  event.value = entry;
+  event.rgb = *rgb;
+  out.push(event);
+}
+
+// XTVERSION's answer: the terminal's name and version as text, printable
+// ASCII only.
+void DecodeDcs(std::string_view body, InputQueue& out) {
+  if (!body.starts_with(kVersionIntro)) return;
+  body.remove_prefix(kVersionIntro.size());
+  InputEvent event;
+  event.kind = InputKind::TerminalVersion;
+  for (std::size_t i = 0; i < body.size() && i + 1 < event.text.size(); ++i)
+    event.text[i] = body[i] >= 0x20 && body[i] < 0x7F ? body[i] : '?';
+  out.push(event);
+}
+
+// A whole string, from its ESC ] or ESC P to before its terminator; one
+// that did not fit is dropped.
+void DispatchString(KeyDecoder& d, InputQueue& out) {
+  if (!d.overflowed && d.length >= 2) {
+    const std::string_view body(reinterpret_cast<const char*>(d.pending.data()) + 2,
+                                static_cast<std::size_t>(d.length - 2));
+    if (d.pending[1] == kOscOpen) {
+      DecodeOsc(body, out);
+    } else {
+      DecodeDcs(body, out);
+    }
+  }
+  d.length = 0;
+  d.overflowed = false;
+}
+
 // A byte with the eighth bit set that is no UTF-8 is a key with Meta, as
 // some terminals send Alt.
 constexpr std::uint8_t kMetaBit = 0x80;
@@ -508,15 +647,15 @@ void Execute(std::uint8_t b, InputQueue& out) {
   if (b == kByteCtrlC) {
     Emit(out, platform::kKeyCtrlC);
   } else if (b == kByteCtrlZ) {
-    out.push({InputKind::Suspend, {}, 0});
+    Push(out, InputKind::Suspend);
   } else if (const ControlByte* c = FindControl(b)) {
     EmitBios(out, c->key, 0);
   }
 }
 
 // What a byte does in the state it meets. The table gives the state that
-// follows; Collect, CsiOpenOrFinal, CollectOrRxvtFinal and Utf8More choose
-// another where the bytes so far say so.
+// follows; Collect, CsiOpenOrFinal, CollectOrRxvtFinal, Utf8More and the
+// string actions choose another where the bytes so far say so.
 enum class Action : std::uint8_t {
   Print,               // a printable key
   Execute,             // a control byte: a key, Ctrl-C, Ctrl-Z, or nothing
@@ -531,6 +670,9 @@ enum class Action : std::uint8_t {
   DispatchSs3,         // the final byte of ESC O ...
   DispatchLinux,       // the final byte of ESC [ [
   Utf8More,            // a continuation; a whole character is typed as its code page 437 code
+  CollectString,       // part of a string; after a lone ESC ] or ESC P, late, a key afresh
+  StringControl,       // BEL ends an OSC string; another control breaks the string off
+  EndString,           // after ESC in a string: ST ends it, anything else ends it and begins anew
   Settle,              // the pending bytes as at the timeout, then the byte afresh
   Abandon,             // the sequence dropped whole, then the byte afresh
   Ignore,              // dropped
@@ -562,7 +704,7 @@ constexpr auto kRules = [] {
   using enum DecoderState;
   constexpr ByteClasses kEvery = (ByteClasses{1} << kByteClasses) - 1;
   constexpr ByteClasses kInSequence = Classes(Intermediate, Parameter);
-  constexpr ByteClasses kFinals = Classes(CsiOpen, Ss3Open, Final);
+  constexpr ByteClasses kFinals = Classes(CsiOpen, Ss3Open, OscOpen, DcsOpen, Final);
   constexpr ByteClasses kPrintable = kInSequence | kFinals;
   constexpr ByteClasses kBreaking = kEvery & ~kPrintable;  // no sequence holds them
   // clang-format off
@@ -576,6 +718,7 @@ constexpr auto kRules = [] {
       // After ESC: a sequence, Alt with a key, or the Esc key itself.
       {Escape,        Classes(CsiOpen),                  {Collect,            Csi}},
       {Escape,        Classes(Ss3Open),                  {Collect,            Ss3}},
+      {Escape,        Classes(OscOpen, DcsOpen),         {Collect,            String}},
       {Escape,        kInSequence | Classes(Final),      {AltPrint,           Ground}},
       {Escape,        Classes(Control),                  {AltControl,         Ground}},
       {Escape,        kBreaking & ~Classes(Control),     {Settle,             Ground}},
@@ -583,7 +726,7 @@ constexpr auto kRules = [] {
       {Csi,           Classes(Parameter),                {Collect,            Csi}},
       {Csi,           Classes(Intermediate),             {CollectOrRxvtFinal, Csi}},
       {Csi,           Classes(CsiOpen),                  {CsiOpenOrFinal,     Ground}},
-      {Csi,           Classes(Ss3Open, Final),           {DispatchCsi,        Ground}},
+      {Csi,           Classes(Ss3Open, OscOpen, DcsOpen, Final), {DispatchCsi, Ground}},
       {Csi,           kBreaking,                         {Abandon,            Ground}},
       // ESC O: an old xterm's modifier digit, then a final byte.
       {Ss3,           Classes(Parameter),                {Collect,            Ss3}},
@@ -599,6 +742,11 @@ constexpr auto kRules = [] {
       {Discard,       kInSequence,                       {Ignore,             Discard}},
       {Discard,       kFinals,                           {Ignore,             Ground}},
       {Discard,       kBreaking,                         {Settle,             Ground}},
+      // An OSC or DCS string: the terminal's answer, never keys.
+      {String,        Classes(Esc),                      {Ignore,             StringEscape}},
+      {String,        Classes(Control),                  {StringControl,      Ground}},
+      {String,        kEvery & ~Classes(Esc, Control),   {CollectString,      String}},
+      {StringEscape,  kEvery,                            {EndString,          Ground}},
   });
   // clang-format on
 }();
@@ -627,6 +775,7 @@ constexpr auto kTransitions = [] {
 
 void Clear(KeyDecoder& d) {
   d.length = 0;
+  d.overflowed = false;
 }
 
 void Collect(KeyDecoder& d, std::uint8_t b) {
@@ -722,6 +871,40 @@ void Step(KeyDecoder& d, std::uint8_t b, std::int64_t now, InputQueue& out) {
         Clear(d);
       }
       return;
+    case Action::CollectString:
+      // ESC ] or ESC P with nothing after it within a write's spread was
+      // Alt with ] or P; the byte is a key of its own.
+      if (d.length == 2 && now - d.since > kAltKeyWindowMicroseconds) {
+        const std::uint8_t intro = d.pending[1];
+        d.state = DecoderState::Ground;
+        Clear(d);
+        EmitAlt(out, intro);
+        Step(d, b, now, out);
+      } else if (d.length == kSequenceCapacity) {
+        d.overflowed = true;
+      } else {
+        d.pending[d.length++] = b;
+      }
+      return;
+    case Action::StringControl:
+      if (b == kByteBell) {
+        DispatchString(d, out);
+      } else {
+        Clear(d);
+        Step(d, b, now, out);
+      }
+      return;
+    case Action::EndString:
+      // rxvt-unicode ends its answers with ESC alone: an ESC after it
+      // begins the next sequence, any other byte follows that ESC.
+      DispatchString(d, out);
+      if (b == kStringTerminator) return;
+      d.state = DecoderState::Escape;
+      d.pending[0] = kByteEsc;
+      d.length = 1;
+      d.since = now;
+      if (b != kByteEsc) Step(d, b, now, out);
+      return;
     case Action::Settle:
       break;
     case Action::Abandon:
@@ -776,6 +959,12 @@ void FlushPending(KeyDecoder& d, InputQueue& out) {
       break;
     case DecoderState::Ss3:
       if (d.length == 2) EmitAlt(out, kSs3Open);
+      break;
+    case DecoderState::String:
+      if (d.length == 2) EmitAlt(out, d.pending[1]);  // an unfinished string is dropped
+      break;
+    case DecoderState::StringEscape:
+      DispatchString(d, out);  // ended by an ESC with nothing after it
       break;
     default:
       break;

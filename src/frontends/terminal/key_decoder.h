@@ -33,21 +33,35 @@ inline constexpr std::int64_t kEscDelayMostMicroseconds = 10'000'000;
 // up to 10 s; the default for anything else (empty, signs, blanks, units).
 std::int64_t EscDelayMicroseconds(std::string_view escDelay);
 
-// The DEC private mode of synchronised updates, asked about at start.
-inline constexpr int kModeSynchronisedUpdate = 2026;
-
+// The answers to the queries at start are never keys. The kinds the
+// decoder tells apart, with what each event carries.
 enum class InputKind : std::uint8_t {
-  Key,               // a keystroke for the program
-  Suspend,           // Ctrl-Z
-  KittyFlags,        // reply to the keyboard protocol query: the protocol is there
-  ModeReport,        // reply to the synchronised-update query; value: 1 or 2 = offered
-  DeviceAttributes,  // reply to the device attributes query, which ends every query
+  Key,                  // a keystroke for the program: key
+  Suspend,              // Ctrl-Z
+  KittyFlags,           // the keyboard protocol's flags: the protocol is there
+  ModeReport,           // a DEC private mode's state (DECRPM): value the mode, detail the state
+  PaletteColour,        // OSC 4: value the entry, rgb its colour
+  CursorColour,         // OSC 12: rgb the cursor's colour
+  TerminalVersion,      // XTVERSION's DCS: text its name and version
+  SecondaryAttributes,  // value the terminal's model number, detail its version number
+  DeviceAttributes,     // the primary device attributes, which end every round of answers
 };
+
+// A colour as terminals answer it, 16 bits a channel.
+struct AnsweredColour {
+  std::uint16_t red = 0, green = 0, blue = 0;
+  bool operator==(const AnsweredColour&) const = default;
+};
+
+inline constexpr int kAnswerTextCapacity = 48;
 
 struct InputEvent {
   InputKind kind = InputKind::Key;
   platform::KeyStroke key;
   int value = 0;
+  int detail = 0;
+  AnsweredColour rgb;
+  std::array<char, kAnswerTextCapacity> text{};  // NUL-padded
 };
 
 // A fixed ring of waiting items; when full, later ones are lost.
@@ -86,17 +100,21 @@ enum class DecoderState : std::uint8_t {
   LinuxFunction,  // after ESC [ [: the Linux console's F1 to F5
   Utf8,           // inside a character beyond ASCII
   Discard,        // an overlong sequence, dropped up to its final byte
+  String,         // after ESC ] or ESC P: an OSC or DCS string, up to BEL or ST
+  StringEscape,   // after an ESC within a string: ST, or a string ended by that ESC
 };
-inline constexpr int kDecoderStates = static_cast<int>(DecoderState::Discard) + 1;
+inline constexpr int kDecoderStates = static_cast<int>(DecoderState::StringEscape) + 1;
 
-inline constexpr int kSequenceCapacity = 48;
+inline constexpr int kSequenceCapacity = 64;
 
 struct KeyDecoder {
   DecoderState state = DecoderState::Ground;
   std::array<std::uint8_t, kSequenceCapacity> pending{};  // from its ESC or UTF-8 lead byte
   int length = 0;
-  std::int64_t since = 0;  // when the pending sequence began, or the last discarded byte came
+  bool overflowed = false;  // a string longer than the store: dropped at its end
+  std::int64_t since = 0;   // when the pending sequence began, or the last discarded byte came
   std::int64_t escDelay = kEscDelayDefaultMicroseconds;  // how long pending bytes wait
+  bool kittyKeys = false;                                // the kitty keyboard protocol is in use
   platform::ShiftState held;     // modifier and lock keys down now (kitty protocol only)
   platform::ShiftState latched;  // pressed since the shift state was last taken
 };

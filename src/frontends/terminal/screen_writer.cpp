@@ -7,7 +7,10 @@ constexpr char kCsi[] = "\x1b[";
 constexpr char kResetAttributes[] = "\x1b[0m";
 constexpr char kShowCursor[] = "\x1b[?25h";
 constexpr char kHideCursor[] = "\x1b[?25l";
+// A synchronised update begins and ends in the write of its frame: never
+// an end more (kitty logs a warning for each).
 constexpr char kBeginSynchronised[] = "\x1b[?2026h";
+constexpr char kEndSynchronised[] = "\x1b[?2026l";
 constexpr char kClearScreen[] = "\x1b[2J\x1b[H";
 // A cell whose content on the terminal is not known: it never matches.
 constexpr char32_t kUnknownCharacter = 0xFFFFFFFF;
@@ -131,17 +134,25 @@ TerminalColour BorderColour(const ScreenWriter& w, const platform::VideoState& v
   return w.colours[video.border & 0x3F];
 }
 
-// The entries whose register changed: the terminal recolours what it shows
-// in them, as the VGA does.
-void ProgramPalette(ScreenWriter& w, const platform::VideoState& video) {
-  if (w.depth != ColourDepth::Programmed16) return;
+// The entries whose register changed, set anew: the VGA recolours what it
+// shows in them, and so do most terminals; for the others the cells and
+// margin in such an entry are painted again. True when the margin is.
+bool ProgramPalette(ScreenWriter& w, const platform::VideoState& video) {
+  if (w.depth != ColourDepth::Programmed16) return false;
+  bool marginStale = false;
   for (int i = 0; i < 16; ++i) {
     const std::uint8_t value = video.palette[i] & 0x3F;
     if (w.paletteKnown && w.shownPalette[i] == value) continue;
-    AppendPaletteSetting(w.frame, w.paletteForm, PaletteEntry(i), platform::RegisterRgb(value));
+    const TerminalColour entry = PaletteEntry(i);
+    AppendPaletteSetting(w.frame, w.paletteForm, entry, platform::RegisterRgb(value));
     w.shownPalette[i] = value;
+    if (!w.paletteKnown || !w.repaintForPalette) continue;
+    for (ShownCell& cell : w.shown)
+      if (cell.foreground == entry || cell.background == entry) cell.character = kUnknownCharacter;
+    marginStale = marginStale || w.shownBorder == entry;
   }
   w.paletteKnown = true;
+  return marginStale;
 }
 
 void PaintCells(ScreenWriter& w, const platform::VideoState& video, int hiddenRow) {
@@ -162,7 +173,19 @@ void PaintCells(ScreenWriter& w, const platform::VideoState& video, int hiddenRo
   }
 }
 
-void PlaceCursor(ScreenWriter& w, const platform::Cursor& cursor, int hiddenRow) {
+void ColourCursor(ScreenWriter& w, const platform::VideoState& video, int cell) {
+  if (!w.cursorColour) return;
+  const std::uint8_t foreground = video.page[2 * cell + 1] & 0x0F;
+  const platform::Rgb rgb = platform::RegisterRgb(video.palette[foreground] & 0x3F);
+  const std::int32_t colour = rgb.red << 16 | rgb.green << 8 | rgb.blue;
+  if (colour == w.shownCursorColour) return;
+  AppendCursorColour(w.frame, rgb);
+  w.shownCursorColour = colour;
+  w.cursorColourSent = true;
+}
+
+void PlaceCursor(ScreenWriter& w, const platform::VideoState& video, int hiddenRow) {
+  const platform::Cursor& cursor = video.cursor;
   const int cell = platform::CellIndex(cursor.column, cursor.row);
   const bool visible = (cursor.startLine & platform::kCursorHiddenBit) == 0 &&
                        cell < platform::kScreenCells &&
@@ -174,6 +197,7 @@ void PlaceCursor(ScreenWriter& w, const platform::Cursor& cursor, int hiddenRow)
     if (!known) w.cursorStyle = 0;  // visibility known now, the shape not yet
     return;
   }
+  ColourCursor(w, video, cell);
   MoveTo(w, TerminalRow(w, cell / platform::kScreenColumns),
          w.left + cell % platform::kScreenColumns);
   const int style =
@@ -239,13 +263,14 @@ void ComposeFrame(ScreenWriter& w, const platform::VideoState& video) {
     w.atRow = -1;
     w.cursorStyle = -1;
     w.paletteKnown = false;
+    w.shownCursorColour = -1;
   }
-  ProgramPalette(w, video);
+  const bool marginStale = ProgramPalette(w, video);
   const TerminalColour border = BorderColour(w, video);
-  if (w.fresh || border != w.shownBorder) PaintMargin(w, border);
+  if (w.fresh || marginStale || border != w.shownBorder) PaintMargin(w, border);
   const int hiddenRow = HiddenRow(w, video);
   PaintCells(w, video, hiddenRow);
-  PlaceCursor(w, video.cursor, hiddenRow);
+  PlaceCursor(w, video, hiddenRow);
   w.fresh = false;
   if (w.frame.empty() || !w.synchronised) return;
   w.frame.insert(0, kBeginSynchronised);

@@ -17,10 +17,6 @@
 
 namespace logarix::terminal {
 
-// Ends a synchronised update: after each frame, and once more when the
-// terminal is given back.
-inline constexpr char kEndSynchronised[] = "\x1b[?2026l";
-
 struct ShownCell {
   char32_t character = 0;
   TerminalColour foreground = 0;
@@ -42,8 +38,11 @@ struct ScreenWriter {
   ColourTable colours{};      // register value -> terminal colour
   ColourTable nextNearest{};  // ... for a foreground that would be its background's
   PaletteForm paletteForm = PaletteForm::Osc4;  // for ColourDepth::Programmed16
-  bool synchronised = false;                    // the terminal offers synchronised updates
-  int columns = platform::kScreenColumns;       // the terminal's size
+  // ... whose cells are written again when their entry is set: xterm keeps
+  // showing them in the old colour until then.
+  bool repaintForPalette = true;
+  bool synchronised = false;               // the terminal offers synchronised updates
+  int columns = platform::kScreenColumns;  // the terminal's size
   int rows = platform::kScreenRows;
   int left = 0;  // the page's first cell on the terminal, 0-based
   int top = 0;
@@ -57,6 +56,11 @@ struct ScreenWriter {
   bool paletteKnown = false;
   int cursorStyle = -1;  // the cursor as shown; -1: shape and visibility unknown
   bool cursorVisible = false;
+  // The cursor in the foreground colour of its cell, as the VGA draws it
+  // (OSC 12), where the terminal can be given its own colour back.
+  bool cursorColour = false;
+  std::int32_t shownCursorColour = -1;  // 0xRRGGBB; -1 unknown
+  bool cursorColourSent = false;        // ... and it was set, once at least
   // The terminal's pen and position while a frame is built; row -1: unknown.
   bool penKnown = false;
   TerminalColour penForeground = 0;

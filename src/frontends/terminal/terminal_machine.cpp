@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -35,9 +36,30 @@ constexpr char kKittyKeyboardPush[] = "\x1b[>31u";
 constexpr char kKittyKeyboardPop[] = "\x1b[<u";
 constexpr char kKittyKeyboardQuery[] = "\x1b[?u";
 constexpr char kSynchronisedQuery[] = "\x1b[?2026$p";
+constexpr char kVersionQuery[] = "\x1b[>0q";  // XTVERSION
+constexpr char kSecondaryAttributesQuery[] = "\x1b[>c";
+// OSC 4 asking for a palette entry's colour, and setting it back.
+constexpr char kPaletteQuery[] = "\x1b]4;%d;?\x1b\\";
+constexpr char kPaletteSetting[] = "\x1b]4;%d;rgb:%04x/%04x/%04x\x1b\\";
+// OSC 12 asking for the cursor's colour and setting it back, OSC 112
+// resetting it.
+constexpr char kCursorColourQuery[] = "\x1b]12;?\x1b\\";
+constexpr char kCursorColourSetting[] = "\x1b]12;rgb:%04x/%04x/%04x\x1b\\";
+constexpr char kCursorColourReset[] = "\x1b]112\x1b\\";
+// xterm's metaSendsEscape and altSendsEscape: Alt and Meta with a key come
+// as ESC and the key, whatever eightBitInput says (Debian's xterm sends
+// Alt-x as the UTF-8 of ø). Terminals that do not know them ignore them.
+constexpr int kEscBeforeAltModes[] = {1036, 1039};
+constexpr char kEscBeforeAltQuery[] = "\x1b[?1036$p\x1b[?1039$p";
+constexpr char kEscBeforeAltOn[] = "\x1b[?1036h\x1b[?1039h";
+constexpr std::string_view kEscBeforeAltOff[] = {"\x1b[?1036l", "\x1b[?1039l"};
+// DECRPM's state of a mode that is reset (and may be set).
+constexpr int kModeReset = 2;
 constexpr char kDeviceAttributesQuery[] = "\x1b[c";
+constexpr std::size_t kQueriesCapacity = 512;
 constexpr char kResizeRequest[] = "\x1b[8;%d;%dt";  // window op 8: rows, columns
 constexpr char kBell[] = "\a";
+constexpr int kModeSynchronisedUpdate = 2026;
 
 // How long a terminal may take to answer, at most: the answers still to
 // come are waited for that long before the terminal is given back.
@@ -97,7 +119,7 @@ TerminalOptions TerminalOptionsFromEnvironment() {
   TerminalOptions options;
   options.inFd = STDIN_FILENO;
   options.outFd = STDOUT_FILENO;
-  options.term = Environment("TERM");
+  options.names = TerminalNamesFromEnvironment();
   options.colorTerm = Environment("COLORTERM");
   options.escDelay = Environment("ESCDELAY");
   options.inTmux = !Environment("TMUX").empty();
@@ -117,21 +139,21 @@ bool TermHasAlternateScreen(std::string_view term, bool inTmux) {
 }
 
 TerminalMachine::TerminalMachine(TerminalOptions options) : options_(options) {
-  displayable_ = isatty(options.outFd) && TermHasColour(options.term);
+  displayable_ = isatty(options.outFd) && TermHasColour(options.names.term);
   // Keys from a pipe or a file: the keyboard is the controlling terminal, as
   // for a pager.
   if (!isatty(options_.inFd) && isatty(options_.outFd)) {
     openedFd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (openedFd_ >= 0) options_.inFd = openedFd_;
   }
-  alternateScreen_ = TermHasAlternateScreen(options.term, options.inTmux);
+  alternateScreen_ = TermHasAlternateScreen(options.names.term, options.inTmux);
   modes_.outFd = options_.outFd;
   modes_.ttyFd = isatty(options_.inFd)    ? options_.inFd
                  : isatty(options_.outFd) ? options_.outFd
                                           : -1;
-  SetColourDepth(writer_, ChooseColourDepth(options.term, options.colorTerm, options.inTmux),
-                 ChoosePaletteForm(options.term));
-  writer_.standIns = options.standIns;
+  SetColourDepth(writer_, ChooseColourDepth(options.names.term, options.colorTerm, options.inTmux),
+                 ChoosePaletteForm(options.names.term));
+  identifyTerminal();
   decoder_.escDelay = EscDelayMicroseconds(options.escDelay);
   platform::RegisterEmergencyRestore(RestoreInEmergency, &modes_);
 }
@@ -163,19 +185,26 @@ std::uint8_t TerminalMachine::displayCode() {
 
 // Undone in the reverse order by UndoAll: the keyboard mode is popped on
 // the alternate screen, the palette, cursor and colours put back before
-// leaving it (or before clearing the screen where there is none), the line
-// settings last.
+// leaving it (or before clearing the screen where there is none), then the
+// line settings, and the signal handlers last.
 void TerminalMachine::enterTerminal() {
-  EnterRawMode(modes_);
+  // The handlers before raw mode, so that they are given back after the
+  // line settings: a signal that came meanwhile (SIGPIPE, as the terminal
+  // went) ends the process only once the settings are back.
   EnterSignalHandling(modes_);
+  EnterRawMode(modes_);
   if (alternateScreen_) {
     SendWithUndo(modes_, kAlternateScreenOn, kAlternateScreenOff);
   } else {
     SendWithUndo(modes_, "", kClearToBottomLeft);
   }
   SendWithUndo(modes_, "", kCursorAndColoursBack);
-  if (writer_.depth == ColourDepth::Programmed16)
-    SendWithUndo(modes_, "", PaletteReset(writer_.paletteForm));
+  if (writer_.depth == ColourDepth::Programmed16) {
+    char undo[kUndoCapacity];
+    paletteUndo_ = SendWithUndo(modes_, "", paletteUndo(undo));
+  }
+  char cursorUndo[64];
+  cursorColourUndo_ = SendWithUndo(modes_, "", cursorColourUndo(cursorUndo));
   active_ = true;
   readTerminalSize();
   if (!PageFits(writer_)) {
@@ -190,38 +219,120 @@ void TerminalMachine::enterTerminal() {
     AskSizeWithUndo(modes_, ask, giveBack, columns, rows);
   }
   if (!asked_) askTerminal();
-  useKeyboardAndUpdates();
+  // After the query of their states, so that the answer tells the states
+  // found.
+  char undo[32];
+  if (!options_.names.term.starts_with("linux"))
+    escBeforeAltUndo_ = SendWithUndo(modes_, kEscBeforeAltOn, escBeforeAltUndo(undo));
+  useAnswers();
   shownValid_ = false;
 }
 
-// The kitty keyboard query and the synchronised-update query, closed by the
-// device attributes query that every terminal answers; the replies come in
-// order. The Linux console would print part of a mode query. The first frame
-// does not wait for them: over a slow link that would be a round trip
-// before anything shows. They are taken as they come, never as keys.
+// The queries, closed by the device attributes query that every terminal
+// answers; the answers come in order. The Linux console would print part
+// of the others, and says what it is by TERM. The first frame does not
+// wait for them: over a slow link that would be a round trip before
+// anything shows. They are taken as they come, never as keys.
 void TerminalMachine::askTerminal() {
   asked_ = true;
   // The replies come to the keyboard's terminal.
   if (modes_.ttyFd != options_.inFd || !SameTerminal(options_.inFd, options_.outFd)) return;
-  char ask[sizeof kKittyKeyboardQuery + sizeof kSynchronisedQuery + sizeof kDeviceAttributesQuery];
+  char ask[kQueriesCapacity];
   std::size_t length = 0;
   const auto add = [&](std::string_view part) { length += part.copy(ask + length, part.size()); };
   add(kKittyKeyboardQuery);
-  if (!options_.term.starts_with("linux")) add(kSynchronisedQuery);
+  if (!options_.names.term.starts_with("linux")) {
+    add(kSynchronisedQuery);
+    add(kEscBeforeAltQuery);
+    add(kCursorColourQuery);
+    // The colours the palette is given back to where the terminal cannot
+    // reset it (rxvt-unicode has no OSC 104).
+    if (writer_.depth == ColourDepth::Programmed16) {
+      for (int entry = 0; entry < 16; ++entry)
+        length += static_cast<std::size_t>(
+            std::snprintf(ask + length, sizeof ask - length, kPaletteQuery, entry));
+    }
+    add(kVersionQuery);
+    add(kSecondaryAttributesQuery);
+  }
   add(kDeviceAttributesQuery);
   WriteAll(options_.outFd, ask, length);
   querying_ = true;
   answersDue_ = NowMicroseconds() + kQueryTimeoutMicroseconds;
 }
 
-// Once the terminal has answered: its keyboard protocol pushed, and frames
-// from then on synchronised updates, where it offers them; again after a
-// stop.
-void TerminalMachine::useKeyboardAndUpdates() {
+// What gives Esc before Alt back: a reset of each mode the terminal had
+// reset, or did not tell of (xterm's default is reset).
+std::string_view TerminalMachine::escBeforeAltUndo(char (&undo)[32]) const {
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < std::size(kEscBeforeAltModes); ++i)
+    if (escBeforeAltStates_[i] == -1 || escBeforeAltStates_[i] == kModeReset)
+      length += kEscBeforeAltOff[i].copy(undo + length, kEscBeforeAltOff[i].size());
+  return {undo, length};
+}
+
+// The palette reset first, then each colour the terminal answered set
+// back as it was: a terminal without the reset gets its own colours all
+// the same. Where nothing answered, the reset alone.
+std::string_view TerminalMachine::paletteUndo(char (&undo)[kUndoCapacity]) const {
+  const std::string_view reset = PaletteReset(writer_.paletteForm);
+  std::size_t length = reset.copy(undo, sizeof undo);
+  for (int entry = 0; entry < 16; ++entry) {
+    const FoundColour& found = foundPalette_[static_cast<std::size_t>(entry)];
+    if (!found.known) continue;
+    length += static_cast<std::size_t>(std::snprintf(undo + length, sizeof undo - length,
+                                                     kPaletteSetting, entry, found.rgb.red,
+                                                     found.rgb.green, found.rgb.blue));
+  }
+  return {undo, length};
+}
+
+// The reset, and the colour found where the terminal is not known to take
+// the reset; nothing where the colour is never set (a terminal found out
+// later not to be one that can be given its colour back keeps the undo of
+// a colour already set).
+std::string_view TerminalMachine::cursorColourUndo(char (&undo)[64]) const {
+  if (!writer_.cursorColour && !writer_.cursorColourSent) return {};
+  std::size_t length = std::string_view(kCursorColourReset).copy(undo, sizeof undo);
+  if (foundCursor_.known && !TakesCursorColourReset(identity_))
+    length += static_cast<std::size_t>(
+        std::snprintf(undo + length, sizeof undo - length, kCursorColourSetting,
+                      foundCursor_.rgb.red, foundCursor_.rgb.green, foundCursor_.rgb.blue));
+  return {undo, length};
+}
+
+// Which terminal it is, by its variables and what it has answered so far;
+// the stand-ins chosen for it, and the page drawn anew when they change.
+void TerminalMachine::identifyTerminal() {
+  replies_.version = versionText_;
+  identity_ = IdentifyTerminal(options_.names, replies_);
+  writer_.repaintForPalette = NeedsRepaintForPalette(identity_);
+  // The cursor's colour is set only where it can be given back.
+  writer_.cursorColour = identity_.kind != TerminalKind::LinuxConsole &&
+                         (TakesCursorColourReset(identity_) || foundCursor_.known);
+  const platform::StandInRule standIns = ChooseStandIns(options_.standIns, identity_);
+  if (standIns != writer_.standIns) {
+    writer_.standIns = standIns;
+    writer_.fresh = true;
+  }
+}
+
+// Once the terminal has answered: what it is known as, its keyboard
+// protocol pushed, and frames from then on synchronised updates, where it
+// offers them; again after a stop.
+void TerminalMachine::useAnswers() {
   if (!answered_) return;
+  identifyTerminal();
+  char undo[32];
+  ReplaceUndo(modes_, escBeforeAltUndo_, escBeforeAltUndo(undo));
+  char palette[kUndoCapacity];
+  if (writer_.depth == ColourDepth::Programmed16)
+    ReplaceUndo(modes_, paletteUndo_, paletteUndo(palette));
+  char cursorUndo[64];
+  ReplaceUndo(modes_, cursorColourUndo_, cursorColourUndo(cursorUndo));
   writer_.synchronised = synchronisedOffered_;
   if (kittyOffered_) SendWithUndo(modes_, kKittyKeyboardPush, kKittyKeyboardPop);
-  if (writer_.synchronised) SendWithUndo(modes_, "", kEndSynchronised);
+  decoder_.kittyKeys = kittyOffered_;
   answersUsed_ = true;
 }
 
@@ -267,12 +378,21 @@ void TerminalMachine::pump(std::int64_t timeout) {
   HoldSignals();
   fd_set readable;
   FD_ZERO(&readable);
-  if (watch) FD_SET(options_.inFd, &readable);
+  int watched = 0;
+  if (watch) {
+    FD_SET(options_.inFd, &readable);
+    watched = options_.inFd + 1;
+  }
+  const int wake = Signals.installed ? Signals.wake[0] : -1;
+  if (wake >= 0) {
+    FD_SET(wake, &readable);
+    watched = wake + 1 > watched ? wake + 1 : watched;
+  }
   timespec limit{static_cast<time_t>(timeout / 1'000'000),
                  static_cast<long>(timeout % 1'000'000 * 1000)};
-  const int ready =
-      pselect(watch ? options_.inFd + 1 : 0, &readable, nullptr, nullptr,
-              timeout < 0 ? nullptr : &limit, Signals.installed ? &Signals.waitMask : nullptr);
+  const int ready = pselect(watched, &readable, nullptr, nullptr, timeout < 0 ? nullptr : &limit,
+                            Signals.installed ? &Signals.waitMask : nullptr);
+  if (ready > 0 && wake >= 0 && FD_ISSET(wake, &readable)) TakeWakeUps();
   if (ready > 0 && FD_ISSET(options_.inFd, &readable)) {
     std::uint8_t bytes[kReadChunk];
     const ssize_t n = read(options_.inFd, bytes, sizeof bytes);
@@ -313,7 +433,27 @@ void TerminalMachine::takeEvents() {
         if (querying_) kittyOffered_ = true;
         break;
       case InputKind::ModeReport:
-        if (querying_) synchronisedOffered_ = event.value == 1 || event.value == 2;
+        if (!querying_) break;
+        if (event.value == kModeSynchronisedUpdate)
+          synchronisedOffered_ = event.detail == 1 || event.detail == 2;
+        for (std::size_t i = 0; i < std::size(kEscBeforeAltModes); ++i)
+          if (event.value == kEscBeforeAltModes[i]) escBeforeAltStates_[i] = event.detail;
+        break;
+      case InputKind::TerminalVersion:
+        if (querying_) std::copy(event.text.begin(), event.text.end(), versionText_);
+        break;
+      case InputKind::SecondaryAttributes:
+        if (querying_) {
+          replies_.model = event.value;
+          replies_.modelVersion = event.detail;
+        }
+        break;
+      case InputKind::PaletteColour:
+        if (querying_ && event.value >= 0 && event.value < 16)
+          foundPalette_[static_cast<std::size_t>(event.value)] = {true, event.rgb};
+        break;
+      case InputKind::CursorColour:
+        if (querying_) foundCursor_ = {true, event.rgb};
         break;
       case InputKind::DeviceAttributes:
         if (querying_) answered_ = true;
@@ -339,7 +479,7 @@ bool TerminalMachine::waitCutShort() const {
 }
 
 void TerminalMachine::service() {
-  if (active_ && answered_ && !answersUsed_) useKeyboardAndUpdates();
+  if (active_ && answered_ && !answersUsed_) useAnswers();
   if (Signals.interrupt) {
     Signals.interrupt = 0;
     // Sent from outside, the break comes after whatever was typed so far:
@@ -371,8 +511,7 @@ void TerminalMachine::service() {
 // again and a full redraw. Where the shell ignores stops, so do we.
 void TerminalMachine::suspend() {
   if (!active_) return;
-  for (std::size_t i = 0; i < kRecordedSignals.size(); ++i)
-    if (kRecordedSignals[i] == SIGTSTP && Signals.previous[i].sa_handler == SIG_IGN) return;
+  if (StopsIgnored()) return;
   awaitAnswers();
   UndoAll(modes_);
   active_ = false;
@@ -487,7 +626,7 @@ void TerminalMachine::writeFinalText() const {
     for (int column = first; column <= last; ++column)
       platform::AppendUtf8(
           text, platform::ShownCharacter(video, video.page[platform::CellOffset(column, row)],
-                                         platform::CellIndex(column, row), options_.standIns));
+                                         platform::CellIndex(column, row), writer_.standIns));
     text += '\n';
   }
   text += kNoTerminalHint;

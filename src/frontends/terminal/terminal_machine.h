@@ -3,12 +3,14 @@
 // terminal it was started in, and that terminal given back as it was found
 // however the program ends.
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/screen_writer.h"
 #include "frontends/terminal/sound.h"
+#include "frontends/terminal/terminal_identity.h"
 #include "frontends/terminal/terminal_modes.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
@@ -18,15 +20,15 @@ namespace logarix::terminal {
 struct TerminalOptions {
   int inFd = 0;  // the keyboard; when no terminal, the controlling terminal is read
   int outFd = 1;
-  std::string_view term;                     // TERM
-  std::string_view colorTerm;                // COLORTERM
-  std::string_view escDelay;                 // ESCDELAY
-  bool inTmux = false;                       // TMUX is set
-  platform::StandInRule standIns = nullptr;  // how the program's own glyphs are shown
+  TerminalNames names;         // TERM and the variables by which a terminal says what it is
+  std::string_view colorTerm;  // COLORTERM
+  std::string_view escDelay;   // ESCDELAY
+  bool inTmux = false;         // TMUX is set
+  StandInSets standIns;        // how the program's own glyphs may be shown
 };
 
-// The standard input and output, TERM, COLORTERM, ESCDELAY and TMUX; no
-// stand-ins.
+// The standard input and output, TERM and the terminal's other variables,
+// COLORTERM, ESCDELAY and TMUX; no stand-ins.
 TerminalOptions TerminalOptionsFromEnvironment();
 
 // False for an empty TERM, dumb and the terminals known to have no colour.
@@ -64,13 +66,18 @@ class TerminalMachine final : public platform::Machine {
   host::OsVersion osVersion() override;
   std::uint64_t freeClusters() override;
 
-  // SIGTERM or SIGHUP when one ended the run, else 0.
+  // The signal that ended the run (SIGTERM, SIGHUP and every other that
+  // ends a process by default, bar the faults), else 0.
   int endingSignal() const { return endingSignal_; }
 
  private:
   void enterTerminal();
   void askTerminal();
-  void useKeyboardAndUpdates();
+  void useAnswers();
+  void identifyTerminal();
+  std::string_view escBeforeAltUndo(char (&undo)[32]) const;
+  std::string_view paletteUndo(char (&undo)[kUndoCapacity]) const;
+  std::string_view cursorColourUndo(char (&undo)[64]) const;
   void awaitAnswers();
   void readTerminalSize();
   void present();
@@ -96,6 +103,19 @@ class TerminalMachine final : public platform::Machine {
   bool synchronisedOffered_ = false;  // ... and synchronised updates
   bool answered_ = false;             // the device attributes came back, ending the answers
   bool answersUsed_ = false;          // ... and what they offer is in use
+  char versionText_[kAnswerTextCapacity] = {};  // XTVERSION's answer
+  TerminalReplies replies_;                     // what the terminal said of itself
+  TerminalIdentity identity_;                   // which terminal it is, as far as told
+  int escBeforeAltStates_[2] = {-1, -1};  // DECRPM's states of 1036 and 1039 as found; -1 untold
+  int escBeforeAltUndo_ = -1;             // where their undo is
+  struct FoundColour {
+    bool known = false;
+    AnsweredColour rgb;
+  };
+  std::array<FoundColour, 16> foundPalette_{};  // the terminal's 16 colours, where it answered
+  int paletteUndo_ = -1;
+  FoundColour foundCursor_;  // the cursor's colour, where it answered
+  int cursorColourUndo_ = -1;
   bool inputEnded_ = false;
   bool quitAsked_ = false;  // Alt X or Ctrl-C at the notice: no key is waited for now
   bool suspendAsked_ = false;

@@ -12,11 +12,12 @@ namespace {
 
 constexpr int kBusyPollMilliseconds = 100;
 
-void Push(TerminalModes& modes, const UndoStep& step) {
-  if (modes.count < static_cast<sig_atomic_t>(modes.steps.size())) {
-    modes.steps[modes.count] = step;
-    modes.count = modes.count + 1;
-  }
+int Push(TerminalModes& modes, const UndoStep& step) {
+  if (modes.count == static_cast<sig_atomic_t>(modes.steps.size())) return -1;
+  const int place = modes.count;
+  modes.steps[place] = step;
+  modes.count = place + 1;
+  return place;
 }
 
 void Run(const TerminalModes& modes, const UndoStep& step) {
@@ -43,7 +44,7 @@ void Run(const TerminalModes& modes, const UndoStep& step) {
 UndoStep BytesStep(UndoKind kind, std::string_view undo) {
   UndoStep step;
   step.kind = kind;
-  step.length = static_cast<std::uint8_t>(undo.copy(step.bytes, sizeof step.bytes));
+  step.length = static_cast<std::uint16_t>(undo.copy(step.bytes, sizeof step.bytes));
   return step;
 }
 
@@ -90,9 +91,19 @@ void EnterSignalHandling(TerminalModes& modes) {
   Push(modes, {UndoKind::Signals, 0, {}});
 }
 
-void SendWithUndo(TerminalModes& modes, std::string_view change, std::string_view undo) {
+int SendWithUndo(TerminalModes& modes, std::string_view change, std::string_view undo) {
   if (!change.empty()) WriteAll(modes.outFd, change.data(), change.size());
-  Push(modes, BytesStep(UndoKind::Bytes, undo));
+  return Push(modes, BytesStep(UndoKind::Bytes, undo));
+}
+
+// Emptied before it is written, so that a fault handler running the undos
+// meanwhile sends nothing of it rather than half.
+void ReplaceUndo(TerminalModes& modes, int place, std::string_view undo) {
+  if (place < 0 || place >= modes.count) return;
+  UndoStep& step = modes.steps[place];
+  step.length = 0;
+  const std::size_t length = undo.copy(step.bytes, sizeof step.bytes);
+  step.length = static_cast<std::uint16_t>(length);
 }
 
 void AskSizeWithUndo(TerminalModes& modes, std::string_view ask, std::string_view giveBack,

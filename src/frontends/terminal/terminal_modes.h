@@ -19,10 +19,13 @@ namespace logarix::terminal {
 // the user has not resized it since.
 enum class UndoKind : std::uint8_t { Bytes, Termios, Signals, SizeBack };
 
+// Room for the longest undo: the palette reset and all 16 colours found.
+inline constexpr std::size_t kUndoCapacity = 512;
+
 struct UndoStep {
   UndoKind kind = UndoKind::Bytes;
-  std::uint8_t length = 0;
-  char bytes[30]{};  // for Bytes and SizeBack: the sequence that undoes a change
+  std::uint16_t length = 0;
+  char bytes[kUndoCapacity]{};  // for Bytes and SizeBack: the sequence that undoes a change
   // For SizeBack: the size asked for.
   std::uint16_t askedColumns = 0;
   std::uint16_t askedRows = 0;
@@ -49,8 +52,13 @@ void ApplyRawMode(const TerminalModes& modes);
 // The recording signal handlers, undone by the handlers found.
 void EnterSignalHandling(TerminalModes& modes);
 
-// Sends a change (may be empty) and records the bytes that undo it.
-void SendWithUndo(TerminalModes& modes, std::string_view change, std::string_view undo);
+// Sends a change (may be empty) and records the bytes that undo it; gives
+// the undo's place, for ReplaceUndo.
+int SendWithUndo(TerminalModes& modes, std::string_view change, std::string_view undo);
+
+// The undo at a place given by SendWithUndo, once the terminal has told
+// what it had (-1: none).
+void ReplaceUndo(TerminalModes& modes, int place, std::string_view undo);
 
 // Sends a resize request and records the request for the size found.
 void AskSizeWithUndo(TerminalModes& modes, std::string_view ask, std::string_view giveBack,
