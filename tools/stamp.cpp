@@ -46,8 +46,9 @@ bool Stamp(const char* path, bool optional) {
   if (!layout || layout->stampAt == 0) {
     ok = optional && layout;
     if (!ok)
-      std::fprintf(stderr, "%s: %s\n", path,
-                   layout ? "no stamp note" : "not an ELF executable, or more than one stamp note");
+      std::fprintf(
+          stderr, "%s: %s\n", path,
+          layout ? "no stamp note" : "not an ELF or PE executable, or more than one stamp note");
   } else {
     StoreChecksum(image.data(), *layout, ImageChecksum(image.data(), *layout));
     ok = std::fseek(f, static_cast<long>(layout->stampAt), SEEK_SET) == 0 &&

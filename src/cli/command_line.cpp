@@ -48,7 +48,7 @@ const Frontends kBuiltFrontends = {
 #ifdef LOGARIX_HAVE_WINDOW
     .window = true,
 #endif
-#if defined(LOGARIX_HAVE_TERMINAL) || defined(LOGARIX_HAVE_PAGE)
+#if defined(LOGARIX_HAVE_TERMINAL) || defined(LOGARIX_HAVE_PAGE) || defined(LOGARIX_HAVE_CONSOLE)
     .terminal = true,
 #endif
 };

@@ -34,7 +34,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv);
 struct Frontends {
   bool png = false;
   bool window = false;
-  bool terminal = false;  // the program itself: in the terminal, or the browser page
+  bool terminal = false;  // the program itself: in the terminal, the console, or the browser page
 };
 extern const Frontends kBuiltFrontends;
 

@@ -43,6 +43,14 @@ terminal::StandInSets TerminalStandIns() {
 }
 #endif
 
+// Windows Terminal's own font, Cascadia, has the sextants (and from 1.25 it
+// draws them itself); the classic console's fonts have the common set.
+platform::StandInRule ConsoleStandIns(bool windowsTerminal) {
+  const screen::GlyphSet found =
+      windowsTerminal ? screen::GlyphSet::Sextants : screen::GlyphSet::Common;
+  return screen::StandInRuleOf(ForcedGlyphSet().value_or(found));
+}
+
 platform::StandInRule PageStandIns() {
   return screen::StandInRuleOf(ForcedGlyphSet().value_or(screen::GlyphSet::Common));
 }

@@ -20,6 +20,10 @@ platform::StandInRule TextStandIns();
 terminal::StandInSets TerminalStandIns();
 #endif
 
+// For the Windows console's cells, whose fonts have the common set; in
+// Windows Terminal, whose font has the sextants, its frames.
+platform::StandInRule ConsoleStandIns(bool windowsTerminal);
+
 // For the browser page's text over its canvas, which is copied and read
 // aloud: the common set, whose title reads as the word it is.
 platform::StandInRule PageStandIns();

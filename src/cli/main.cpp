@@ -20,6 +20,9 @@
 #include "frontends/terminal/terminal_machine.h"
 #include "frontends/terminal/terminal_signals.h"
 #endif
+#ifdef LOGARIX_HAVE_CONSOLE
+#include "frontends/windows/console_machine.h"
+#endif
 #include "shell/exit_handler.h"
 #include "shell/integrity.h"
 #include "shell/run.h"
@@ -87,6 +90,13 @@ int Main(int argc, const char* const* argv, PixelRunner runPixels) {
       // Ended by a signal: once the terminal is given back, the process
       // ends by it, as the parent waiting for it expects.
       return endingSignal != 0 ? terminal::EndBySignal(endingSignal) : status;
+#elif defined(LOGARIX_HAVE_CONSOLE)
+      windows::ConsoleOptions options = windows::ConsoleOptionsFromEnvironment();
+      options.standIns = ConsoleStandIns(options.virtualTerminal);
+      windows::ConsoleMachine machine(options);
+      const std::vector<std::string_view> parameters(line.positional.begin(),
+                                                     line.positional.end());
+      return shell::RunProgram(machine, parameters, kOwnCode);
 #else
       break;  // refused by ParseCommandLine
 #endif

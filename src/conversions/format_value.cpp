@@ -82,19 +82,6 @@ int SettledExponent(double magnitude, int e) {
   }
 }
 
-// 10^n for n = -15..7, each just below itself by more than the logarithm's
-// error: where a magnitude reaches one, log10 may already round up to n.
-constexpr std::array<double, 23> kNearPowersOfTen = [] {
-  constexpr double kBelow = 1 - 1e-12;
-  std::array<double, 23> near{};
-  double power = 1e-15;
-  for (double& entry : near) {
-    entry = power * kBelow;
-    power *= 10;
-  }
-  return near;
-}();
-
 // The decimal exponent of v written with 15 significant digits, rounded half
 // away from zero. FormatValue tells exponents apart only from -15 to 5, so
 // smaller ones are reported as -17 and larger ones as 6.
@@ -104,14 +91,11 @@ int DecimalExponent(double v) {
   if (magnitude < 1e-16) return -17;
   // The first guess from the binary exponent q, floor(q log10 2) exactly in
   // this range (1233 / 4096 being close to log10 2): the exponent or one
-  // less, both of which settle to it.
+  // less, both of which settle to it. Not the C library's log10: just below
+  // a power of ten it rounds up to it on some systems and not on others, and
+  // from that guess the digits would settle one exponent higher.
   const int q = static_cast<int>(x87::BitCast<std::uint64_t>(magnitude) >> 52) - 1023;
-  const int e = SettledExponent(magnitude, (q * 1233) >> 12);
-  // Just below a power of ten log10 may round up to it, and from that guess
-  // the digits settle one exponent higher: there the logarithm's guess
-  // decides, as it always has.
-  if (magnitude < kNearPowersOfTen[e + 16]) return e;
-  return SettledExponent(magnitude, static_cast<int>(std::floor(std::log10(magnitude))));
+  return SettledExponent(magnitude, (q * 1233) >> 12);
 }
 
 // Decimal digits of n, at least minDigits of them (leading zeros), written

@@ -5,6 +5,11 @@
 #include <span>
 #include <string_view>
 
+// windows.h makes this name that of its ReplaceFileW; here it is ours.
+#ifdef ReplaceFile
+#undef ReplaceFile
+#endif
+
 namespace logarix::host {
 
 enum class FileOutcome {

@@ -40,6 +40,26 @@ void AppendRows(std::string& out, const char* key, Each each) {
 
 }  // namespace
 
+std::string PageMessage(const VideoState& video, StandInRule standIns) {
+  std::string text;
+  for (int row = 0; row < kScreenRows; ++row) {
+    int first = -1, last = -1;
+    for (int column = 0; column < kScreenColumns; ++column) {
+      const std::uint8_t code = video.page[CellOffset(column, row)];
+      if (code != ' ' && code != 0) {
+        if (first < 0) first = column;
+        last = column;
+      }
+    }
+    if (first < 0) continue;
+    for (int column = first; column <= last; ++column)
+      AppendUtf8(text, ShownCharacter(video, video.page[CellOffset(column, row)],
+                                      CellIndex(column, row), standIns));
+    text += '\n';
+  }
+  return text;
+}
+
 std::string DumpText(const VideoState& video, StandInRule standIns) {
   std::string out;
   for (int row = 0; row < kScreenRows; ++row) {

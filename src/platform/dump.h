@@ -12,6 +12,11 @@ namespace logarix::platform {
 // glyphs by the stand-ins of the rule.
 std::string DumpText(const VideoState& video, StandInRule standIns);
 
+// What the page says, for a display that cannot show it (the final screen
+// written to standard error when there is no terminal): each row that holds
+// any character, from its first to its last, and a line end.
+std::string PageMessage(const VideoState& video, StandInRule standIns);
+
 // One JSON object: text, chars and attrs per row, cursor (1-based), palette,
 // border and the number of beeps.
 std::string DumpJson(const VideoState& video, unsigned beeps, StandInRule standIns);

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <iterator>
 
-#include "platform/extended.h"
 #include "platform/guarded_body.h"
+#include "platform/native_fault_route.h"
 #include "x87/float_traps.h"
 
 #if defined(__linux__)
@@ -20,7 +20,6 @@ namespace logarix::platform {
 namespace {
 
 constexpr int kRoutedSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGABRT};
-constexpr int kMostEmergencyRestores = 4;
 
 // The routing of fatal signals, one for the whole process and installed
 // once: a fault inside a guarded run jumps back to it, any other ends the
@@ -28,14 +27,6 @@ constexpr int kMostEmergencyRestores = 4;
 bool routed = false;
 struct sigaction foundActions[std::size(kRoutedSignals)];  // to die as they would have it
 alignas(16) char alternateStack[64 * 1024];                // for a fault of stack overflow
-
-struct RegisteredRestore {
-  EmergencyRestore restore = nullptr;
-  void* context = nullptr;
-};
-RegisteredRestore emergencyRestores[kMostEmergencyRestores];
-volatile sig_atomic_t emergencyRestoreCount = 0;
-volatile sig_atomic_t dying = 0;  // the restores have run: a fault in them ends at once
 
 sigjmp_buf guardedRun;
 volatile sig_atomic_t runIsGuarded = 0;
@@ -74,11 +65,7 @@ const void* FaultingInstruction([[maybe_unused]] const siginfo_t* info, void* co
 // Outside a guarded run: the terminal and the like given back, then the
 // action found for the signal, which for a fault is to end the process.
 void DieOf(int signal) {
-  if (!dying) {
-    dying = 1;
-    for (sig_atomic_t i = emergencyRestoreCount; i-- > 0;)
-      emergencyRestores[i].restore(emergencyRestores[i].context);
-  }
+  RunEmergencyRestores();
   for (std::size_t i = 0; i < std::size(kRoutedSignals); ++i)
     if (kRoutedSignals[i] == signal) sigaction(signal, &foundActions[i], nullptr);
   raise(signal);
@@ -97,6 +84,8 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
   siglongjmp(guardedRun, 1);
 }
 
+}  // namespace
+
 void RouteFaults() {
   if (routed) return;
   routed = true;
@@ -112,6 +101,8 @@ void RouteFaults() {
     sigaction(kRoutedSignals[i], &action, &foundActions[i]);
 }
 
+namespace {
+
 // The traps as the run found them.
 void LeaveGuardedRun(bool trapsFound) {
   runIsGuarded = 0;
@@ -120,43 +111,14 @@ void LeaveGuardedRun(bool trapsFound) {
 
 }  // namespace
 
-ExitState FaultAt(std::uint16_t code, const void* address) {
+std::uintptr_t ImageStart([[maybe_unused]] const void* address) {
 #if defined(__linux__)
-  const auto base = reinterpret_cast<std::uintptr_t>(&__executable_start);
+  return reinterpret_cast<std::uintptr_t>(&__executable_start);
 #else
   Dl_info info{};
   dladdr(address, &info);
-  const auto base = reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+  return reinterpret_cast<std::uintptr_t>(info.dli_fbase);
 #endif
-  const std::uintptr_t place = reinterpret_cast<std::uintptr_t>(address) - base;
-  return {code, true, static_cast<std::uint16_t>(place >> 16),
-          static_cast<std::uint16_t>(place & 0xFFFF)};
-}
-
-ExitState FaultHere(std::uint16_t code) {
-  return FaultAt(code, __builtin_return_address(0));
-}
-
-// At the code whose arithmetic raised the flags.
-void SoftFloatFault(unsigned flags) {
-  x87::Status = 0;
-  EndProgram(FaultAt(SoftFaultCode(flags), __builtin_return_address(0)));
-}
-
-void RegisterEmergencyRestore(EmergencyRestore restore, void* context) {
-  RouteFaults();
-  if (emergencyRestoreCount == kMostEmergencyRestores) return;
-  emergencyRestores[emergencyRestoreCount] = {restore, context};
-  emergencyRestoreCount = emergencyRestoreCount + 1;  // only now may a handler call it
-}
-
-void UnregisterEmergencyRestore(EmergencyRestore restore, void* context) {
-  sig_atomic_t kept = 0;
-  for (sig_atomic_t i = 0; i < emergencyRestoreCount; ++i) {
-    const RegisteredRestore entry = emergencyRestores[i];
-    if (entry.restore != restore || entry.context != context) emergencyRestores[kept++] = entry;
-  }
-  emergencyRestoreCount = kept;
 }
 
 ExitState RunGuarded(void (*body)()) {

@@ -34,17 +34,24 @@ const char* FaultText(std::uint16_t code) {
 
 constexpr std::string_view kUnreadable = "The programme could not read its own file";
 
+// A file not found: where it is read through /proc, it is looked for by
+// its name only where there is no /proc.
+#if defined(_WIN32)
+constexpr std::string_view kNotFound = "to check it: its file was not found.";
+#else
+constexpr std::string_view kNotFound = "to check it: no /proc, its name not found.";
+#endif
+
 struct UnreadableReason {
   int error;
   std::string_view line;
 };
-// Why, in the words of the final screen; the file is only ever looked for
-// by its name where there is no /proc.
+// Why, in the words of the final screen.
 constexpr UnreadableReason kUnreadableReasons[] = {
     {EACCES, "to check it: it may be run but not read."},
     {EPERM, "to check it: it may be run but not read."},
-    {ENOENT, "to check it: no /proc, its name not found."},
-    {ENOTDIR, "to check it: no /proc, its name not found."},
+    {ENOENT, kNotFound},
+    {ENOTDIR, kNotFound},
     {ENOMEM, "to check it: too little memory to map it."},
     {EMFILE, "to check it: too many files are open."},
     {ENFILE, "to check it: too many files are open."},

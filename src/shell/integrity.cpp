@@ -1,11 +1,17 @@
 #include "shell/integrity.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+
+#include "host/windows_text.h"
+#else
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #if defined(__linux__)
 #include <sys/auxv.h>
+#endif
 #endif
 
 #include <cerrno>
@@ -102,6 +108,85 @@ OwnCodeCheck CheckExecutable(OwnCodeSource ownCode) {
       layout && StoredChecksum(code.data(), *layout) != 0 &&
       ImageChecksum(code.data(), *layout) == StoredChecksum(code.data(), *layout);
   return {unchanged ? OwnCodeVerdict::Unchanged : OwnCodeVerdict::Damaged};
+}
+
+#elif defined(_WIN32)
+namespace {
+
+// The stamp, in a read-only section of its own that the check finds in the
+// file's section table; the build writes the checksum into the file. The
+// program never reads it from memory: the check reads the file.
+[[gnu::used, gnu::section(".logarix"), gnu::aligned(4)]] const StampNote kStamp = {
+    sizeof kStampNoteName, sizeof kStamp.checksum, kStampNoteType, "LOGARIX", {}};
+
+// Why the file could not be read, as the errno value that says the same;
+// another error as EIO.
+OwnCodeCheck Unreadable(DWORD error) {
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+      return {OwnCodeVerdict::Unreadable, EACCES};
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return {OwnCodeVerdict::Unreadable, ENOENT};
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return {OwnCodeVerdict::Unreadable, ENOMEM};
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return {OwnCodeVerdict::Unreadable, EMFILE};
+    default:
+      return {OwnCodeVerdict::Unreadable, EIO};
+  }
+}
+
+// The file's bytes as a mapped view, not read: a fresh process finds them
+// in the system's cache.
+OwnCodeCheck Judge(HANDLE file) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file, &size)) return Unreadable(GetLastError());
+  if (size.QuadPart <= 0) return {OwnCodeVerdict::Damaged};
+  const HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  if (mapping == nullptr) return Unreadable(GetLastError());
+  const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+  if (view == nullptr) {
+    const OwnCodeCheck unread = Unreadable(GetLastError());
+    CloseHandle(mapping);
+    return unread;
+  }
+  const auto* bytes = static_cast<const unsigned char*>(view);
+  const auto layout = ReadImageLayout(bytes, static_cast<std::size_t>(size.QuadPart));
+  const bool unchanged = layout && layout->stampAt != 0 && StoredChecksum(bytes, *layout) != 0 &&
+                         ImageChecksum(bytes, *layout) == StoredChecksum(bytes, *layout);
+  UnmapViewOfFile(view);
+  CloseHandle(mapping);
+  return {unchanged ? OwnCodeVerdict::Unchanged : OwnCodeVerdict::Damaged};
+}
+
+OwnCodeCheck CheckWideFile(const wchar_t* path) {
+  const HANDLE file =
+      CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return Unreadable(GetLastError());
+  const OwnCodeCheck found = Judge(file);
+  CloseHandle(file);
+  return found;
+}
+
+}  // namespace
+
+OwnCodeCheck CheckFile(const char* path) {
+  host::WideName name;
+  if (!host::MakeWideName(name, path)) return Unreadable(ERROR_FILE_NOT_FOUND);
+  return CheckWideFile(name.chars);
+}
+
+// The file the process was started from.
+OwnCodeCheck CheckExecutable(OwnCodeSource) {
+  host::WideName self;
+  const DWORD capacity = static_cast<DWORD>(std::size(self.chars));
+  const DWORD length = GetModuleFileNameW(nullptr, self.chars, capacity);
+  if (length == 0 || length >= capacity) return Unreadable(GetLastError());
+  return CheckWideFile(self.chars);
 }
 
 #else

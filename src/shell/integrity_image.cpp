@@ -14,6 +14,22 @@ constexpr unsigned char kDataLittle = 1, kDataBig = 2;
 constexpr std::uint32_t kSegmentLoad = 1, kSegmentNote = 4;
 constexpr std::size_t kNoteHeaderSize = 12;
 
+// The parts of a Windows executable the check reads: the DOS header's "MZ"
+// and the offset of the PE header, the file header after "PE\0\0", the
+// optional header's magic, checksum and data directories, and the section
+// headers' raw data, flags and names.
+constexpr unsigned char kPeMagic[2] = {'M', 'Z'};
+constexpr std::size_t kPeHeaderOffsetField = 0x3C;
+constexpr unsigned char kPeSignature[4] = {'P', 'E', 0, 0};
+constexpr std::size_t kCoffHeaderSize = 20, kCoffSectionCount = 2, kCoffOptionalHeaderSize = 16;
+constexpr std::uint64_t kPe32Magic = 0x10B, kPe32PlusMagic = 0x20B;
+constexpr std::size_t kPeChecksumField = 64;
+constexpr std::size_t kPe32Directories = 96, kPe32PlusDirectories = 112;
+constexpr std::size_t kCertificateDirectory = 4, kDirectoryEntrySize = 8;
+constexpr std::size_t kSectionHeaderSize = 40;
+constexpr std::size_t kSectionRawSize = 16, kSectionRawOffset = 20, kSectionFlags = 36;
+constexpr std::uint64_t kSectionWritable = 0x80000000, kSectionDiscardable = 0x02000000;
+
 struct Field {
   std::size_t offset, width;
 };
@@ -75,6 +91,11 @@ bool FindStampNote(const unsigned char* bytes, std::size_t begin, std::size_t en
     at = AlignUp(desc + descSize, alignment);
   }
   return true;
+}
+
+void SortZeroed(ImageLayout& layout) {
+  std::sort(layout.zeroed.begin(), layout.zeroed.end(),
+            [](ByteRange a, ByteRange b) { return a.offset < b.offset; });
 }
 
 constexpr std::uint64_t kPrime = 0x9E3779B97F4A7C15ull;
@@ -157,11 +178,8 @@ std::uint64_t ChecksumResult(ChecksumState& state) {
   return sum;
 }
 
-}  // namespace
-
-std::optional<ImageLayout> ReadImageLayout(const unsigned char* file, std::size_t size) {
-  if (size < kElf32.headerSize || std::memcmp(file, kElfMagic, sizeof kElfMagic) != 0)
-    return std::nullopt;
+std::optional<ImageLayout> ReadElfLayout(const unsigned char* file, std::size_t size) {
+  if (size < kElf32.headerSize) return std::nullopt;
   const unsigned char elfClass = file[kIdentClass], data = file[kIdentData];
   if ((elfClass != kClass32 && elfClass != kClass64) || (data != kDataLittle && data != kDataBig))
     return std::nullopt;
@@ -199,9 +217,75 @@ std::optional<ImageLayout> ReadImageLayout(const unsigned char* file, std::size_
   layout.zeroed[0] = {f.shoff.offset, f.shoff.width};
   layout.zeroed[1] = f.sectionCounts;
   if (layout.stampAt != 0) layout.zeroed[2] = {layout.stampAt, sizeof(StampNote::checksum)};
-  std::sort(layout.zeroed.begin(), layout.zeroed.end(),
-            [](ByteRange a, ByteRange b) { return a.offset < b.offset; });
+  SortZeroed(layout);
   return layout;
+}
+
+// A Windows executable (PE32 or PE32+): its headers to the end of the
+// section table, then the file bytes of every section that is loaded and
+// that the program cannot write, its code and read-only data (not the
+// discarded ones: relocations, debug information). The stamp is the section .logarix,
+// which holds the same note as an ELF file's. Read as zero: the header's
+// checksum and the certificate table's entry, which signing fills in.
+std::optional<ImageLayout> ReadPeLayout(const unsigned char* file, std::size_t size) {
+  if (size < kPeHeaderOffsetField + 4) return std::nullopt;
+  const std::uint64_t pe = ReadField(file + kPeHeaderOffsetField, 4, false);
+  if (!Inside(pe, sizeof kPeSignature + kCoffHeaderSize, size) ||
+      std::memcmp(file + pe, kPeSignature, sizeof kPeSignature) != 0)
+    return std::nullopt;
+  const std::uint64_t coff = pe + sizeof kPeSignature;
+  const std::uint64_t sections = ReadField(file + coff + kCoffSectionCount, 2, false);
+  const std::uint64_t optional = coff + kCoffHeaderSize;
+  const std::uint64_t optionalSize = ReadField(file + coff + kCoffOptionalHeaderSize, 2, false);
+  const std::uint64_t table = optional + optionalSize;
+  if (!Inside(optional, optionalSize, size) ||
+      !Inside(table, sections * kSectionHeaderSize, size) || optionalSize < 2)
+    return std::nullopt;
+  const std::uint64_t magic = ReadField(file + optional, 2, false);
+  if (magic != kPe32Magic && magic != kPe32PlusMagic) return std::nullopt;
+  const std::uint64_t directories =
+      optional + (magic == kPe32Magic ? kPe32Directories : kPe32PlusDirectories);
+  const std::uint64_t certificateEntry = directories + kCertificateDirectory * kDirectoryEntrySize;
+  if (optional + kPeChecksumField + 4 > table || certificateEntry + kDirectoryEntrySize > table)
+    return std::nullopt;
+
+  ImageLayout layout;
+  std::size_t& n = layout.coveredCount;
+  layout.covered[n++] = {0, static_cast<std::size_t>(table + sections * kSectionHeaderSize)};
+  for (std::uint64_t i = 0; i < sections; ++i) {
+    const unsigned char* header = file + table + i * kSectionHeaderSize;
+    const std::uint64_t rawSize = ReadField(header + kSectionRawSize, 4, false);
+    const std::uint64_t rawOffset = ReadField(header + kSectionRawOffset, 4, false);
+    const std::uint64_t flags = ReadField(header + kSectionFlags, 4, false);
+    if (rawSize == 0) continue;
+    if (!Inside(rawOffset, rawSize, size)) return std::nullopt;
+    if (std::memcmp(header, kStampSectionName, sizeof kStampSectionName) == 0) {
+      if (layout.stampAt != 0 || rawSize < sizeof(StampNote)) return std::nullopt;
+      std::size_t stampAt = 0;
+      if (!FindStampNote(file, rawOffset, rawOffset + sizeof(StampNote), 4, false, stampAt) ||
+          stampAt == 0)
+        return std::nullopt;
+      layout.stampAt = stampAt;
+    }
+    if (flags & (kSectionWritable | kSectionDiscardable)) continue;
+    if (n == layout.covered.size()) return std::nullopt;
+    layout.covered[n++] = {static_cast<std::size_t>(rawOffset), static_cast<std::size_t>(rawSize)};
+  }
+  layout.zeroed[0] = {static_cast<std::size_t>(optional + kPeChecksumField), 4};
+  layout.zeroed[1] = {static_cast<std::size_t>(certificateEntry), kDirectoryEntrySize};
+  if (layout.stampAt != 0) layout.zeroed[2] = {layout.stampAt, sizeof(StampNote::checksum)};
+  SortZeroed(layout);
+  return layout;
+}
+
+}  // namespace
+
+std::optional<ImageLayout> ReadImageLayout(const unsigned char* file, std::size_t size) {
+  if (size >= sizeof kElfMagic && std::memcmp(file, kElfMagic, sizeof kElfMagic) == 0)
+    return ReadElfLayout(file, size);
+  if (size >= sizeof kPeMagic && std::memcmp(file, kPeMagic, sizeof kPeMagic) == 0)
+    return ReadPeLayout(file, size);
+  return std::nullopt;
 }
 
 std::optional<ImageLayout> ReadCodeLayout(const unsigned char* code, std::size_t size) {

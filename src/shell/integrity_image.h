@@ -1,12 +1,15 @@
 #pragma once
-// What the self-check covers in an ELF executable, where its stamp lies, and
-// the checksum over it. Shared by the program and the build's stamping tool.
+// What the self-check covers in an executable (ELF, or Windows' PE), where
+// its stamp lies, and the checksum over it. Shared by the program and the
+// build's stamping tool.
 //
-// Covered are the ELF header, the program headers and the file bytes of the
-// loadable segments: the code and data that run. Sections outside them (the
-// symbol table, debug information, a debug link, a signature) are not, and
-// neither are the header's section-table fields, so that stripping the file
-// or adding such a section is not damage.
+// Covered in an ELF file are the ELF header, the program headers and the
+// file bytes of the loadable segments: the code and data that run. Sections
+// outside them (the symbol table, debug information, a debug link, a
+// signature) are not, and neither are the header's section-table fields, so
+// that stripping the file or adding such a section is not damage. In a PE
+// file, the headers and the sections of code and read-only data; signing it
+// is not damage.
 
 #include <array>
 #include <cstddef>
@@ -16,9 +19,11 @@
 namespace logarix::shell {
 
 // The stamp is an ELF note, "LOGARIX" with an 8-byte checksum, in a loaded
-// note segment: the program finds it through the program headers.
+// note segment: the program finds it through the program headers. A PE
+// file holds the same note as the section of this name.
 inline constexpr char kStampNoteName[8] = "LOGARIX";
 inline constexpr std::uint32_t kStampNoteType = 0x4C580001;
+inline constexpr char kStampSectionName[8] = {'.', 'l', 'o', 'g', 'a', 'r', 'i', 'x'};
 
 struct StampNote {
   std::uint32_t nameSize;
@@ -44,8 +49,8 @@ struct ImageLayout {
   bool bigEndian = false;
 };
 
-// The layout of a file image, or nothing when it is no well-formed ELF file
-// or holds more than one stamp note.
+// The layout of a file image, or nothing when it is no well-formed ELF or
+// PE file or holds more than one stamp note.
 std::optional<ImageLayout> ReadImageLayout(const unsigned char* file, std::size_t size);
 
 // The layout of the code a page or the node module carries (the module's

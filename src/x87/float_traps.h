@@ -30,6 +30,20 @@ inline void RaisePendingFloatFault() {
 #endif
 }
 
+// Saves the floating-point environment, then clears the flags and masks
+// every trap. mingw's feholdexcept masks the x87's traps (its fnstenv does)
+// but leaves the SSE unit's as they were.
+inline void HoldFloatEnvironment(std::fenv_t& saved) {
+  std::feholdexcept(&saved);
+#if defined(_WIN32) && (defined(__x86_64__) || defined(__i386__))
+  constexpr unsigned kSseAllMasks = 0x1F80;
+  unsigned control;
+  __asm__ volatile("stmxcsr %0" : "=m"(control));
+  control |= kSseAllMasks;
+  __asm__ volatile("ldmxcsr %0" : : "m"(control));
+#endif
+}
+
 // Calls held() with no trap firing and no flag leaking out, and returns
 // what it returns. A procedure, not a guard object: a fault's jump out of a
 // guarded run may cross it, and must skip no destructor (see RunGuarded).
@@ -40,7 +54,7 @@ auto WithFloatTrapsHeld(Held held) {
   const unsigned status = x87::Status;
   x87::Unmasked = 0;
   std::fenv_t saved;
-  std::feholdexcept(&saved);
+  HoldFloatEnvironment(saved);
   const auto result = held();
   std::feclearexcept(FE_ALL_EXCEPT);
   std::fesetenv(&saved);

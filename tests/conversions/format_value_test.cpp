@@ -87,15 +87,16 @@ constexpr FormatCase kCases[] = {
     {999.9999999999999, kCodePlain, "__1000__"},
     {99.99999999999997, kCodePlain, "_100.0__"},
     {9.99999999999999, kCodePlain, "10.000__"},
-    // A few units below a power of ten the library's log10 rounds up to the
-    // power, and the exponent is the one that guess settles to, as it always
-    // was: 999.9999999999994 shows as 1000, not as 1000.0.
+    // A few units below a power of ten the exponent is that of the value's
+    // 15 digits: 999.9999999999994 is 9.99999999999999E+02 and shows as
+    // 1000.0. A C library's log10 rounds up to the power there on some
+    // systems and not on others, so that no system may decide by it.
     {9.99999999999999e-06, kCodePlain, "_0.00001__"},
     {9.999999999999994e-05, kCodePlain, "_0.0001__"},
-    {999.9999999999994, kCodePlain, "__1000__"},
-    {99999.99999999993, kCodePlain, "_100,000__"},
+    {999.9999999999994, kCodePlain, "1000.0__"},
+    {99999.99999999993, kCodePlain, "100,000__"},
     {999999.9999999992, kCodePlain, "_1,000,000__"},
-    {99999.99999999993, kCodeDecibels, "_100,000_dB__"},
+    {99999.99999999993, kCodeDecibels, "100,000_dB__"},
     {-9.999999999999994e-05, kCodeDbm, "_-0.0001_dBm__"},
     // Plain numbers lose their digits beyond eighteen decimals.
     {1.234e-17, kCodePlain, "_0.000000000000000012__"},

@@ -172,7 +172,8 @@ TmuxSession::TmuxSession(TmuxOptions options) : options_(std::move(options)) {
   command += " TERM=" + Quote(options_.term);
   if (!options_.colorTerm.empty()) command += " COLORTERM=" + Quote(options_.colorTerm);
   for (const std::string& entry : options_.environment) command += " " + Quote(entry);
-  command += " " + Quote(ProgramPath());
+  if (options_.program.empty()) command += " " + Quote(ProgramPath());
+  for (const std::string& p : options_.program) command += " " + Quote(p);
   for (const std::string& a : options_.arguments) command += " " + Quote(a);
   if (!options_.input.empty()) command += " < " + Quote(options_.input);
   // Job control gives the program its own process group, as an interactive

@@ -50,6 +50,9 @@ struct TmuxOptions {
   std::string input = {};                     // a file for standard input instead of the terminal
   bool tmuxUnset = false;                     // TMUX unset: the program cannot tell it runs in tmux
   std::vector<std::string> environment = {};  // NAME=VALUE, for the program
+  // What runs instead of the binary under test, with its first arguments
+  // (wine and the Windows program, say).
+  std::vector<std::string> program = {};
 };
 
 // The binary under test, from LOGARIX_BINARY.

@@ -22,6 +22,8 @@ plant frontends/terminal/sound.cpp '#include "screen/screen.h"'
 plant frontends/window/window_layout.cpp '#include "frontends/terminal/colours.h"'
 plant frontends/terminal/colours.h '#include "platform/machine.h"'  # looks down: fine
 plant frontends/window/square_wave.cpp '#include "frontends/pixels/raster.h"'  # shared: fine
+plant frontends/windows/console_page.cpp '#include "frontends/terminal/screen_writer.h"'  # shared: fine
+plant frontends/windows/console_keys.cpp '#include "frontends/terminal/key_decoder.h"'
 
 if out=$(check); then
   echo "FAIL: the planted includes pass"
@@ -35,10 +37,11 @@ for expected in \
   'platform/keys.cpp:[0-9]+: includes frontends/terminal/colours.h: frontends is not below platform' \
   'x87/extended.cpp:[0-9]+: includes platform/program_end.h: platform is not below x87' \
   'frontends/terminal/sound.cpp:[0-9]+: includes screen/screen.h: screen is not below frontends' \
-  'frontends/window/window_layout.cpp:[0-9]+: includes frontends/terminal/colours.h: the terminal frontend, in the window frontend'; do
+  'frontends/window/window_layout.cpp:[0-9]+: includes frontends/terminal/colours.h: the terminal frontend, in the window frontend' \
+  'frontends/windows/console_keys.cpp:[0-9]+: includes frontends/terminal/key_decoder.h: the terminal frontend, in the windows frontend'; do
   grep -Eq "^$expected\$" <<<"$out" || { echo "FAIL: not listed: $expected"; status=1; }
 done
-if grep -Eq '^frontends/(terminal/colours.h|window/square_wave.cpp):' <<<"$out"; then
+if grep -Eq '^frontends/(terminal/colours.h|window/square_wave.cpp|windows/console_page.cpp):' <<<"$out"; then
   echo "FAIL: a downward include listed"
   status=1
 fi

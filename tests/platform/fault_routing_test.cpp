@@ -1,3 +1,6 @@
+// The fault route as every native system has it, Windows as well (where
+// the tests run under Wine, tests/windows): traps, integer division and the
+// traps as found after a run; and the signals of POSIX systems.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -89,6 +92,9 @@ TEST(FaultRouting, TrapsFoundOnStayOnAndQuietAfterAFault) {
   EXPECT_FALSE(x87::FloatTrapsEnabled());
 }
 
+// A fatal signal outside a guarded run, on POSIX systems; the end of a
+// Windows program by an exception is tested with the Windows route.
+#if !defined(_WIN32)
 // Emergency restores that say who they are.
 char first[] = "first restored\n";
 char second[] = "second restored\n";
@@ -127,6 +133,8 @@ TEST(FaultRoutingDeathTest, TheSameRouteServesBeforeDuringAndAfterAGuardedRun) {
       },
       ::testing::KilledBySignal(SIGSEGV), "^back with 216\nfirst restored\n$");
 }
+
+#endif
 
 struct FaultCase {
   void (*body)();

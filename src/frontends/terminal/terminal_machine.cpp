@@ -17,6 +17,7 @@
 #include "frontends/terminal/terminal_signals.h"
 #include "host/host.h"
 #include "platform/cp437.h"
+#include "platform/dump.h"
 #include "platform/keys.h"
 #include "platform/program_end.h"
 
@@ -612,24 +613,7 @@ void TerminalMachine::restoreVideo(std::uint8_t, std::uint8_t) {
 // Without a screen the final page's message goes to standard error, one
 // line per row that holds any text.
 void TerminalMachine::writeFinalText() const {
-  std::string text;
-  for (int row = 0; row < platform::kScreenRows; ++row) {
-    int first = -1, last = -1;
-    for (int column = 0; column < platform::kScreenColumns; ++column) {
-      const std::uint8_t code = video.page[platform::CellOffset(column, row)];
-      if (code != ' ' && code != 0) {
-        if (first < 0) first = column;
-        last = column;
-      }
-    }
-    if (first < 0) continue;
-    for (int column = first; column <= last; ++column)
-      platform::AppendUtf8(
-          text, platform::ShownCharacter(video, video.page[platform::CellOffset(column, row)],
-                                         platform::CellIndex(column, row), writer_.standIns));
-    text += '\n';
-  }
-  text += kNoTerminalHint;
+  const std::string text = platform::PageMessage(video, writer_.standIns) + kNoTerminalHint;
   WriteAll(STDERR_FILENO, text.data(), text.size());
 }
 
