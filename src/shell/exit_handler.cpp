@@ -1,5 +1,6 @@
 #include "shell/exit_handler.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string_view>
 
@@ -31,6 +32,38 @@ const char* FaultText(std::uint16_t code) {
   }
 }
 
+constexpr std::string_view kUnreadable = "The programme could not read its own file";
+
+// A file not found: where it is read through /proc, it is looked for by
+// its name only where there is no /proc.
+#if defined(_WIN32)
+constexpr std::string_view kNotFound = "to check it: its file was not found.";
+#else
+constexpr std::string_view kNotFound = "to check it: no /proc, its name not found.";
+#endif
+
+struct UnreadableReason {
+  int error;
+  std::string_view line;
+};
+// Why, in the words of the final screen.
+constexpr UnreadableReason kUnreadableReasons[] = {
+    {EACCES, "to check it: it may be run but not read."},
+    {EPERM, "to check it: it may be run but not read."},
+    {ENOENT, kNotFound},
+    {ENOTDIR, kNotFound},
+    {ENOMEM, "to check it: too little memory to map it."},
+    {EMFILE, "to check it: too many files are open."},
+    {ENFILE, "to check it: too many files are open."},
+    {0, "to check it: its script handed none over."},
+};
+constexpr bool ReasonsFit() {
+  for (const UnreadableReason& reason : kUnreadableReasons)
+    if (reason.line.size() > kFatalLineWidth) return false;
+  return kUnreadable.size() <= kFatalLineWidth;
+}
+static_assert(ReasonsFit());
+
 void DrawFinalScreen(const platform::ExitState& state) {
   screen::SetWindow(1, 1, 80, 25);
   screen::Screen.TextAttr = kAttrFinal;
@@ -47,8 +80,13 @@ void DrawFinalScreen(const platform::ExitState& state) {
                   static_cast<unsigned>(state.offset));
     PutText(27, 8, text);
   } else if (state.code >= 1 && state.code <= 4) {
-    PutText(18, 9, FatalMessages[state.code]);
-    if (state.code == 1) PutText(18, 10, FatalMessages[2]);
+    if (state.code == kExitIntegrity) {
+      const SelfCheckMessage message = SelfCheckLines(StartUpData.SelfCheck);
+      PutText(18, 9, message.first);
+      PutText(18, 10, message.second.view());
+    } else {
+      PutText(18, 9, FatalMessages[state.code]);
+    }
     if (state.code == 3 || state.code == 4) PutText(28, 7, "Programme can't run...");
   }
 }
@@ -62,6 +100,26 @@ const std::array<std::string_view, 5> FatalMessages = {
     "Needs DOS 4.0 or higher, DOS 6 recommended",
     "       Needs a VGA colour monitor         ",
 };
+
+SelfCheckMessage SelfCheckLines(const OwnCodeCheck& found) {
+  SelfCheckMessage message;
+  if (found.verdict != OwnCodeVerdict::Unreadable) {
+    message.first = FatalMessages[1];
+    message.second.assign(FatalMessages[2]);
+    return message;
+  }
+  message.first = kUnreadable;
+  for (const UnreadableReason& reason : kUnreadableReasons) {
+    if (reason.error == found.error) {
+      message.second.assign(reason.line);
+      return message;
+    }
+  }
+  char line[kFatalLineWidth + 1];
+  std::snprintf(line, sizeof line, "to check it: system error %d.", found.error);
+  message.second.assign(line);
+  return message;
+}
 
 int ExitHandler(const platform::ExitState& state) {
   platform::Machine& machine = *platform::ActiveMachine;

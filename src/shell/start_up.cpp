@@ -140,7 +140,8 @@ void StartUp() {
 
   if (s.OsMajor < 4) platform::EndProgram({kExitOldDos});
   if (s.ActiveDisplayCode != platform::kDisplayVgaColour) platform::EndProgram({kExitNoVgaColour});
-  if (!ExecutableUnchanged(s.OwnCode)) platform::EndProgram({kExitIntegrity});
+  s.SelfCheck = CheckExecutable(s.OwnCode);
+  if (s.SelfCheck.verdict != OwnCodeVerdict::Unchanged) platform::EndProgram({kExitIntegrity});
 
   ReadColourArguments();
   if (!help::BuildHelpDocument()) platform::EndProgram(platform::FaultHere(kFaultNoMemory));
