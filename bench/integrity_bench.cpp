@@ -16,7 +16,7 @@ using namespace logarix::shell;
 
 void BM_CheckOfTheProgramFile(benchmark::State& state) {
   for (auto _ : state) {
-    if (!FileUnchanged(LOGARIX_BINARY)) {
+    if (CheckFile(LOGARIX_BINARY).verdict != OwnCodeVerdict::Unchanged) {
       state.SkipWithError("the program file does not pass its check");
       break;
     }

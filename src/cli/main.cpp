@@ -34,10 +34,12 @@ namespace {
 // The paths without a screen make the start-up's check of the executable
 // themselves and say what it found on standard error.
 bool ExecutableChecked() {
-  if (shell::ExecutableUnchanged(kOwnCode)) return true;
-  std::fprintf(stderr, "logarix: %.*s %.*s\n", static_cast<int>(shell::FatalMessages[1].size()),
-               shell::FatalMessages[1].data(), static_cast<int>(shell::FatalMessages[2].size()),
-               shell::FatalMessages[2].data());
+  const shell::OwnCodeCheck found = shell::CheckExecutable(kOwnCode);
+  if (found.verdict == shell::OwnCodeVerdict::Unchanged) return true;
+  const shell::SelfCheckMessage message = shell::SelfCheckLines(found);
+  const std::string_view second = message.second.view();
+  std::fprintf(stderr, "logarix: %.*s %.*s\n", static_cast<int>(message.first.size()),
+               message.first.data(), static_cast<int>(second.size()), second.data());
   return false;
 }
 

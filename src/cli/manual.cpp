@@ -119,8 +119,9 @@ constexpr ManualBlock kCalculationsOn[] = {
     {Section, "EXIT STATUS", "Exit status"},
     {Item, "0", "after *Alt X*, or a calculation whose entries were all accepted"},
     {Item, "1",
-     "the executable is damaged; with *--calc*, an entry was rejected or refused, a line was "
-     "bad, or the input could not be read or the results written"},
+     "the executable is damaged, or it could not read its own file to check it; with "
+     "*--calc*, an entry was rejected or refused, a line was bad, or the input could not be "
+     "read or the results written"},
     {Item, "2",
      "a malformed command line (an unknown option or conversion, an option outside its mode), "
      "or a *--png* file that could not be written"},

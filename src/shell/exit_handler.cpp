@@ -1,11 +1,13 @@
 #include "shell/exit_handler.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string_view>
 
 #include "help/help_document.h"
 #include "platform/machine.h"
 #include "screen/screen.h"
+#include "shell/start_up.h"
 
 namespace logarix::shell {
 namespace {
@@ -30,7 +32,40 @@ const char* FaultText(std::uint16_t code) {
   }
 }
 
-void DrawFinalScreen(screen::ScreenState& Screen, const platform::ExitState& ended) {
+constexpr std::string_view kUnreadable = "The programme could not read its own file";
+
+// A file not found: where it is read through /proc, it is looked for by
+// its name only where there is no /proc.
+#if defined(_WIN32)
+constexpr std::string_view kNotFound = "to check it: its file was not found.";
+#else
+constexpr std::string_view kNotFound = "to check it: no /proc, its name not found.";
+#endif
+
+struct UnreadableReason {
+  int error;
+  std::string_view line;
+};
+// Why, in the words of the final screen.
+constexpr UnreadableReason kUnreadableReasons[] = {
+    {EACCES, "to check it: it may be run but not read."},
+    {EPERM, "to check it: it may be run but not read."},
+    {ENOENT, kNotFound},
+    {ENOTDIR, kNotFound},
+    {ENOMEM, "to check it: too little memory to map it."},
+    {EMFILE, "to check it: too many files are open."},
+    {ENFILE, "to check it: too many files are open."},
+    {0, "to check it: its script handed none over."},
+};
+constexpr bool ReasonsFit() {
+  for (const UnreadableReason& reason : kUnreadableReasons)
+    if (reason.line.size() > kFatalLineWidth) return false;
+  return kUnreadable.size() <= kFatalLineWidth;
+}
+static_assert(ReasonsFit());
+
+void DrawFinalScreen(screen::ScreenState& Screen, const StartUpState& s,
+                     const platform::ExitState& ended) {
   screen::SetWindow(Screen, 1, 1, 80, 25);
   Screen.TextAttr = kAttrFinal;
   screen::ClearWindow(Screen);
@@ -46,8 +81,13 @@ void DrawFinalScreen(screen::ScreenState& Screen, const platform::ExitState& end
                   static_cast<unsigned>(ended.offset));
     PutText(Screen, 27, 8, text);
   } else if (ended.code >= 1 && ended.code <= 4) {
-    PutText(Screen, 18, 9, FatalMessages[ended.code]);
-    if (ended.code == 1) PutText(Screen, 18, 10, FatalMessages[2]);
+    if (ended.code == kExitIntegrity) {
+      const SelfCheckMessage message = SelfCheckLines(s.SelfCheck);
+      PutText(Screen, 18, 9, message.first);
+      PutText(Screen, 18, 10, message.second.view());
+    } else {
+      PutText(Screen, 18, 9, FatalMessages[ended.code]);
+    }
     if (ended.code == 3 || ended.code == 4) PutText(Screen, 28, 7, "Programme can't run...");
   }
 }
@@ -62,12 +102,32 @@ const std::array<std::string_view, 5> FatalMessages = {
     "       Needs a VGA colour monitor         ",
 };
 
+SelfCheckMessage SelfCheckLines(const OwnCodeCheck& found) {
+  SelfCheckMessage message;
+  if (found.verdict != OwnCodeVerdict::Unreadable) {
+    message.first = FatalMessages[1];
+    message.second.assign(FatalMessages[2]);
+    return message;
+  }
+  message.first = kUnreadable;
+  for (const UnreadableReason& reason : kUnreadableReasons) {
+    if (reason.error == found.error) {
+      message.second.assign(reason.line);
+      return message;
+    }
+  }
+  char line[kFatalLineWidth + 1];
+  std::snprintf(line, sizeof line, "to check it: system error %d.", found.error);
+  message.second.assign(line);
+  return message;
+}
+
 int ExitHandler(ProgramState& state, const platform::ExitState& ended) {
   screen::ScreenState& Screen = state.Screen;
   platform::Machine& machine = *Screen.machine;
   StartUpState& s = state.StartUpData;
   Screen.CheckBreak = false;  // any key, Ctrl-C too, just quits now
-  DrawFinalScreen(Screen, ended);
+  DrawFinalScreen(Screen, s, ended);
   if (ended.hasLocation || ended.code != 0) {
     PutText(Screen, 30, 14, kKeyPrompt);
     try {

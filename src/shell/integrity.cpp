@@ -9,7 +9,12 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/auxv.h>
 #endif
+#endif
+
+#include <cerrno>
 
 #include "shell/integrity_image.h"
 
@@ -23,35 +28,55 @@ namespace {
 [[gnu::used, gnu::section(".note.logarix"), gnu::aligned(4)]] const StampNote kStamp = {
     sizeof kStampNoteName, sizeof kStamp.checksum, kStampNoteType, "LOGARIX", {}};
 
-bool Unchanged(int fd) {
+OwnCodeCheck Unreadable(int error) {
+  return {OwnCodeVerdict::Unreadable, error};
+}
+
+OwnCodeCheck Judge(int fd) {
   struct stat info {};
-  if (fstat(fd, &info) != 0 || info.st_size <= 0) return false;
+  if (fstat(fd, &info) != 0) return Unreadable(errno);
+  if (info.st_size <= 0) return {OwnCodeVerdict::Damaged};
   const auto size = static_cast<std::size_t>(info.st_size);
   // Mapped, not read: a fresh process finds the file's pages in the page
   // cache and maps them without a copy.
   void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  if (mapped == MAP_FAILED) return false;
+  if (mapped == MAP_FAILED) return Unreadable(errno);
   const auto* file = static_cast<const unsigned char*>(mapped);
   const auto layout = ReadImageLayout(file, size);
   const bool unchanged = layout && layout->stampAt != 0 && StoredChecksum(file, *layout) != 0 &&
                          ImageChecksum(file, *layout) == StoredChecksum(file, *layout);
   munmap(mapped, size);
-  return unchanged;
+  return {unchanged ? OwnCodeVerdict::Unchanged : OwnCodeVerdict::Damaged};
+}
+
+// The name the program was started by, relative to the directory it was
+// started in, which nothing has changed yet; null where unknown.
+const char* StartedAs() {
+#if defined(__linux__)
+  return reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+#else
+  return nullptr;
+#endif
 }
 
 }  // namespace
 
-bool FileUnchanged(const char* path) {
+OwnCodeCheck CheckFile(const char* path) {
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool unchanged = Unchanged(fd);
+  if (fd < 0) return Unreadable(errno);
+  const OwnCodeCheck found = Judge(fd);
   close(fd);
-  return unchanged;
+  return found;
 }
 
 // The running file itself, even when its name has since been replaced.
-bool ExecutableUnchanged(OwnCodeSource) {
-  return FileUnchanged("/proc/self/exe");
+// Where there is no /proc (a bare chroot, a minimal container), the file
+// by the name it was started as.
+OwnCodeCheck CheckExecutable(OwnCodeSource) {
+  const OwnCodeCheck found = CheckFile("/proc/self/exe");
+  if (found.verdict != OwnCodeVerdict::Unreadable || found.error != ENOENT) return found;
+  const char* name = StartedAs();
+  return name != nullptr ? CheckFile(name) : found;
 }
 
 #elif defined(__EMSCRIPTEN__)
@@ -71,14 +96,18 @@ namespace {
 
 }  // namespace
 
-// No executable files (and no FileUnchanged): the code the page carries
-// is what there is to check.
-bool ExecutableUnchanged(OwnCodeSource ownCode) {
-  if (kStamp.type != kStampNoteType || ownCode == nullptr) return false;
-  const std::span<const unsigned char> code = ownCode();
+// No executable files (and no CheckFile): the code the page carries is
+// what there is to check.
+OwnCodeCheck CheckExecutable(OwnCodeSource ownCode) {
+  if (kStamp.type != kStampNoteType) return {OwnCodeVerdict::Damaged};
+  const std::span<const unsigned char> code =
+      ownCode ? ownCode() : std::span<const unsigned char>();
+  if (code.empty()) return {OwnCodeVerdict::Unreadable, 0};
   const auto layout = ReadCodeLayout(code.data(), code.size());
-  return layout && StoredChecksum(code.data(), *layout) != 0 &&
-         ImageChecksum(code.data(), *layout) == StoredChecksum(code.data(), *layout);
+  const bool unchanged =
+      layout && StoredChecksum(code.data(), *layout) != 0 &&
+      ImageChecksum(code.data(), *layout) == StoredChecksum(code.data(), *layout);
+  return {unchanged ? OwnCodeVerdict::Unchanged : OwnCodeVerdict::Damaged};
 }
 
 #elif defined(_WIN32)
@@ -90,58 +119,83 @@ namespace {
 [[gnu::used, gnu::section(".logarix"), gnu::aligned(4)]] const StampNote kStamp = {
     sizeof kStampNoteName, sizeof kStamp.checksum, kStampNoteType, "LOGARIX", {}};
 
-// The file's bytes as a mapped view, not read: a fresh process finds them
-// in the system's cache.
-bool Unchanged(HANDLE file) {
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0) return false;
-  const HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-  if (mapping == nullptr) return false;
-  const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
-  bool unchanged = false;
-  if (view != nullptr) {
-    const auto* bytes = static_cast<const unsigned char*>(view);
-    const auto layout = ReadImageLayout(bytes, static_cast<std::size_t>(size.QuadPart));
-    unchanged = layout && layout->stampAt != 0 && StoredChecksum(bytes, *layout) != 0 &&
-                ImageChecksum(bytes, *layout) == StoredChecksum(bytes, *layout);
-    UnmapViewOfFile(view);
+// Why the file could not be read, as the errno value that says the same;
+// another error as EIO.
+OwnCodeCheck Unreadable(DWORD error) {
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+      return {OwnCodeVerdict::Unreadable, EACCES};
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return {OwnCodeVerdict::Unreadable, ENOENT};
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return {OwnCodeVerdict::Unreadable, ENOMEM};
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return {OwnCodeVerdict::Unreadable, EMFILE};
+    default:
+      return {OwnCodeVerdict::Unreadable, EIO};
   }
-  CloseHandle(mapping);
-  return unchanged;
 }
 
-bool WideFileUnchanged(const wchar_t* path) {
+// The file's bytes as a mapped view, not read: a fresh process finds them
+// in the system's cache.
+OwnCodeCheck Judge(HANDLE file) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file, &size)) return Unreadable(GetLastError());
+  if (size.QuadPart <= 0) return {OwnCodeVerdict::Damaged};
+  const HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  if (mapping == nullptr) return Unreadable(GetLastError());
+  const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+  if (view == nullptr) {
+    const OwnCodeCheck unread = Unreadable(GetLastError());
+    CloseHandle(mapping);
+    return unread;
+  }
+  const auto* bytes = static_cast<const unsigned char*>(view);
+  const auto layout = ReadImageLayout(bytes, static_cast<std::size_t>(size.QuadPart));
+  const bool unchanged = layout && layout->stampAt != 0 && StoredChecksum(bytes, *layout) != 0 &&
+                         ImageChecksum(bytes, *layout) == StoredChecksum(bytes, *layout);
+  UnmapViewOfFile(view);
+  CloseHandle(mapping);
+  return {unchanged ? OwnCodeVerdict::Unchanged : OwnCodeVerdict::Damaged};
+}
+
+OwnCodeCheck CheckWideFile(const wchar_t* path) {
   const HANDLE file =
       CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const bool unchanged = Unchanged(file);
+  if (file == INVALID_HANDLE_VALUE) return Unreadable(GetLastError());
+  const OwnCodeCheck found = Judge(file);
   CloseHandle(file);
-  return unchanged;
+  return found;
 }
 
 }  // namespace
 
-bool FileUnchanged(const char* path) {
+OwnCodeCheck CheckFile(const char* path) {
   host::WideName name;
-  return host::MakeWideName(name, path) && WideFileUnchanged(name.chars);
+  if (!host::MakeWideName(name, path)) return Unreadable(ERROR_FILE_NOT_FOUND);
+  return CheckWideFile(name.chars);
 }
 
 // The file the process was started from.
-bool ExecutableUnchanged(OwnCodeSource) {
+OwnCodeCheck CheckExecutable(OwnCodeSource) {
   host::WideName self;
   const DWORD capacity = static_cast<DWORD>(std::size(self.chars));
   const DWORD length = GetModuleFileNameW(nullptr, self.chars, capacity);
-  return length > 0 && length < capacity && WideFileUnchanged(self.chars);
+  if (length == 0 || length >= capacity) return Unreadable(GetLastError());
+  return CheckWideFile(self.chars);
 }
 
 #else
 // Other executable formats carry no stamp: nothing to check against.
-bool FileUnchanged(const char*) {
-  return true;
+OwnCodeCheck CheckFile(const char*) {
+  return {};
 }
-bool ExecutableUnchanged(OwnCodeSource) {
-  return true;
+OwnCodeCheck CheckExecutable(OwnCodeSource) {
+  return {};
 }
 #endif
 

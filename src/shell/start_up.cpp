@@ -142,7 +142,8 @@ void StartUp(ProgramState& state) {
 
   if (s.OsMajor < 4) platform::EndProgram({kExitOldDos});
   if (s.ActiveDisplayCode != platform::kDisplayVgaColour) platform::EndProgram({kExitNoVgaColour});
-  if (!ExecutableUnchanged(s.OwnCode)) platform::EndProgram({kExitIntegrity});
+  s.SelfCheck = CheckExecutable(s.OwnCode);
+  if (s.SelfCheck.verdict != OwnCodeVerdict::Unchanged) platform::EndProgram({kExitIntegrity});
 
   ReadColourArguments(s.Parameters, Menu);
   if (!help::BuildHelpDocument(state.Help.HelpDocument))

@@ -24,6 +24,7 @@ struct StartUpState {
   bool HelpAllocated = false;                    // the exit handler must release the help document
   std::span<const std::string_view> Parameters;  // the colour arguments, -- options taken out
   OwnCodeSource OwnCode = nullptr;               // the code to check where there is no file
+  OwnCodeCheck SelfCheck;                        // what the check found, for the final screen
 };
 
 }  // namespace logarix::shell

@@ -3,10 +3,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "cli/command_line.h"
 #include "support/process.h"
+#include "support/sanitized.h"
 
 namespace logarix::cli {
 namespace {
@@ -148,6 +150,41 @@ TEST(CommandLine, WithoutThePixelProgramTheWindowAndPicturesAreRefusedByName) {
     EXPECT_EQ(testing::ReadWholeFile(err), c.message);
   }
   std::filesystem::remove_all(alone);
+}
+
+// Without /proc (a bare chroot) the program finds its folder by the name it
+// was started as, never the current directory: a program of that name
+// there is not run.
+TEST(CommandLine, WithoutProcThePixelProgramBesideItIsRunNotOneInTheCurrentDirectory) {
+  if (!kBuiltFrontends.png) GTEST_SKIP() << "this build has no PNG pictures";
+  if (testing::kSanitized) GTEST_SKIP() << testing::kNoProcUnderSanitizers;
+  const char* binary = std::getenv("LOGARIX_BINARY");
+  ASSERT_NE(binary, nullptr);
+  namespace fs = std::filesystem;
+  const fs::path top =
+      fs::path(::testing::TempDir()) / ("logarix-noproc-" + std::to_string(getpid()));
+  const fs::path folder = top / "folder", elsewhere = top / "elsewhere";
+  fs::create_directories(folder);
+  fs::create_directories(elsewhere);
+  for (const char* name : {"logarix", "logarix-pixels"})
+    fs::copy_file(fs::path(binary).parent_path() / name, folder / name);
+  std::ofstream(elsewhere / "logarix-pixels") << "#!/bin/sh\ntouch decoy-ran\n";
+  fs::permissions(elsewhere / "logarix-pixels", fs::perms::owner_all);
+  const std::string err = (top / "err").string();
+  const int status = std::system(
+      ("unshare --mount --propagation private sh -c 'umount -l /proc && cd " + elsewhere.string() +
+       " && exec ../folder/logarix --keys 3 --png form.png' 2> " + err)
+          .c_str());
+  const std::string message = testing::ReadWholeFile(err);
+  if (message.find("unshare") != std::string::npos || message.find("umount") != std::string::npos) {
+    fs::remove_all(top);
+    GTEST_SKIP() << "no mount namespace without /proc here: " << message;
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 0) << message;
+  std::error_code noPicture;
+  EXPECT_GT(fs::file_size(elsewhere / "form.png", noPicture), 0u) << noPicture.message();
+  EXPECT_FALSE(fs::exists(elsewhere / "decoy-ran"));
+  fs::remove_all(top);
 }
 
 TEST(CommandLine, TheProgramSaysWhatIsWrongAndEndsWithTwo) {

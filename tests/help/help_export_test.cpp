@@ -109,6 +109,38 @@ int RunLogarixIn(const fs::path& directory, std::vector<std::string> options,
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Why another user could not run the program in the directory (a clone in
+// a home folder closed to others, such as /root); empty when it can.
+std::string WhyUserCannotRunIn(uid_t user, const fs::path& directory) {
+  const char* binary = std::getenv("LOGARIX_BINARY");
+  if (binary == nullptr) return "LOGARIX_BINARY names no program to run";
+  int answer[2];
+  if (::pipe(answer) != 0) return std::string("no pipe: ") + std::strerror(errno);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(answer[0]);
+    std::string why;
+    if (::setgid(user) != 0 || ::setuid(user) != 0)
+      why = std::string("cannot become user ") + std::to_string(user) + ": " + std::strerror(errno);
+    else if (::access(binary, X_OK) != 0)
+      why = "user " + std::to_string(user) + " cannot reach the program " + binary + ": " +
+            std::strerror(errno) + " (a folder on its way is closed to other users)";
+    else if (::access(directory.c_str(), X_OK) != 0)
+      why = "user " + std::to_string(user) + " cannot reach " + directory.string() + ": " +
+            std::strerror(errno);
+    (void)!::write(answer[1], why.data(), why.size());
+    _exit(0);
+  }
+  ::close(answer[1]);
+  std::string why;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;)
+    why.append(buffer, static_cast<std::size_t>(n));
+  ::close(answer[0]);
+  ::waitpid(pid, nullptr, 0);
+  return why;
+}
+
 std::string ExpectedFile() {
   std::string bytes;
   for (const std::string& line : MergedDocument()) bytes += line + "\r\n";
@@ -174,6 +206,8 @@ TEST(HelpExport, LeavesAFileThatTheUserMayNotWriteAsItIs) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
   TemporaryDirectory dir;
   ::chmod(dir.path.c_str(), 0777);
+  if (const std::string why = WhyUserCannotRunIn(kNobody, dir.path); !why.empty())
+    GTEST_SKIP() << why;
   WriteBytes(dir / "LOGARIX.DOC", kOlder);
   ::chmod((dir / "LOGARIX.DOC").c_str(), 0644);  // writable by root, its owner, only
   ASSERT_EQ(RunLogarixIn(dir.path, {}, {.user = kNobody}), 0);
@@ -233,6 +267,12 @@ TEST(HelpExport, LeavesTheFileInAReadOnlyDirectoryAsItIs) {
   ::chmod((dir / "LOGARIX.DOC").c_str(), 0666);
   ::chmod(dir.path.c_str(), 0555);
   const RunLimits asUser = {.user = ::geteuid() == 0 ? kNobody : 0};
+  if (asUser.user != 0) {
+    if (const std::string why = WhyUserCannotRunIn(asUser.user, dir.path); !why.empty()) {
+      ::chmod(dir.path.c_str(), 0755);
+      GTEST_SKIP() << why;
+    }
+  }
   ASSERT_EQ(RunLogarixIn(dir.path, {}, asUser), 0);
   ::chmod(dir.path.c_str(), 0755);
   EXPECT_EQ(ReadBytes(dir / "LOGARIX.DOC"), kOlder);

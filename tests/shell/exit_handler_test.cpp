@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <string_view>
+#include <utility>
+
 #include "shell/exit_handler.h"
 #include "shell/start_up.h"
 #include "support/run_script.h"
@@ -61,10 +65,13 @@ TEST(ExitHandler, UserBreakShowsOnlyTheCodeAndThePrompt) {
   EXPECT_EQ(run->bytes(38, 10, 43), std::string(43, ' '));
 }
 
-// The final screen of a state, drawn by the handler on the headless machine.
-std::unique_ptr<testing::ScriptRun> FinalScreen(platform::ExitState state) {
+// The final screen of a state, drawn by the handler on the headless machine,
+// after a self-check that found what is given.
+std::unique_ptr<testing::ScriptRun> FinalScreen(platform::ExitState state,
+                                                OwnCodeCheck selfCheck = {}) {
   auto run = std::make_unique<testing::ScriptRun>(platform::HeadlessOptions{});
   run->state.Screen.machine = &run->machine;
+  run->state.StartUpData.SelfCheck = selfCheck;
   run->machine.enterTextMode();
   run->status = ExitHandler(run->state, state);
   return run;
@@ -96,6 +103,33 @@ TEST(ExitHandler, IntegrityMessageHasTwoLinesOfOurOwn) {
                                    std::string(80 - 17 - kIntegrityLine2.size(), ' '));
   EXPECT_EQ(run->bytes(30, 14, 20), "Press a key to quit ");
   EXPECT_EQ(run->rowBytes(7), std::string(80, ' '));
+}
+
+// A file the check could not read is not called damaged: the screen says
+// that it could not be read, and why.
+TEST(ExitHandler, AnUnreadableFileIsSaidSoAndWhy) {
+  const std::pair<int, std::string_view> reasons[] = {
+      {EACCES, "to check it: it may be run but not read."},
+      {EPERM, "to check it: it may be run but not read."},
+      {ENOENT, "to check it: no /proc, its name not found."},
+      {ENOMEM, "to check it: too little memory to map it."},
+      {EMFILE, "to check it: too many files are open."},
+      {0, "to check it: its script handed none over."},
+      {EIO, "to check it: system error 5."},
+  };
+  for (const auto& [error, second] : reasons) {
+    const int width = static_cast<int>(second.size());
+    auto run = FinalScreen({kExitIntegrity, false, 0, 0}, {OwnCodeVerdict::Unreadable, error});
+    EXPECT_EQ(run->status, 1);
+    EXPECT_EQ(run->bytes(18, 9, 41), "The programme could not read its own file") << error;
+    EXPECT_EQ(run->bytes(18, 10, width), second) << error;
+    EXPECT_EQ(run->bytes(18 + width, 10, 63 - width), std::string(63 - width, ' ')) << error;
+    EXPECT_EQ(run->bytes(30, 14, 20), "Press a key to quit ");
+    EXPECT_EQ(run->rowBytes(7), std::string(80, ' '));
+  }
+  auto damaged = FinalScreen({kExitIntegrity, false, 0, 0}, {OwnCodeVerdict::Damaged, 0});
+  EXPECT_EQ(damaged->bytes(18, 9, 41), kIntegrityLine1);
+  EXPECT_EQ(damaged->bytes(18, 10, 41), kIntegrityLine2);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -179,9 +180,22 @@ TEST(Integrity, FilesThatAreNoWholeExecutableAreRefused) {
   // Cut short inside its first segment: half the file may still hold all of
   // the loaded image when debug information follows it.
   std::ofstream(truncated, std::ios::binary) << image.substr(0, 4096);
-  for (const std::string& file : {empty, text, truncated, scratch / "missing"})
-    EXPECT_FALSE(FileUnchanged(file.c_str())) << file;
-  EXPECT_TRUE(FileUnchanged(binary));
+  for (const std::string& file : {empty, text, truncated})
+    EXPECT_EQ(CheckFile(file.c_str()).verdict, OwnCodeVerdict::Damaged) << file;
+  EXPECT_EQ(CheckFile(binary).verdict, OwnCodeVerdict::Unchanged);
+}
+
+// A file that is not there, or that cannot be opened, was never read: it is
+// not judged, and the check says why.
+TEST(Integrity, FilesThatCannotBeReadAreNotJudged) {
+  const ScratchDirectory scratch;
+  const OwnCodeCheck missing = CheckFile((scratch / "missing").c_str());
+  EXPECT_EQ(missing.verdict, OwnCodeVerdict::Unreadable);
+  EXPECT_EQ(missing.error, ENOENT);
+  const OwnCodeCheck underAFile =
+      CheckFile((std::string(std::getenv("LOGARIX_BINARY")) + "/x").c_str());
+  EXPECT_EQ(underAFile.verdict, OwnCodeVerdict::Unreadable);
+  EXPECT_EQ(underAFile.error, ENOTDIR);
 }
 
 // The header fields and note layout of 32- and 64-bit files in either byte
@@ -266,7 +280,7 @@ class SyntheticElf {
 bool Judged(const std::string& file, const std::vector<unsigned char>& bytes) {
   std::ofstream(file, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
-  return FileUnchanged(file.c_str());
+  return CheckFile(file.c_str()).verdict == OwnCodeVerdict::Unchanged;
 }
 
 TEST(Integrity, LoadedBytesAreCoveredInEveryElfShape) {
