@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/joined.h"
 #include "cli/manual.h"
 #include "cli/options.h"
 #include "conversions/catalogue.h"
@@ -14,6 +15,7 @@
 
 namespace {
 
+using logarix::cli::Joined;
 using logarix::cli::Mode;
 using logarix::cli::ModeBit;
 using logarix::cli::Modes;
@@ -42,7 +44,7 @@ bool GoTogether(const Option& a, const Option& b) {
 
 std::string Names(const Option& option) {
   std::string names(option.name);
-  if (!option.alias.empty()) names += " " + std::string(option.alias);
+  if (!option.alias.empty()) names += Joined({" ", option.alias});
   return names;
 }
 
@@ -138,7 +140,7 @@ std::string Bash() {
       if (GoTogether(selector, option) && !Printing(option)) Add(together, " ", Names(option));
     }
     for (const Option& option : Options())
-      if (Printing(option)) together += " " + Names(option);
+      if (Printing(option)) together += Joined({" ", Names(option)});
     modeCases +=
         "            " + std::string(selector.name) + given + ") options='" + together + "' ;;\n";
   }
@@ -246,7 +248,7 @@ std::string ZshQuoted(std::string_view text) {
 
 // What _arguments does with an option's value.
 std::string ZshAction(const Option& option) {
-  const std::string message = ":" + ZshQuoted(option.valueName) + ":";
+  const std::string message = Joined({":", ZshQuoted(option.valueName), ":"});
   switch (option.value) {
     case Value::Choice:
       return message + "(" + std::string(option.choices[0]) + " " + std::string(option.choices[1]) +

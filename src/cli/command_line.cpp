@@ -101,12 +101,26 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if ((option->modes & ModeBit(line.mode)) == 0 && !option->selects)
         fail(std::string(option->name) + " works only with " + ModeOptions(option->modes));
   }
+  // Where a build says where the pictures come from, that; else why.
+  auto without = [](std::string_view what, std::string_view missing) {
+    constexpr std::string_view hint = LOGARIX_PIXEL_HINT;
+    std::string said(what);
+    said += " (";
+    if (hint.empty()) {
+      said += missing;
+      said += " was missing when it was built";
+    } else {
+      said += hint;
+    }
+    said += ')';
+    return said;
+  };
   if (!line.png.empty() && !kBuiltFrontends.png)
-    fail("--png: this build has no PNG pictures (libpng or unifont was missing when it was built)");
+    fail(without("--png: this build has no PNG pictures", "libpng or unifont"));
   if (line.mode == Mode::Terminal && !kBuiltFrontends.terminal)
     fail("this build runs --calc and --keys only: it has no terminal frontend");
   if (line.mode == Mode::Window && !kBuiltFrontends.window)
-    fail("--window: this build has no window (SDL2 or unifont was missing when it was built)");
+    fail(without("--window: this build has no window", "SDL2 or unifont"));
   return line;
 }
 

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "cli/joined.h"
 #include "cli/options.h"
 
 namespace logarix::cli {
@@ -202,7 +203,7 @@ constexpr ManualBlock kCalculationsOn[] = {
 // The argument as the manual shows it: a Choice's choices, or the form's.
 std::string Argument(const Option& option, const OptionForm& form) {
   if (option.value != Value::Choice) return std::string(form.argument);
-  return "*" + std::string(option.choices[0]) + "*|*" + std::string(option.choices[1]) + "*";
+  return Joined({"*", option.choices[0], "*|*", option.choices[1], "*"});
 }
 
 // The ways to run the program: in the terminal, then by each option that
@@ -250,8 +251,8 @@ static_assert(BlocksMarked(kHead) && BlocksMarked(kDescription) && BlocksMarked(
 
 std::string OptionTag(const Option& option, const OptionForm& form) {
   std::string tag;
-  if (!option.alias.empty()) tag = "*" + std::string(option.alias) + "*, ";
-  tag += "*" + std::string(option.name) + "*";
+  if (!option.alias.empty()) tag = Joined({"*", option.alias, "*, "});
+  tag += Joined({"*", option.name, "*"});
   if (const std::string argument = Argument(option, form); !argument.empty()) tag += " " + argument;
   return tag;
 }
@@ -268,7 +269,7 @@ std::string OptionLine(const Option& option, const OptionForm& form) {
 
 std::string OptionHelp(const Option& option, const OptionForm& form) {
   std::string help = OptionLine(option, form);
-  if (!form.details.empty()) help += " " + std::string(form.details);
+  if (!form.details.empty()) help += Joined({" ", form.details});
   return help;
 }
 
@@ -293,8 +294,8 @@ ManualText Manual() {
   for (std::string& line : Synopses()) make(Block::Synopsis, "", std::move(line));
   append(kDescription);
   for (int conversion = 1; conversion <= conversions::kConversionCount; ++conversion) {
-    std::string tag = "*" + std::to_string(conversion) + "*";
-    if (conversion > 9) tag += ", *" + std::string(1, MenuKey(conversion)) + "*";
+    std::string tag = Joined({"*", std::to_string(conversion), "*"});
+    if (conversion > 9) tag += Joined({", *", std::string(1, MenuKey(conversion)), "*"});
     make(Block::Item, std::move(tag), std::string(kConversionSummaries[conversion - 1]));
   }
   append(kKeys);

@@ -20,6 +20,7 @@ namespace logarix::cli {
 namespace {
 
 constexpr char kPixelProgram[] = "logarix-pixels";
+constexpr char kPixelHint[] = LOGARIX_PIXEL_HINT;
 // The status of a program that finds no colour display, and of a headless
 // run whose picture cannot be written.
 constexpr int kNoDisplayStatus = 4;
@@ -56,9 +57,9 @@ int RunPixelProgram(const CommandLine& line, const char* const* argv) {
     execv(place.c_str(), const_cast<char* const*>(argv));
     if (errno != ENOENT) failure = errno;
   }
-  std::fprintf(stderr, "logarix: %s: cannot run the pixel program %s: %s\n",
+  std::fprintf(stderr, "logarix: %s: cannot run the pixel program %s: %s%s%s\n",
                line.mode == Mode::Window ? "--window" : "--png", host::Printable(places[1]).c_str(),
-               std::strerror(failure));
+               std::strerror(failure), kPixelHint[0] != '\0' ? "; " : "", kPixelHint);
   // As when a window cannot be opened, or a picture cannot be written.
   return line.mode == Mode::Window ? kNoDisplayStatus : kPictureFailedStatus;
 }
