@@ -93,18 +93,20 @@ BENCHMARK(BM_ShortestText);
 void BM_Recalculate(benchmark::State& state) {
   const auto conversion = static_cast<std::uint8_t>(state.range(0));
   platform::HeadlessMachine machine{{}, {}};
-  const platform::MachineInUse inUse(machine);
   machine.enterTextMode();
-  conversions::ResetCatalogue();
-  screen::SetWindow(10, 17, 70, 22);
-  screen::Screen.TextAttr = 0x2F;
+  screen::ScreenState screen;
+  screen.machine = &machine;
+  conversions::CatalogueState catalogue;
+  screen::SetWindow(screen, 10, 17, 70, 22);
+  screen.TextAttr = 0x2F;
   for (std::uint8_t row = conversions::kFirstFieldRow; row <= conversions::kLastFieldRow; ++row) {
-    const auto text = conversions::FormatValue(conversions::FieldValue(conversion, row),
+    const auto text = conversions::FormatValue(conversions::FieldValue(catalogue, conversion, row),
                                                conversions::DisplayCode(conversion, row));
-    screen::PutText(35, row, text.view().substr(0, 22));
+    screen::PutText(screen, 35, row, text.view().substr(0, 22));
   }
-  conversions::Form.CurrentRow = conversions::kFirstFieldRow;
-  for (auto _ : state) conversions::Recalculate(conversion);
+  conversions::FormState form;
+  form.CurrentRow = conversions::kFirstFieldRow;
+  for (auto _ : state) conversions::Recalculate(screen, form, catalogue, conversion);
   if (machine.beeps != 0) state.SkipWithError("the entry was refused");
 }
 BENCHMARK(BM_Recalculate)->DenseRange(1, conversions::kConversionCount);

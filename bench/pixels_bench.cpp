@@ -17,7 +17,8 @@ namespace {
 
 platform::VideoState ScreenAfter(std::string_view script) {
   platform::HeadlessMachine machine({}, platform::ParseKeyScript(script).events);
-  shell::RunProgram(machine, {}, nullptr);
+  shell::ProgramState program;
+  shell::RunProgram(program, machine, {}, nullptr);
   return machine.snapshotTaken ? machine.snapshot : machine.video;
 }
 

@@ -25,7 +25,8 @@ using terminal::ColourDepth;
 // The screen the program shows when it next waits for a key after script.
 platform::VideoState ScreenAfter(std::string_view script) {
   platform::HeadlessMachine machine({}, platform::ParseKeyScript(script).events);
-  shell::RunProgram(machine, {}, nullptr);
+  shell::ProgramState program;
+  shell::RunProgram(program, machine, {}, nullptr);
   return machine.snapshotTaken ? machine.snapshot : machine.video;
 }
 

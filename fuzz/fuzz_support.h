@@ -75,12 +75,20 @@ inline bool IsUtf8(std::string_view text) {
 
 // The program's code runs with the floating-point traps on: a trap there is
 // a fault the user would see as the crash screen.
-inline void RequireNoFault(void (*body)(), const char* what) {
-  const platform::ExitState ended = platform::RunGuarded(body);
+inline void RequireNoFaultIn(const platform::ExitState& ended, const char* what) {
   if (ended.code != 0) {
     std::fprintf(stderr, "fault %u\n", static_cast<unsigned>(ended.code));
     Broken(what);
   }
+}
+
+inline void RequireNoFault(void (*body)(), const char* what) {
+  RequireNoFaultIn(platform::RunGuarded(body), what);
+}
+
+template <typename Context>
+void RequireNoFault(void (*body)(Context&), Context& context, const char* what) {
+  RequireNoFaultIn(platform::RunGuarded(body, context), what);
 }
 
 }  // namespace logarix::fuzz

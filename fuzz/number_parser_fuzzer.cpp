@@ -25,8 +25,6 @@
 namespace logarix::fuzz {
 namespace {
 
-using conversions::FieldValue;
-
 constexpr int kExponentBound = 4999;  // exponents lie strictly inside +-4999
 constexpr int kFieldCells = 23;       // columns 35 to 57, which are read back
 
@@ -75,7 +73,6 @@ Limits LimitsOf(std::string_view text) {
 }
 
 platform::HeadlessMachine* machine = nullptr;
-int conversion = 1;
 std::string_view typed;
 conversions::ParsedNumber parsed;
 
@@ -83,27 +80,37 @@ void Parse() {
   parsed = conversions::ParseNumber(typed);
 }
 
-void Confirm() {
-  conversions::Recalculate(conversion);
+// What a confirmation works on: a form's pieces of the program state.
+struct Confirmation {
+  screen::ScreenState Screen;
+  conversions::FormState Form;
+  conversions::CatalogueState Catalogue;
+  int conversion = 1;
+};
+
+void Confirm(Confirmation& c) {
+  conversions::Recalculate(c.Screen, c.Form, c.Catalogue, c.conversion);
 }
 
 // The field's cells hold the text, as typing or an older display left
 // them; Enter confirms it.
-void CheckTheFieldRead(int row, std::string_view cells) {
-  conversions::ResetCatalogue();
-  conversions::Form = {};
-  conversions::Form.CurrentRow = static_cast<std::uint8_t>(row);
-  conversions::Form.LastEditableRow = conversions::LastEditableRowOf(conversion);
-  screen::SetWindow(conversions::kFormLeft, conversions::kFormTop, conversions::kFormRight,
-                    conversions::kFormBottom);
-  screen::PutText(conversions::kValueColumn, static_cast<std::uint8_t>(row), cells);
-  const Limits limits = LimitsOf(conversions::LimitsText(conversion, row));
-  const double before = FieldValue(conversion, row);
+void CheckTheFieldRead(int conversion, int row, std::string_view cells) {
+  Confirmation c;
+  c.conversion = conversion;
+  c.Screen.machine = machine;
+  c.Form.CurrentRow = static_cast<std::uint8_t>(row);
+  c.Form.LastEditableRow = conversions::LastEditableRowOf(conversion);
+  const conversions::CatalogueState& catalogue = c.Catalogue;
+  screen::SetWindow(c.Screen, conversions::kFormLeft, conversions::kFormTop,
+                    conversions::kFormRight, conversions::kFormBottom);
+  screen::PutText(c.Screen, conversions::kValueColumn, static_cast<std::uint8_t>(row), cells);
+  const Limits limits = LimitsOf(conversions::LimitsText(catalogue, conversion, row));
+  const double before = conversions::FieldValue(catalogue, conversion, row);
   const unsigned beeps = machine->beeps;
 
-  RequireNoFault(Confirm, "confirming a field never faults");
+  RequireNoFault(Confirm, c, "confirming a field never faults");
 
-  const double after = FieldValue(conversion, row);
+  const double after = conversions::FieldValue(catalogue, conversion, row);
   if (machine->beeps == beeps) {
     Require(std::isfinite(after), "an accepted entry is finite");
     Require(limits.minimum <= after && after <= limits.maximum, "an accepted entry is in limits");
@@ -111,7 +118,8 @@ void CheckTheFieldRead(int row, std::string_view cells) {
     Require(SameDouble(before, after), "a rejected entry leaves the value");
   }
   for (int r = conversions::kFirstFieldRow; r <= conversions::kLastFieldRow; ++r)
-    Require(std::isfinite(FieldValue(conversion, r)), "every field stays finite");
+    Require(std::isfinite(conversions::FieldValue(catalogue, conversion, r)),
+            "every field stays finite");
 }
 
 }  // namespace
@@ -122,7 +130,6 @@ using namespace logarix;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::setlocale(LC_ALL, "C");
   static platform::HeadlessMachine headless({}, {});
-  static const platform::MachineInUse inUse(headless);
   headless.enterTextMode();
   fuzz::machine = &headless;
   return 0;
@@ -130,8 +137,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2 || size > 2 + 64) return -1;
-  fuzz::conversion = 1 + data[0] % conversions::kConversionCount;
-  const int rows = conversions::LastEditableRowOf(fuzz::conversion) - 1;
+  const int conversion = 1 + data[0] % conversions::kConversionCount;
+  const int rows = conversions::LastEditableRowOf(conversion) - 1;
   const int row = conversions::kFirstFieldRow + data[1] % rows;
   fuzz::typed = std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2);
 
@@ -140,6 +147,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string cells(fuzz::typed.substr(0, fuzz::kFieldCells));
   cells.resize(fuzz::kFieldCells, ' ');
-  fuzz::CheckTheFieldRead(row, cells);
+  fuzz::CheckTheFieldRead(conversion, row, cells);
   return 0;
 }

@@ -19,7 +19,7 @@
 #include "help/help_viewer.h"
 #include "platform/headless.h"
 #include "platform/key_script.h"
-#include "shell/menu_state.h"
+#include "shell/program_state.h"
 #include "shell/run.h"
 
 namespace logarix::fuzz {
@@ -45,7 +45,8 @@ constexpr std::uint8_t kScanF1 = 0x3B, kScanX = 0x2D, kCtrlC = 0x03;
 // program's state each time a key is asked for.
 class WatchedMachine final : public platform::Machine {
  public:
-  explicit WatchedMachine(std::span<const platform::ScriptEvent> script) : keys_({}, {}) {
+  WatchedMachine(std::span<const platform::ScriptEvent> script, const shell::ProgramState& state)
+      : keys_({}, {}), state_(state) {
     keys_.resetScript(script);
   }
 
@@ -70,7 +71,7 @@ class WatchedMachine final : public platform::Machine {
     viewerReads_ = false;
     checkState(viewer);
     const platform::KeyStroke key = keys_.readKey();
-    const bool menu = !viewer && shell::Menu.ActiveConversion == 0;
+    const bool menu = !viewer && state_.Menu.ActiveConversion == 0;
     if (key.character == kCtrlC || (menu && Is(key, 0, kScanX))) ended_ = true;
     if (!viewer && !ended_ && Is(key, 0, kScanF1)) {
       helpFrom_ = video;
@@ -82,11 +83,12 @@ class WatchedMachine final : public platform::Machine {
 
  private:
   void checkState(bool viewer) {
-    const int top = help::Help.HelpTopLine;
+    const int top = state_.Help.HelpTopLine;
     Require(top >= 0 && top <= kLastTopLine, "HelpTopLine within 0 to 141");
     for (int c = 1; c <= conversions::kConversionCount; ++c)
       for (int r = 2; r <= 4; ++r)
-        Require(std::isfinite(conversions::FieldValue(c, r)), "every stored value is finite");
+        Require(std::isfinite(conversions::FieldValue(state_.Catalogue, c, r)),
+                "every stored value is finite");
     if (viewer || ended_) return;
     if (helpOpen_) {
       helpOpen_ = false;
@@ -95,9 +97,9 @@ class WatchedMachine final : public platform::Machine {
                   video.cursor.endLine == helpFrom_.cursor.endLine,
               "the help viewer gives the cursor shape back");
     }
-    const int conversion = shell::Menu.ActiveConversion;
+    const int conversion = state_.Menu.ActiveConversion;
     if (conversion == 0) return;
-    const conversions::FormState& form = conversions::Form;
+    const conversions::FormState& form = state_.Form;
     Require(form.CurrentRow >= 2 && form.CurrentRow <= LastEditableRow(conversion),
             "the form's cursor is on an editable row");
     Require(form.CursorColumn >= kFirstValueColumn && form.CursorColumn <= kLastValueColumn,
@@ -107,7 +109,8 @@ class WatchedMachine final : public platform::Machine {
             "the hardware cursor stands where the form's is");
   }
 
-  platform::HeadlessMachine keys_;  // the script, its timing and shift states
+  platform::HeadlessMachine keys_;    // the script, its timing and shift states
+  const shell::ProgramState& state_;  // the program's, as it waits for a key
   bool viewerReads_ = false;
   bool ended_ = false;
   bool helpOpen_ = false;
@@ -123,8 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const platform::ParsedScript script =
       platform::ParseKeyScript(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!script.error.empty()) return -1;
-  fuzz::WatchedMachine machine(script.events);
-  const int status = shell::RunProgram(machine, {}, nullptr);
+  shell::ProgramState state;
+  fuzz::WatchedMachine machine(script.events, state);
+  const int status = shell::RunProgram(state, machine, {}, nullptr);
   if (status != 0 && status != platform::kExitUserBreak) {
     std::fprintf(stderr, "the session ended with status %d\n", status);
     fuzz::Broken("a session ends by Alt X, a user break or its last key, never by a fault");

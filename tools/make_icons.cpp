@@ -130,7 +130,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   logarix::platform::HeadlessMachine machine({}, {});
-  logarix::shell::RunProgram(machine, {}, nullptr);
+  logarix::shell::ProgramState state;
+  logarix::shell::RunProgram(state, machine, {}, nullptr);
   const Picture page = logarix::pixels::RasterisePage(
       machine.snapshotTaken ? machine.snapshot : machine.video, logarix::pixels::kRomFont);
 

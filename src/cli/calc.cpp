@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "cli/calc_report.h"
@@ -20,6 +21,7 @@
 #include "platform/keys.h"
 #include "platform/program_end.h"
 #include "screen/screen.h"
+#include "shell/program_state.h"
 #include "shell/start_up.h"
 #include "x87/float_traps.h"
 
@@ -52,20 +54,20 @@ constexpr int kRowBytes = platform::CellOffset(0, 1);
 // A conversion's form as it stands once opened. Every calculation opens it
 // on the initial values, so in a batch it is the same every time: it is
 // kept after the first opening and put back for the later ones, instead of
-// being drawn and recalculated again.
+// being drawn and recalculated again. What is kept is the program's state,
+// whole, and what the form drew on the machine.
 struct OpenedForm {
   bool kept = false;
+  shell::ProgramState state;
   std::array<std::uint8_t, kFormRowsBytes> rows{};
   platform::Cursor cursor;
-  screen::ScreenState screen;
-  conversions::FormState form;
-  std::array<double, 5> values{};
-  std::array<screen::ShortText<13>, 5> limits{};
 };
 
-// Everything a batch shares: the machine the forms run on and the output.
+// Everything a batch shares: the machine and the program state the forms
+// run on, and the output.
 struct CalcRun {
   platform::HeadlessMachine machine{{}, {}};
+  shell::ProgramState state;
   const CommandLine* line = nullptr;
   std::FILE* input = nullptr;
   CalcOutcome calc;
@@ -80,8 +82,6 @@ struct CalcRun {
   std::vector<OpenedForm> opened;
   InputLines lines;  // of a batch
 };
-
-CalcRun* run = nullptr;  // the batch being run, for the guarded form and the typist
 
 // Character of the form window, 1-based window column and row.
 std::uint8_t WindowCell(const platform::HeadlessMachine& machine, int column, int row) {
@@ -109,9 +109,10 @@ void CaptureForm(const platform::HeadlessMachine& machine, CalcOutcome& c) {
 // It judges the entry just confirmed by whether it beeped, then types the
 // next one as a user would, clearing only what the field shows; after the
 // last it notes the form and closes it.
-void TypeNextEntry(platform::HeadlessMachine& machine) {
-  CalcOutcome& c = run->calc;
-  Typist& t = run->typist;
+void TypeNextEntry(platform::HeadlessMachine& machine, void* run) {
+  CalcRun& r = *static_cast<CalcRun*>(run);
+  CalcOutcome& c = r.calc;
+  Typist& t = r.typist;
   if (t.typing) {
     c.status.push_back(machine.beeps > t.beepsBeforeEntry ? EntryStatus::Rejected
                                                           : EntryStatus::Accepted);
@@ -128,7 +129,7 @@ void TypeNextEntry(platform::HeadlessMachine& machine) {
     return;
   }
   const CalcEntry& entry = entries[t.nextEntry++];
-  const int rows = conversions::Form.LastEditableRow - 1;
+  const int rows = r.state.Form.LastEditableRow - 1;
   const int target = entry.field + 1;
   for (int downs = ((target - t.row) % rows + rows) % rows; downs > 0; --downs)
     machine.appendKey(platform::GreyKey(platform::kScanDown));
@@ -149,13 +150,15 @@ void TypeNextEntry(platform::HeadlessMachine& machine) {
 // Only the form runs guarded: it is the program's own code, whose frames
 // own nothing that a fault's jump could leak (see RunGuarded); the batch
 // and the reports around it hold strings.
-void OpenForm() {
-  conversions::OpenConversionForm(run->calc.request.conversion);
+void OpenForm(CalcRun& r) {
+  conversions::OpenConversionForm(r.state.Screen, r.state.Form, r.state.Catalogue,
+                                  r.calc.request.conversion);
 }
 
 // The report reads the cells' characters, never their colours.
-void WorkForm() {
-  conversions::FormKeyLoop(run->calc.request.conversion, conversions::RowHighlight::Left);
+void WorkForm(CalcRun& r) {
+  conversions::FormKeyLoop(r.state.Screen, r.state.Help, r.state.Form, r.state.Catalogue,
+                           r.calc.request.conversion, conversions::RowHighlight::Left);
 }
 
 // Row by row: a copy of one row's size is made inline, where one of all
@@ -165,23 +168,28 @@ void CopyFormRows(std::uint8_t* to, const std::uint8_t* from) {
     std::memcpy(to + offset, from + offset, kRowBytes);
 }
 
-void KeepOpenedForm(OpenedForm& kept, const platform::HeadlessMachine& machine, int conversion) {
-  CopyFormRows(kept.rows.data(), machine.video.page.data() + kFormRowsOffset);
-  kept.cursor = machine.video.cursor;
-  kept.screen = screen::Screen;
-  kept.form = conversions::Form;
-  kept.values = conversions::Catalogue.FieldValue[conversion];
-  kept.limits = conversions::Catalogue.LimitsText[conversion];
+// The program state, by the C library's memcpy, which moves its few
+// hundred bytes with the widest registers the processor has: a copy of a
+// size known here is made inline, as a string instruction or narrow moves,
+// and takes a batch two per cent longer. The size is read at run time so
+// that the call stays a call.
+void CopyState(shell::ProgramState& to, const shell::ProgramState& from) {
+  static_assert(std::is_trivially_copyable_v<shell::ProgramState>);
+  const volatile std::size_t size = sizeof(shell::ProgramState);
+  std::memcpy(&to, &from, size);
+}
+
+void KeepOpenedForm(OpenedForm& kept, const CalcRun& r) {
+  CopyState(kept.state, r.state);
+  CopyFormRows(kept.rows.data(), r.machine.video.page.data() + kFormRowsOffset);
+  kept.cursor = r.machine.video.cursor;
   kept.kept = true;
 }
 
-void RestoreOpenedForm(const OpenedForm& kept, platform::HeadlessMachine& machine, int conversion) {
-  CopyFormRows(machine.video.page.data() + kFormRowsOffset, kept.rows.data());
-  machine.video.cursor = kept.cursor;
-  screen::Screen = kept.screen;
-  conversions::Form = kept.form;
-  conversions::Catalogue.FieldValue[conversion] = kept.values;
-  conversions::Catalogue.LimitsText[conversion] = kept.limits;
+void RestoreOpenedForm(const OpenedForm& kept, CalcRun& r) {
+  CopyState(r.state, kept.state);
+  CopyFormRows(r.machine.video.page.data() + kFormRowsOffset, kept.rows.data());
+  r.machine.video.cursor = kept.cursor;
 }
 
 // Opens the form as the menu would, on the initial values, and lets the
@@ -195,19 +203,18 @@ bool RunForm(CalcRun& r) {
   c.status.clear();
   OpenedForm* opened = r.opened.empty() ? nullptr : &r.opened[conversion];
   if (opened != nullptr && opened->kept) {
-    RestoreOpenedForm(*opened, r.machine, conversion);
+    RestoreOpenedForm(*opened, r);
   } else {
-    conversions::ResetConversion(conversion);
-    conversions::Form = {};
-    conversions::Form.LastEditableRow = conversions::LastEditableRowOf(conversion);
-    screen::Screen = {};
+    r.state = {};
+    r.state.Screen.machine = &r.machine;
+    r.state.Form.LastEditableRow = conversions::LastEditableRowOf(conversion);
     r.machine.resetScript({});
-    r.fault = platform::RunGuarded(OpenForm);
+    r.fault = platform::RunGuarded(OpenForm, r);
     if (r.fault.code != 0) return false;
-    if (opened != nullptr) KeepOpenedForm(*opened, r.machine, conversion);
+    if (opened != nullptr) KeepOpenedForm(*opened, r);
   }
   r.machine.resetScript({});
-  r.fault = platform::RunGuarded(WorkForm);
+  r.fault = platform::RunGuarded(WorkForm, r);
   return r.fault.code == 0;
 }
 
@@ -235,14 +242,14 @@ void NoteWriteFailure(CalcRun& r, bool failed) {
 
 // Standard output first, so that a message stands after the results it
 // follows.
-void Say(std::size_t lineNumber, const std::string& message) {
-  NoteWriteFailure(*run, std::fflush(stdout) != 0);
+void Say(CalcRun& r, std::size_t lineNumber, const std::string& message) {
+  NoteWriteFailure(r, std::fflush(stdout) != 0);
   std::fprintf(stderr, "logarix: --calc: %s%s\n", Where(lineNumber).c_str(), message.c_str());
 }
 
-void Complain(std::size_t lineNumber, const std::string& message) {
-  Say(lineNumber, message);
-  run->anyFailed = true;
+void Complain(CalcRun& r, std::size_t lineNumber, const std::string& message) {
+  Say(r, lineNumber, message);
+  r.anyFailed = true;
 }
 
 // The text without its commas, which is how the form reads it.
@@ -261,24 +268,25 @@ bool CommasMislead(std::string_view text) {
 }
 
 // Why the form beeped: a text that holds no number, or one beyond limits.
-std::string RejectionOf(const CalcRequest& request, const CalcEntry& entry) {
-  const std::string limits = "the field takes " + OneBlankApart(conversions::LimitsText(
-                                                      request.conversion, entry.field + 1));
+std::string RejectionOf(const conversions::CatalogueState& Catalogue, const CalcRequest& request,
+                        const CalcEntry& entry) {
+  const std::string limits =
+      "the field takes " +
+      OneBlankApart(conversions::LimitsText(Catalogue, request.conversion, entry.field + 1));
   if (entry.keys.empty()) return "the text is empty (" + limits + ")";
   if (entry.keys.find_first_not_of(' ') == std::string::npos)
     return "the text is blank (" + limits + ")";
   return limits;
 }
 
-void Flush() {
-  if (run->writeError == 0)
-    NoteWriteFailure(*run,
-                     std::fwrite(run->out.data(), 1, run->out.size(), stdout) != run->out.size());
-  run->out.clear();
+void Flush(CalcRun& r) {
+  if (r.writeError == 0)
+    NoteWriteFailure(r, std::fwrite(r.out.data(), 1, r.out.size(), stdout) != r.out.size());
+  r.out.clear();
 }
 
-void Spill(std::string&) {
-  Flush();
+void Spill(std::string&, void* run) {
+  Flush(*static_cast<CalcRun*>(run));
 }
 
 std::string UnknownConversion(const CalcRequest& request) {
@@ -286,22 +294,22 @@ std::string UnknownConversion(const CalcRequest& request) {
          " (use 1-12 or the menu keys 1-9, A-C)";
 }
 
-void Calculate(std::size_t lineNumber) {
-  CalcOutcome& c = run->calc;
-  const bool json = run->line->json;
+void Calculate(CalcRun& r, std::size_t lineNumber) {
+  CalcOutcome& c = r.calc;
+  const bool json = r.line->json;
   if (c.request.conversion == 0) {
     const std::string message = UnknownConversion(c.request);
-    Complain(lineNumber, message);
-    if (json) AppendJsonError(run->out, lineNumber, message);
+    Complain(r, lineNumber, message);
+    if (json) AppendJsonError(r.out, lineNumber, message);
     return;
   }
-  if (!RunForm(*run)) return;
+  if (!RunForm(r)) return;
   if (json) {
-    AppendJson(run->out, run->texts, c, kOutputRoom, Spill);
+    AppendJson(r.out, r.texts, r.state.Catalogue, c, kOutputRoom, Spill, &r);
   } else {
-    if (run->anyPrinted) run->out += '\n';
-    AppendPlain(run->out, run->texts, c);
-    run->anyPrinted = true;
+    if (r.anyPrinted) r.out += '\n';
+    AppendPlain(r.out, r.texts, r.state.Catalogue, c);
+    r.anyPrinted = true;
   }
   for (std::size_t i = 0; i < c.request.entries.size(); ++i) {
     const CalcEntry& entry = c.request.entries[i];
@@ -311,51 +319,52 @@ void Calculate(std::size_t lineNumber) {
     if (entry.field >= 0) what += " field " + std::to_string(entry.field);
     what += ": " + host::Quoted(EntryText(entry)) + " ";
     if (c.status[i] == EntryStatus::Refused) {
-      Complain(lineNumber, what + "refused: " + entry.refusal);
+      Complain(r, lineNumber, what + "refused: " + entry.refusal);
       continue;
     }
     if (CommasMislead(entry.keys))
-      Say(lineNumber,
+      Say(r, lineNumber,
           what + "reads as " + WithoutCommas(entry.keys) + ": the comma separates thousands");
     if (c.status[i] == EntryStatus::Rejected)
-      Complain(lineNumber, what + "rejected: " + RejectionOf(c.request, entry));
+      Complain(r, lineNumber,
+               what + "rejected: " + RejectionOf(r.state.Catalogue, c.request, entry));
   }
 }
 
 // The request was read, and found well formed, before the run.
-void RunOneShot() {
-  Calculate(0);
-  Flush();
+void RunOneShot(CalcRun& r) {
+  Calculate(r, 0);
+  Flush(r);
 }
 
-void RunBatch() {
-  run->opened.resize(conversions::kConversionCount + 1);
-  run->lines.descriptor = fileno(run->input);
+void RunBatch(CalcRun& r) {
+  r.opened.resize(conversions::kConversionCount + 1);
+  r.lines.descriptor = fileno(r.input);
   std::size_t lineNumber = 0;
   std::string_view text;
-  while (run->fault.code == 0 && NextLine(run->lines, text)) {
+  while (r.fault.code == 0 && NextLine(r.lines, text)) {
     ++lineNumber;
-    if (!ReadCalcLine(text, run->calc.request)) continue;
-    if (!run->calc.request.error.empty()) {
-      Complain(lineNumber, run->calc.request.error);
-      if (run->line->json) AppendJsonError(run->out, lineNumber, run->calc.request.error);
+    if (!ReadCalcLine(text, r.calc.request)) continue;
+    if (!r.calc.request.error.empty()) {
+      Complain(r, lineNumber, r.calc.request.error);
+      if (r.line->json) AppendJsonError(r.out, lineNumber, r.calc.request.error);
     } else {
-      Calculate(lineNumber);
+      Calculate(r, lineNumber);
     }
-    if (run->out.size() > kOutputRoom) Flush();
-    if (run->writeError != 0) return;  // the rest could not be written either
+    if (r.out.size() > kOutputRoom) Flush(r);
+    if (r.writeError != 0) return;  // the rest could not be written either
   }
-  if (run->lines.error != 0) {
-    Complain(0, std::string("cannot read standard input: ") + std::strerror(run->lines.error));
+  if (r.lines.error != 0) {
+    Complain(r, 0, std::string("cannot read standard input: ") + std::strerror(r.lines.error));
   }
-  Flush();
+  Flush(r);
 }
 
-void RunCalculations() {
-  if (run->line->conversion == "-") {
-    RunBatch();
+void RunCalculations(CalcRun& r) {
+  if (r.line->conversion == "-") {
+    RunBatch(r);
   } else {
-    RunOneShot();
+    RunOneShot(r);
   }
 }
 
@@ -366,10 +375,10 @@ int RunCalc(const CommandLine& line, platform::StandInRule standIns, std::FILE* 
   calcRun.line = &line;
   calcRun.input = input;
   calcRun.machine.refill = TypeNextEntry;
-  run = &calcRun;
-  const platform::MachineInUse inUse(calcRun.machine);
+  calcRun.machine.refillContext = &calcRun;
+  calcRun.state.Screen.machine = &calcRun.machine;
   calcRun.machine.enterTextMode();
-  shell::LoadProgramGlyphs();
+  shell::LoadProgramGlyphs(calcRun.state.Screen);
   PrepareTexts(calcRun.texts, calcRun.machine.video, standIns);
 
   if (line.conversion != "-") {
@@ -383,16 +392,14 @@ int RunCalc(const CommandLine& line, platform::StandInRule standIns, std::FILE* 
       error = UnknownConversion(calcRun.calc.request);
     if (!error.empty()) {
       std::fprintf(stderr, "logarix: --calc: %s\n", error.c_str());
-      run = nullptr;
       return 2;
     }
   }
   // The traps stay on for the whole batch: turning them on and off around
   // every form's guarded run would cost more than the form.
   x87::EnableFloatTraps();
-  RunCalculations();
+  RunCalculations(calcRun);
   x87::DisableFloatTraps();
-  run = nullptr;
   const bool written = FinishStandardOutput("--calc", "the results", calcRun.writeError);
   if (calcRun.fault.code != 0) {
     std::fprintf(stderr, "logarix: --calc: the calculation ended with fault %u\n",

@@ -214,8 +214,8 @@ std::string_view StatusName(EntryStatus status) {
 // Only the parts of the report in use, plain or JSON, are made: the antenna
 // conversions rewrite their limits with every value, and so remake their
 // parts on most lines.
-void MakeFieldParts(FieldParts& parts, ReportTexts& texts, int n, int row, bool json) {
-  const std::string_view limits = conversions::LimitsText(n, row);
+void MakeFieldParts(FieldParts& parts, ReportTexts& texts, std::string_view limits, int n, int row,
+                    bool json) {
   const bool editable = !Trim(limits).empty();
   const std::string_view label = conversions::Label(n, row);
   const char field = static_cast<char>('0' + row - 1);
@@ -263,14 +263,15 @@ void MakeConversionParts(ConversionParts& parts, ReportTexts& texts, int n) {
 
 // The parts of conversion n, those of a field made again where its limits
 // text is no longer the one they were made from.
-const ConversionParts& PartsOf(ReportTexts& texts, int n, bool json) {
+const ConversionParts& PartsOf(ReportTexts& texts, const conversions::CatalogueState& Catalogue,
+                               int n, bool json) {
   ConversionParts& parts = texts.conversions[n];
   if (!parts.made) MakeConversionParts(parts, texts, n);
   for (int row = kFirstFieldRow; row <= kLastFieldRow; ++row) {
     FieldParts& field = parts.fields[row];
-    if (!(json ? field.jsonMade : field.plainMade) ||
-        field.limits.view() != conversions::LimitsText(n, row))
-      MakeFieldParts(field, texts, n, row, json);
+    const std::string_view limits = conversions::LimitsText(Catalogue, n, row);
+    if (!(json ? field.jsonMade : field.plainMade) || field.limits.view() != limits)
+      MakeFieldParts(field, texts, limits, n, row, json);
   }
   return parts;
 }
@@ -285,14 +286,15 @@ void PrepareTexts(ReportTexts& texts, const platform::VideoState& video,
   for (ConversionParts& parts : texts.conversions) parts = {};
 }
 
-void AppendPlain(std::string& out, ReportTexts& texts, const CalcOutcome& c) {
+void AppendPlain(std::string& out, ReportTexts& texts, const conversions::CatalogueState& Catalogue,
+                 const CalcOutcome& c) {
   const int n = c.request.conversion;
-  const ConversionParts& parts = PartsOf(texts, n, false);
+  const ConversionParts& parts = PartsOf(texts, Catalogue, n, false);
   out += parts.plainTitle;
   for (int row = kFirstFieldRow; row <= kLastFieldRow; ++row) {
     out += parts.fields[row].plain;
     AppendShownCellsPadded(out, texts, c, row);
-    AppendNumberAndLineEnd(out, conversions::FieldValue(n, row));
+    AppendNumberAndLineEnd(out, conversions::FieldValue(Catalogue, n, row));
   }
   if (!parts.plainExtra.empty()) {
     out += parts.plainExtra;
@@ -301,15 +303,16 @@ void AppendPlain(std::string& out, ReportTexts& texts, const CalcOutcome& c) {
   }
 }
 
-void AppendJson(std::string& out, ReportTexts& texts, const CalcOutcome& c, std::size_t room,
-                void (*spill)(std::string& out)) {
+void AppendJson(std::string& out, ReportTexts& texts, const conversions::CatalogueState& Catalogue,
+                const CalcOutcome& c, std::size_t room,
+                void (*spill)(std::string& out, void* context), void* context) {
   const int n = c.request.conversion;
-  const ConversionParts& parts = PartsOf(texts, n, true);
+  const ConversionParts& parts = PartsOf(texts, Catalogue, n, true);
   out += parts.jsonHead;
   for (int row = kFirstFieldRow; row <= kLastFieldRow; ++row) {
     out += parts.fields[row].json;
     AppendShownJson(out, texts, ShownCells(c, row));
-    AppendJsonValueAndEnd(out, conversions::FieldValue(n, row));
+    AppendJsonValueAndEnd(out, conversions::FieldValue(Catalogue, n, row));
   }
   out += parts.jsonExtra;
   if (conversions::Caption(n).row == 5) {
@@ -326,7 +329,7 @@ void AppendJson(std::string& out, ReportTexts& texts, const CalcOutcome& c, std:
     auto [end, ec] = std::to_chars(field, field + sizeof field, entry.field);
     out.append(field, static_cast<std::size_t>(end - field));
     out += ", \"text\": "sv;
-    AppendJsonString(out, EntryText(entry), room, spill);
+    AppendJsonString(out, EntryText(entry), room, spill, context);
     out += ", \"status\": \""sv;
     out += StatusName(c.status[i]);
     out += "\"}"sv;

@@ -69,13 +69,17 @@ struct ReportTexts {
 void PrepareTexts(ReportTexts& texts, const platform::VideoState& video,
                   platform::StandInRule standIns);
 
-// The title, a line per field and the extra result.
-void AppendPlain(std::string& out, ReportTexts& texts, const CalcOutcome& c);
+// The title, a line per field and the extra result, the values and limits
+// as the calculation left them in the catalogue.
+void AppendPlain(std::string& out, ReportTexts& texts, const conversions::CatalogueState& Catalogue,
+                 const CalcOutcome& c);
 
 // One JSON object on one line. An entry's text is echoed whole, however
-// long: where out would grow past room, spill(out) takes what it holds.
-void AppendJson(std::string& out, ReportTexts& texts, const CalcOutcome& c, std::size_t room,
-                void (*spill)(std::string& out));
+// long: where out would grow past room, spill(out, context) takes what it
+// holds.
+void AppendJson(std::string& out, ReportTexts& texts, const conversions::CatalogueState& Catalogue,
+                const CalcOutcome& c, std::size_t room,
+                void (*spill)(std::string& out, void* context), void* context);
 
 // A request that could not be calculated, as a JSON object; line 0 is the
 // command line.

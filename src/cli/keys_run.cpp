@@ -26,7 +26,8 @@ int RunKeys(const CommandLine& line, platform::StandInRule standIns, PictureWrit
   }
   platform::HeadlessMachine machine(line.headless, std::move(parsed.events));
   std::vector<std::string_view> parameters(line.positional.begin(), line.positional.end());
-  const int status = shell::RunProgram(machine, parameters, kOwnCode);
+  shell::ProgramState state;
+  const int status = shell::RunProgram(state, machine, parameters, kOwnCode);
   const platform::VideoState& shown = machine.snapshotTaken ? machine.snapshot : machine.video;
   // A picture replaces the text dump unless one was asked for as well.
   std::string dump;

@@ -84,7 +84,8 @@ int Main(int argc, const char* const* argv, PixelRunner runPixels) {
         terminal::TerminalMachine machine(options);
         const std::vector<std::string_view> parameters(line.positional.begin(),
                                                        line.positional.end());
-        status = shell::RunProgram(machine, parameters, kOwnCode);
+        shell::ProgramState state;
+        status = shell::RunProgram(state, machine, parameters, kOwnCode);
         endingSignal = machine.endingSignal();
       }
       // Ended by a signal: once the terminal is given back, the process
@@ -96,7 +97,8 @@ int Main(int argc, const char* const* argv, PixelRunner runPixels) {
       windows::ConsoleMachine machine(options);
       const std::vector<std::string_view> parameters(line.positional.begin(),
                                                      line.positional.end());
-      return shell::RunProgram(machine, parameters, kOwnCode);
+      shell::ProgramState state;
+      return shell::RunProgram(state, machine, parameters, kOwnCode);
 #else
       break;  // refused by ParseCommandLine
 #endif

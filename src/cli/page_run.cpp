@@ -15,8 +15,9 @@ namespace logarix::cli {
 void RunPage(const CommandLine& line) {
   web::WebMachine machine(PageStandIns());
   const std::vector<std::string_view> parameters(line.positional.begin(), line.positional.end());
+  shell::ProgramState state;
   for (;;) {
-    if (shell::RunProgram(machine, parameters, kOwnCode) == 0) machine.awaitRestart();
+    if (shell::RunProgram(state, machine, parameters, kOwnCode) == 0) machine.awaitRestart();
   }
 }
 

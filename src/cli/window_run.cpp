@@ -28,7 +28,8 @@ int RunWindow(const CommandLine& line) {
                  "opens at scale %d\n",
                  line.scale, machine.scale());
   const std::vector<std::string_view> parameters(line.positional.begin(), line.positional.end());
-  return shell::RunProgram(machine, parameters, kOwnCode);
+  shell::ProgramState state;
+  return shell::RunProgram(state, machine, parameters, kOwnCode);
 }
 
 }  // namespace logarix::cli

@@ -4,8 +4,9 @@ namespace logarix::conversions {
 
 namespace {
 
-// One field's constant description and its value at start.
-struct FieldSpec {
+// One field as its form row shows it: the label, the limits, the display
+// code, and the value it starts with.
+struct FieldLayout {
   std::string_view label;
   std::string_view limits;
   std::uint8_t code;
@@ -16,7 +17,7 @@ constexpr std::string_view kNoLimits = "             ";  // an output-only field
 
 // Code page 437: A3h is the program's subscript-ten glyph, EAh is Omega,
 // E6h is micro and F8h is the degree sign.
-constexpr std::array<std::array<FieldSpec, 3>, kConversionCount> kFields = {{
+constexpr std::array<std::array<FieldLayout, 3>, kConversionCount> kFields = {{
     {{{".. Voltage ratio", "1E-15 to 1E15", kCodePlain, 1.0},
       {".. 20*Log\xA3 ratio", " -300 to +300", kCodeDecibels, 0.0},
       {"......... Nepers", "  -35 to +35", kCodePlain, 0.0}}},
@@ -57,7 +58,7 @@ constexpr std::array<std::array<FieldSpec, 3>, kConversionCount> kFields = {{
 
 constexpr bool FieldTextsFit() {
   for (const auto& conversion : kFields) {
-    for (const FieldSpec& field : conversion) {
+    for (const FieldLayout& field : conversion) {
       if (field.label.size() != 16) return false;
       if (field.limits.size() != 13 && field.limits.size() != 12) return false;
     }
@@ -66,7 +67,7 @@ constexpr bool FieldTextsFit() {
 }
 static_assert(FieldTextsFit(), "labels are 16 characters, limits 12 or 13");
 
-constexpr const FieldSpec& Field(int conversion, int row) {
+constexpr const FieldLayout& Field(int conversion, int row) {
   return kFields[static_cast<std::size_t>(conversion - 1)]
                 [static_cast<std::size_t>(row - kFirstFieldRow)];
 }
@@ -113,24 +114,29 @@ constexpr std::array<NumberedCaption, 6> kCaptions = {{
 
 }  // namespace
 
-void ResetConversion(int conversion) {
-  for (int row = kFirstFieldRow; row <= kLastFieldRow; ++row) {
-    Catalogue.FieldValue[conversion][row] = Field(conversion, row).initialValue;
-    Catalogue.LimitsText[conversion][row].assign(Field(conversion, row).limits);
-  }
-}
-
-void ResetCatalogue() {
+constexpr FieldValues kInitialFieldValues = [] {
+  FieldValues values{};
   for (int conversion = 1; conversion <= kConversionCount; ++conversion)
-    ResetConversion(conversion);
-}
+    for (int row = kFirstFieldRow; row <= kLastFieldRow; ++row)
+      values[conversion - 1][row - kFirstFieldRow] = Field(conversion, row).initialValue;
+  return values;
+}();
+
+constexpr RewrittenLimitsTexts kInitialRewrittenLimits = [] {
+  RewrittenLimitsTexts limits{};
+  for (int i = 0; i < kRewritingConversions; ++i)
+    limits[i].assign(Field(kFirstRewritingConversion + i, kRewrittenLimitsRow).limits);
+  return limits;
+}();
 
 std::string_view Label(int conversion, int row) {
   return Field(conversion, row).label;
 }
 
-std::string_view LimitsText(int conversion, int row) {
-  return Catalogue.LimitsText[conversion][row].view();
+std::string_view LimitsText(const CatalogueState& Catalogue, int conversion, int row) {
+  if (conversion >= kFirstRewritingConversion && row == kRewrittenLimitsRow)
+    return Catalogue.RewrittenLimits[conversion - kFirstRewritingConversion].view();
+  return Field(conversion, row).limits;
 }
 
 std::uint8_t DisplayCode(int conversion, int row) {

@@ -2,7 +2,7 @@
 // The twelve conversions: menu lines, fields with labels, limits, display
 // codes and values, the unit tables and the form captions. Everything is
 // constant except the field values and the three rewritable limits texts,
-// which persist for the run.
+// which persist for the run in the catalogue's state.
 
 #include <array>
 #include <cstdint>
@@ -21,26 +21,39 @@ inline constexpr std::uint8_t kCodeWatts = 1, kCodeVolts = 8, kCodeDecibels = 11
                               kCodeDbw = 13, kCodeDbi = 14, kCodeOhms = 15, kCodePlain = 16,
                               kCodeDegrees = 17, kCodeRatio = 18;
 
-// The mutable part, indexed [conversion 1..12][row 2..4] (index 0 and rows
-// 0, 1 unused, so that conversion and row numbers index directly).
+// The antenna conversions 10 to 12 rewrite the limits of their field 2.
+inline constexpr int kFirstRewritingConversion = 10;
+inline constexpr int kRewrittenLimitsRow = 3;
+inline constexpr int kRewritingConversions = kConversionCount - kFirstRewritingConversion + 1;
+
+using FieldValues = std::array<std::array<double, 3>, kConversionCount>;
+using RewrittenLimitsTexts = std::array<screen::ShortText<13>, kRewritingConversions>;
+extern const FieldValues kInitialFieldValues;
+extern const RewrittenLimitsTexts kInitialRewrittenLimits;
+
+// The mutable part, kept small, as a batch of calculations copies it for
+// each: the values by conversion and field, and the three limits texts
+// that are rewritten. A fresh one holds the values the program starts with.
 struct CatalogueState {
-  std::array<std::array<double, 5>, kConversionCount + 1> FieldValue{};
-  std::array<std::array<screen::ShortText<13>, 5>, kConversionCount + 1> LimitsText{};
+  FieldValues FieldValue = kInitialFieldValues;
+  RewrittenLimitsTexts RewrittenLimits = kInitialRewrittenLimits;
 };
 
-inline CatalogueState Catalogue;
-
-// Values and rewritable limits back to their initial contents: all of them,
-// or those of one conversion.
-void ResetCatalogue();
-void ResetConversion(int conversion);
-
 // Read access by conversion (1..12) and form row (2..4); not checked.
-std::string_view Label(int conversion, int row);       // 16 characters
-std::string_view LimitsText(int conversion, int row);  // current text; blanks for a result
+std::string_view Label(int conversion, int row);  // 16 characters
+std::string_view LimitsText(const CatalogueState& Catalogue, int conversion,
+                            int row);  // current text; blanks for a result
 std::uint8_t DisplayCode(int conversion, int row);
-inline double& FieldValue(int conversion, int row) {
-  return Catalogue.FieldValue[conversion][row];
+inline double& FieldValue(CatalogueState& Catalogue, int conversion, int row) {
+  return Catalogue.FieldValue[conversion - 1][row - kFirstFieldRow];
+}
+inline double FieldValue(const CatalogueState& Catalogue, int conversion, int row) {
+  return Catalogue.FieldValue[conversion - 1][row - kFirstFieldRow];
+}
+
+// The limits of field 2 of conversion 10, 11 or 12, to be rewritten.
+inline screen::ShortText<13>& RewrittenLimits(CatalogueState& Catalogue, int conversion) {
+  return Catalogue.RewrittenLimits[conversion - kFirstRewritingConversion];
 }
 
 // Menu line 1..6, 65 characters.

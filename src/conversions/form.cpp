@@ -4,7 +4,6 @@
 #include "conversions/form_state.h"
 #include "conversions/format_value.h"
 #include "conversions/recalculate.h"
-#include "help/help_viewer.h"
 #include "platform/keys.h"
 #include "screen/frame.h"
 #include "screen/screen.h"
@@ -13,7 +12,7 @@ namespace logarix::conversions {
 namespace {
 
 using screen::PutText;
-using screen::Screen;
+using screen::ScreenState;
 
 constexpr std::uint8_t kAttrForm = 0x2F;
 constexpr std::uint8_t kAttrCurrentField = 0x1F;
@@ -27,35 +26,36 @@ constexpr char kMicro = '\xE6';
 // The frame's edges in window columns.
 constexpr int kFrameLeftColumn = 2, kFrameRightColumn = 60;
 
-void OpenFormWindow() {
-  screen::SetWindow(kFormLeft, kFormTop, kFormRight, kFormBottom);
+void OpenFormWindow(ScreenState& Screen) {
+  screen::SetWindow(Screen, kFormLeft, kFormTop, kFormRight, kFormBottom);
 }
 
-void SetEditCursorShape() {
+void SetEditCursorShape(const ScreenState& Screen, const FormState& Form) {
   if (Form.Mode == EditMode::Insert) {
-    screen::SetCursorShape(screen::kCursorBlockStart, screen::kCursorBlockEnd);
+    screen::SetCursorShape(Screen, screen::kCursorBlockStart, screen::kCursorBlockEnd);
   } else {
-    screen::SetCursorShape(screen::kCursorUnderlineStart, screen::kCursorUnderlineEnd);
+    screen::SetCursorShape(Screen, screen::kCursorUnderlineStart, screen::kCursorUnderlineEnd);
   }
 }
 
-void DrawFields(int conversion) {
+void DrawFields(ScreenState& Screen, const CatalogueState& Catalogue, int conversion) {
   for (std::uint8_t r = kFirstFieldRow; r <= kLastFieldRow; ++r) {
-    const ValueText& text = FormatValue(FieldValue(conversion, r), DisplayCode(conversion, r));
-    PutText(kValueColumn, r, text.view().substr(0, kShownValueLength));
-    PutText(18, r, Label(conversion, r));
-    PutText(4, r, LimitsText(conversion, r));
+    const ValueText& text =
+        FormatValue(FieldValue(Catalogue, conversion, r), DisplayCode(conversion, r));
+    PutText(Screen, kValueColumn, r, text.view().substr(0, kShownValueLength));
+    PutText(Screen, 18, r, Label(conversion, r));
+    PutText(Screen, 4, r, LimitsText(Catalogue, conversion, r));
   }
   const FormCaption caption = Caption(conversion);
-  if (!caption.text.empty()) PutText(caption.column, caption.row, caption.text);
+  if (!caption.text.empty()) PutText(Screen, caption.column, caption.row, caption.text);
 }
 
 // The current row's value cells in the field colour, the others in the
 // form's; written straight into the page.
-void HighlightCurrentRow() {
+void HighlightCurrentRow(const ScreenState& Screen, const FormState& Form) {
   for (int r = kFirstFieldRow; r <= kLastFieldRow; ++r) {
     const std::uint8_t attribute = r == Form.CurrentRow ? kAttrCurrentField : kAttrForm;
-    screen::SetAttributes(FormCellIndex(kValueColumn, r), kValueCells, attribute);
+    screen::SetAttributes(Screen, FormCellIndex(kValueColumn, r), kValueCells, attribute);
   }
 }
 
@@ -89,8 +89,9 @@ bool IsUnitLetterHere(char ch, int conversion, int row) {
 
 // End: just after the last non-blank character of columns 35 to 57; on a
 // blank field, the field's first column.
-void MoveToEnd() {
-  screen::ReadFieldText(kValueColumn - 1, kLastInsertColumn - kValueColumn + 1, Form.CurrentRow);
+void MoveToEnd(ScreenState& Screen, FormState& Form) {
+  screen::ReadFieldText(Screen, kValueColumn - 1, kLastInsertColumn - kValueColumn + 1,
+                        Form.CurrentRow);
   const std::string_view text = Screen.FieldText.view();
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) {
@@ -101,43 +102,46 @@ void MoveToEnd() {
   Form.CursorColumn = static_cast<std::uint8_t>(kValueColumn + last + 1);
 }
 
-void ToggleEditMode() {
+void ToggleEditMode(const ScreenState& Screen, FormState& Form) {
   Form.Mode = Form.Mode == EditMode::Insert ? EditMode::Overwrite : EditMode::Insert;
-  SetEditCursorShape();
+  SetEditCursorShape(Screen, Form);
 }
 
-void RecalculateIfEdited(int conversion) {
-  if (Form.EditedFlag == 1) Recalculate(conversion);
+void RecalculateIfEdited(ScreenState& Screen, FormState& Form, CatalogueState& Catalogue,
+                         int conversion) {
+  if (Form.EditedFlag == 1) Recalculate(Screen, Form, Catalogue, conversion);
 }
 
 // A tap on another field's row, inside the frame, moves there as Up and
 // Down do, recalculating the field that was edited first; a computed
 // result's row, like the rest of the form, takes no tap.
-void MoveToFieldAt(int column, int row, int conversion) {
+void MoveToFieldAt(ScreenState& Screen, FormState& Form, CatalogueState& Catalogue, int column,
+                   int row, int conversion) {
   const int formColumn = column - kFormLeft + 1, formRow = row - kFormTop + 1;
   if (formColumn < kFrameLeftColumn || formColumn > kFrameRightColumn) return;
   if (formRow < kFirstFieldRow || formRow > LastEditableRowOf(conversion)) return;
   if (formRow == Form.CurrentRow) return;
-  RecalculateIfEdited(conversion);
+  RecalculateIfEdited(Screen, Form, Catalogue, conversion);
   Form.CurrentRow = static_cast<std::uint8_t>(formRow);
 }
 
-void ActOnExtendedKey(std::uint8_t scan, int conversion) {
+void ActOnExtendedKey(ScreenState& Screen, help::HelpState& Help, FormState& Form,
+                      CatalogueState& Catalogue, std::uint8_t scan, int conversion) {
   switch (scan) {
     case platform::kScanF1:
-      help::ShowHelp();
+      help::ShowHelp(Screen, Help);
       break;
     case platform::kScanHome:
       Form.CursorColumn = kValueColumn;
       break;
     case platform::kScanEnd:
-      MoveToEnd();
+      MoveToEnd(Screen, Form);
       break;
     case platform::kScanInsert:
-      ToggleEditMode();
+      ToggleEditMode(Screen, Form);
       break;
     case platform::kScanDelete:
-      DeleteChar();
+      DeleteChar(Screen, Form);
       break;
     case platform::kScanLeft:
       if (Form.CursorColumn > kValueColumn) --Form.CursorColumn;
@@ -146,31 +150,32 @@ void ActOnExtendedKey(std::uint8_t scan, int conversion) {
       if (Form.CursorColumn < kLastValueColumn) ++Form.CursorColumn;
       break;
     case platform::kScanUp:
-      RecalculateIfEdited(conversion);
+      RecalculateIfEdited(Screen, Form, Catalogue, conversion);
       --Form.CurrentRow;
       break;
     case platform::kScanDown:
-      RecalculateIfEdited(conversion);
+      RecalculateIfEdited(Screen, Form, Catalogue, conversion);
       ++Form.CurrentRow;
       break;
     case platform::kScanPointer:
-      MoveToFieldAt(Screen.PointerColumn, Screen.PointerRow, conversion);
+      MoveToFieldAt(Screen, Form, Catalogue, Screen.PointerColumn, Screen.PointerRow, conversion);
       break;
     default:
       break;
   }
 }
 
-void ActOnKey(char ch, int conversion) {
+void ActOnKey(ScreenState& Screen, help::HelpState& Help, FormState& Form,
+              CatalogueState& Catalogue, char ch, int conversion) {
   if (platform::IsExtended(static_cast<std::uint8_t>(ch))) {
-    ActOnExtendedKey(Screen.LastScanCode, conversion);
+    ActOnExtendedKey(Screen, Help, Form, Catalogue, Screen.LastScanCode, conversion);
   } else if (FormAccepts(ch, conversion, Form.CurrentRow)) {
-    TypeChar(ch);
+    TypeChar(Screen, Form, ch);
   } else if (ch == platform::kCharEnter) {
-    RecalculateIfEdited(conversion);
+    RecalculateIfEdited(Screen, Form, Catalogue, conversion);
   } else if (ch == platform::kCharBackspace && Form.CursorColumn > kValueColumn) {
     --Form.CursorColumn;
-    DeleteChar();
+    DeleteChar(Screen, Form);
   }
 }
 
@@ -180,7 +185,7 @@ bool FormAccepts(char ch, int conversion, int row) {
   return IsFieldCharacter(ch) || IsUnitLetterHere(ch, conversion, row);
 }
 
-void TypeChar(char ch) {
+void TypeChar(ScreenState& Screen, FormState& Form, char ch) {
   if (ch == 'u') ch = kMicro;
   if (ch == 'e') ch = 'E';
   Form.EditedFlag = 1;
@@ -189,44 +194,47 @@ void TypeChar(char ch) {
   // reading would leave no trace (the cursor moves again below).
   const bool inserting = Form.Mode == EditMode::Insert && column < kLastInsertColumn;
   if (inserting)
-    screen::ReadFieldText(static_cast<std::uint8_t>(column - 1),
+    screen::ReadFieldText(Screen, static_cast<std::uint8_t>(column - 1),
                           static_cast<std::uint8_t>(kLastInsertColumn - column), Form.CurrentRow);
-  screen::PutChar(column, Form.CurrentRow, ch);
+  screen::PutChar(Screen, column, Form.CurrentRow, ch);
   if (inserting)
-    PutText(static_cast<std::uint8_t>(column + 1), Form.CurrentRow, Screen.FieldText.view());
+    PutText(Screen, static_cast<std::uint8_t>(column + 1), Form.CurrentRow,
+            Screen.FieldText.view());
   if (column < kLastTypingColumn) ++Form.CursorColumn;
 }
 
-void DeleteChar() {
+void DeleteChar(ScreenState& Screen, FormState& Form) {
   const std::uint8_t column = Form.CursorColumn;
-  screen::ReadFieldText(column, static_cast<std::uint8_t>(kLastValueColumn - column),
+  screen::ReadFieldText(Screen, column, static_cast<std::uint8_t>(kLastValueColumn - column),
                         Form.CurrentRow);
   Screen.FieldText.append(' ');
-  PutText(column, Form.CurrentRow, Screen.FieldText.view());
+  PutText(Screen, column, Form.CurrentRow, Screen.FieldText.view());
   Form.EditedFlag = 1;
 }
 
-void OpenConversionForm(int conversion) {
+void OpenConversionForm(ScreenState& Screen, FormState& Form, CatalogueState& Catalogue,
+                        int conversion) {
   Form.CurrentRow = kFirstFieldRow;
   Form.CursorColumn = 36;
-  OpenFormWindow();
+  OpenFormWindow(Screen);
   Screen.TextAttr = kAttrForm;
-  screen::ClearWindow();
-  screen::DrawDoubleFrame(kFrameLeftColumn, 1, kFrameRightColumn, 6);
-  SetEditCursorShape();
-  DrawFields(conversion);
-  Recalculate(conversion);
+  screen::ClearWindow(Screen);
+  screen::DrawDoubleFrame(Screen, kFrameLeftColumn, 1, kFrameRightColumn, 6);
+  SetEditCursorShape(Screen, Form);
+  DrawFields(Screen, Catalogue, conversion);
+  Recalculate(Screen, Form, Catalogue, conversion);
   Screen.TextAttr = kAttrEscHint;
-  PutText(47, 5, "Esc for menu");
+  PutText(Screen, 47, 5, "Esc for menu");
 }
 
-void FormKeyLoop(int conversion, RowHighlight highlight) {
+void FormKeyLoop(ScreenState& Screen, help::HelpState& Help, FormState& Form,
+                 CatalogueState& Catalogue, int conversion, RowHighlight highlight) {
   for (;;) {
-    if (highlight == RowHighlight::Drawn) HighlightCurrentRow();
+    if (highlight == RowHighlight::Drawn) HighlightCurrentRow(Screen, Form);
     Screen.TextAttr = kAttrForm;
-    screen::MoveCursor(Form.CursorColumn, Form.CurrentRow);
-    const char ch = static_cast<char>(screen::ReadKey());
-    ActOnKey(ch, conversion);
+    screen::MoveCursor(Screen, Form.CursorColumn, Form.CurrentRow);
+    const char ch = static_cast<char>(screen::ReadKey(Screen));
+    ActOnKey(Screen, Help, Form, Catalogue, ch, conversion);
     Form.LastEditableRow = LastEditableRowOf(conversion);
     if (Form.CurrentRow < kFirstFieldRow) Form.CurrentRow = Form.LastEditableRow;
     if (Form.CurrentRow > Form.LastEditableRow) Form.CurrentRow = kFirstFieldRow;
@@ -234,16 +242,17 @@ void FormKeyLoop(int conversion, RowHighlight highlight) {
   }
 }
 
-void CloseConversionForm() {
-  OpenFormWindow();
+void CloseConversionForm(ScreenState& Screen) {
+  OpenFormWindow(Screen);
   Screen.TextAttr = kAttrClosed;
-  screen::ClearWindow();
+  screen::ClearWindow(Screen);
 }
 
-void ConversionForm(int conversion) {
-  OpenConversionForm(conversion);
-  FormKeyLoop(conversion);
-  CloseConversionForm();
+void ConversionForm(ScreenState& Screen, help::HelpState& Help, FormState& Form,
+                    CatalogueState& Catalogue, int conversion) {
+  OpenConversionForm(Screen, Form, Catalogue, conversion);
+  FormKeyLoop(Screen, Help, Form, Catalogue, conversion);
+  CloseConversionForm(Screen);
 }
 
 }  // namespace logarix::conversions

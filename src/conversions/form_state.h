@@ -38,6 +38,4 @@ struct FormState {
   std::uint8_t LastEditableRow = 4;     // 3 where field 3 is a computed result
 };
 
-inline FormState Form;
-
 }  // namespace logarix::conversions

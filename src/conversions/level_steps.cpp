@@ -12,10 +12,11 @@ namespace {
 // A ratio, its decibels and its nepers. A power ratio's nepers are half its
 // natural logarithm (lnPerNeper 2, a voltage ratio's 1), so that equal
 // decibels give equal nepers in both; a decade is then 10 or 20 dB.
-void RatioStep(int conversion, Extended lnPerNeper) {
-  double& ratio = FieldValue(conversion, 2);
-  double& decibels = FieldValue(conversion, 3);
-  double& nepers = FieldValue(conversion, 4);
+void RatioStep(const FormState& Form, CatalogueState& Catalogue, int conversion,
+               Extended lnPerNeper) {
+  double& ratio = FieldValue(Catalogue, conversion, 2);
+  double& decibels = FieldValue(Catalogue, conversion, 3);
+  double& nepers = FieldValue(Catalogue, conversion, 4);
   const Extended decibelsPerDecade = 20 / lnPerNeper;
   switch (Form.CurrentRow) {
     case 2:
@@ -35,18 +36,18 @@ void RatioStep(int conversion, Extended lnPerNeper) {
 
 }  // namespace
 
-void VoltageRatioStep() {
-  RatioStep(1, 1);
+void VoltageRatioStep(screen::ScreenState&, const FormState& Form, CatalogueState& Catalogue) {
+  RatioStep(Form, Catalogue, 1, 1);
 }
 
-void PowerRatioStep() {
-  RatioStep(2, 2);
+void PowerRatioStep(screen::ScreenState&, const FormState& Form, CatalogueState& Catalogue) {
+  RatioStep(Form, Catalogue, 2, 2);
 }
 
-void PowerLevelStep() {
-  double& watts = FieldValue(3, 2);
-  double& dbm = FieldValue(3, 3);
-  double& dbw = FieldValue(3, 4);
+void PowerLevelStep(screen::ScreenState&, const FormState& Form, CatalogueState& Catalogue) {
+  double& watts = FieldValue(Catalogue, 3, 2);
+  double& dbm = FieldValue(Catalogue, 3, 3);
+  double& dbw = FieldValue(Catalogue, 3, 4);
   switch (Form.CurrentRow) {
     case 2:
       dbm = Stored(K10 * Ln(watts) + 30);
@@ -62,24 +63,25 @@ void PowerLevelStep() {
   dbw = Stored(Ext(dbm) - 30);
 }
 
-void VoltsAcrossZoStep() {
-  double& volts = FieldValue(4, 2);
-  const double ohms = FieldValue(4, 3);
-  double& dbm = FieldValue(4, 4);
+void VoltsAcrossZoStep(screen::ScreenState& Screen, const FormState& Form,
+                       CatalogueState& Catalogue) {
+  double& volts = FieldValue(Catalogue, 4, 2);
+  const double ohms = FieldValue(Catalogue, 4, 3);
+  double& dbm = FieldValue(Catalogue, 4, 4);
   if (Form.CurrentRow == 4) {
     volts = Stored(Sqrt(Ext(Power(10, Stored(Ext(dbm) / 10))) / 1000 * ohms));
   } else {
     dbm = Stored(K10 * Ln(Ext(volts) * volts / ohms * 1000));
   }
-  ShowExtraResult(Stored(Ext(dbm) - 30), kCodeDbw);
+  ShowExtraResult(Screen, Stored(Ext(dbm) - 30), kCodeDbw);
 }
 
-void DbMillivoltStep() {
+void DbMillivoltStep(screen::ScreenState&, const FormState& Form, CatalogueState& Catalogue) {
   // 0 dBm in 75 ohms is 48.7506 dB mV; the program has always used two decimals.
   constexpr Extended kZeroDbmInDbMillivolt = 48.75L;
-  double& volts = FieldValue(5, 2);
-  double& dbmv = FieldValue(5, 3);
-  double& dbm = FieldValue(5, 4);
+  double& volts = FieldValue(Catalogue, 5, 2);
+  double& dbmv = FieldValue(Catalogue, 5, 3);
+  double& dbm = FieldValue(Catalogue, 5, 4);
   switch (Form.CurrentRow) {
     case 2:
       dbm = Stored(K10 * Ln(Ext(volts) * volts / 75 * 1000));
@@ -92,10 +94,10 @@ void DbMillivoltStep() {
   dbmv = Stored(Ext(dbm) + kZeroDbmInDbMillivolt);
 }
 
-void VswrStep() {
-  double& vswr = FieldValue(6, 2);
-  double& rho = FieldValue(6, 3);
-  double& returnLoss = FieldValue(6, 4);
+void VswrStep(screen::ScreenState& Screen, const FormState& Form, CatalogueState& Catalogue) {
+  double& vswr = FieldValue(Catalogue, 6, 2);
+  double& rho = FieldValue(Catalogue, 6, 3);
+  double& returnLoss = FieldValue(Catalogue, 6, 4);
   switch (Form.CurrentRow) {
     case 2: {
       const double x = Stored((Ext(vswr) + 1) / (Ext(vswr) - 1));
@@ -115,7 +117,7 @@ void VswrStep() {
     }
   }
   const Extended mismatchLoss = K20 * -Ln(Sqrt(1 - Ext(rho) * rho));
-  ShowExtraResult(Stored(mismatchLoss), kCodeDecibels);
+  ShowExtraResult(Screen, Stored(mismatchLoss), kCodeDecibels);
 }
 
 }  // namespace logarix::conversions

@@ -18,12 +18,13 @@ namespace logarix::conversions {
 namespace {
 
 using screen::PutText;
-using screen::Screen;
 
-constexpr std::array<void (*)(), kConversionCount> kSteps = {
-    VoltageRatioStep,  PowerRatioStep, PowerLevelStep, VoltsAcrossZoStep,
-    DbMillivoltStep,   VswrStep,       ExtraLossStep,  NoiseStep,
-    CascadedNoiseStep, PathLossStep,   DishGainStep,   YagiGainStep,
+constexpr std::array<void (*)(screen::ScreenState&, const FormState&, CatalogueState&),
+                     kConversionCount>
+    kSteps = {
+        VoltageRatioStep,  PowerRatioStep, PowerLevelStep, VoltsAcrossZoStep,
+        DbMillivoltStep,   VswrStep,       ExtraLossStep,  NoiseStep,
+        CascadedNoiseStep, PathLossStep,   DishGainStep,   YagiGainStep,
 };
 
 // The field's cells 35..57 are read back; a rejected field is cleared over
@@ -67,8 +68,8 @@ struct ReadingOfLimits {
 };
 std::array<std::array<ReadingOfLimits, kLastFieldRow + 1>, kConversionCount + 1> readingsOfLimits;
 
-Limits LimitsOf(int conversion, std::uint8_t row) {
-  const std::string_view text = LimitsText(conversion, row);
+Limits LimitsOf(const CatalogueState& Catalogue, int conversion, std::uint8_t row) {
+  const std::string_view text = LimitsText(Catalogue, conversion, row);
   ReadingOfLimits& reading = readingsOfLimits[conversion][row];
   if (!reading.read || reading.text.view() != text) {
     reading.limits = ReadLimits(text);
@@ -122,41 +123,44 @@ double Scaled(double value, double multiplier) {
   return Stored(product);
 }
 
-void ShowValue(int conversion, std::uint8_t row, std::string_view blanks,
+void ShowValue(screen::ScreenState& Screen, const CatalogueState& Catalogue, int conversion,
+               std::uint8_t row, std::string_view blanks,
                std::size_t maxLength = std::string_view::npos) {
-  PutText(kValueColumn, row, blanks);
-  const ValueText& text = FormatValue(FieldValue(conversion, row), DisplayCode(conversion, row));
-  PutText(kValueColumn, row, text.view().substr(0, maxLength));
+  PutText(Screen, kValueColumn, row, blanks);
+  const ValueText& text =
+      FormatValue(FieldValue(Catalogue, conversion, row), DisplayCode(conversion, row));
+  PutText(Screen, kValueColumn, row, text.view().substr(0, maxLength));
 }
 
 }  // namespace
 
-void Beep() {
-  platform::ActiveMachine->tone(kBeepHz, kBeepMicroseconds);
+void Beep(platform::Machine& machine) {
+  machine.tone(kBeepHz, kBeepMicroseconds);
 }
 
-void Recalculate(int conversion) {
+void Recalculate(screen::ScreenState& Screen, FormState& Form, CatalogueState& Catalogue,
+                 int conversion) {
   const std::uint8_t row = Form.CurrentRow;
-  const Limits limits = LimitsOf(conversion, row);
+  const Limits limits = LimitsOf(Catalogue, conversion, row);
 
-  screen::ReadFieldText(kReadStart, kReadCount, row);
+  screen::ReadFieldText(Screen, kReadStart, kReadCount, row);
   const int suffix = SuffixIndex(Screen.FieldText.view(), conversion);
   CleanUp(Screen.FieldText);
   const ParsedNumber entry = ParseNumber(Screen.FieldText.view());
   const double value = Scaled(entry.value, SuffixMultiplier(suffix));
 
   if (entry.status == 0 && limits.minimum <= value && value <= limits.maximum) {
-    FieldValue(conversion, row) = value;  // the typed text stays on screen as it is
+    FieldValue(Catalogue, conversion, row) = value;  // the typed text stays on screen as it is
   } else {
-    Beep();
-    ShowValue(conversion, row, kRejectedBlanks);  // not shortened
+    Beep(*Screen.machine);
+    ShowValue(Screen, Catalogue, conversion, row, kRejectedBlanks);  // not shortened
     Form.CursorColumn = static_cast<std::uint8_t>(Screen.TextEndColumn - 2);
   }
 
-  kSteps[conversion - 1]();
+  kSteps[conversion - 1](Screen, Form, Catalogue);
 
   for (std::uint8_t other = kFirstFieldRow; other <= kLastFieldRow; ++other) {
-    if (other != row) ShowValue(conversion, other, kShownBlanks, kShownLength);
+    if (other != row) ShowValue(Screen, Catalogue, conversion, other, kShownBlanks, kShownLength);
   }
   Form.EditedFlag = 0;
 }

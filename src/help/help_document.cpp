@@ -37,7 +37,7 @@ void InsertAtStart(HelpLineText& line, std::string_view text) {
 
 }  // namespace
 
-bool BuildHelpDocument() {
+bool BuildHelpDocument(HelpLineText*& HelpDocument) {
   void* block = AllocateHelpBlock(kHelpBlockBytes);
   if (block == nullptr) return false;
   std::memset(block, ' ', kHelpBlockBytes);
@@ -68,16 +68,12 @@ bool BuildHelpDocument() {
   return true;
 }
 
-void ReleaseHelpDocument() {
+void ReleaseHelpDocument(HelpLineText*& HelpDocument) {
   std::free(HelpDocument);
   HelpDocument = nullptr;
 }
 
-bool HelpDocumentBuilt() {
-  return HelpDocument != nullptr;
-}
-
-std::string_view HelpLine(int n) {
+std::string_view HelpLine(const HelpLineText* HelpDocument, int n) {
   return HelpDocument[n].view();
 }
 

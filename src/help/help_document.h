@@ -18,21 +18,20 @@ inline constexpr int kHelpLineLength = 77;
 using HelpLineText = screen::ShortText<kHelpLineLength>;
 inline constexpr std::size_t kHelpBlockBytes = kHelpLines * sizeof(HelpLineText);  // 12,792
 
-// The merged document, kHelpLines lines; null while it is not built.
-inline HelpLineText* HelpDocument = nullptr;
-
 // Where the block comes from; tests put a failing one here to see start-up
 // end as it does when the memory cannot be had.
 inline void* (*AllocateHelpBlock)(std::size_t bytes) = [](std::size_t bytes) {
   return std::malloc(bytes);
 };
 
+// HelpDocument is the merged document, kHelpLines lines, or null while it
+// is not built.
+
 // Allocates and fills the document; false when its memory cannot be had.
-bool BuildHelpDocument();
-void ReleaseHelpDocument();
-bool HelpDocumentBuilt();
+bool BuildHelpDocument(HelpLineText*& HelpDocument);
+void ReleaseHelpDocument(HelpLineText*& HelpDocument);
 
 // Line 0..163 of the built document, 77 characters.
-std::string_view HelpLine(int n);
+std::string_view HelpLine(const HelpLineText* HelpDocument, int n);
 
 }  // namespace logarix::help

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "help/help_document.h"
+#include "platform/machine.h"
 
 namespace logarix::help {
 
@@ -15,6 +16,6 @@ inline constexpr std::uint64_t kFullDiskClusters = 22;  // free clusters at whic
 
 // Writes all lines, each with CR LF, replacing an older file; does nothing
 // when the disk is nearly full. Says nothing either way.
-void ExportHelpDocument();
+void ExportHelpDocument(platform::Machine& machine, const HelpLineText* HelpDocument);
 
 }  // namespace logarix::help

@@ -12,8 +12,6 @@
 namespace logarix::help {
 namespace {
 
-using screen::Screen;
-
 static_assert(kLastTopLine == kHelpLines - kPageRows);
 
 constexpr std::string_view kPrompt = "Use Page Up/Down, \x18\x19 or Space Bar, other key to exit";
@@ -35,11 +33,11 @@ bool IsEmphasised(int n) {
   return std::find(kEmphasisedLines.begin(), kEmphasisedLines.end(), n) != kEmphasisedLines.end();
 }
 
-void DrawPage() {
+void DrawPage(screen::ScreenState& Screen, const HelpState& Help) {
   for (int r = 0; r < kPageRows; ++r) {
     const int n = Help.HelpTopLine + r;
     Screen.TextAttr = n == 0 ? kAttrHelpTitle : IsEmphasised(n) ? kAttrHelp : kAttrHelpText;
-    screen::PutText(1, static_cast<std::uint8_t>(r + 1), HelpLine(n));
+    screen::PutText(Screen, 1, static_cast<std::uint8_t>(r + 1), HelpLine(Help.HelpDocument, n));
   }
 }
 
@@ -57,34 +55,34 @@ bool WaitForKeystroke(platform::Machine& machine) {
   }
 }
 
-void MoveTopLine(int lines) {
+void MoveTopLine(HelpState& Help, int lines) {
   Help.HelpTopLine = static_cast<std::int16_t>(Help.HelpTopLine + lines);
 }
 
 // Acts on one keystroke; true when it closes the viewer.
-bool ActOnKey(std::uint8_t ch) {
+bool ActOnKey(const screen::ScreenState& Screen, HelpState& Help, std::uint8_t ch) {
   bool close = false;
   if (ch == ' ') {
-    MoveTopLine(kPageStep);
+    MoveTopLine(Help, kPageStep);
     if (Help.HelpTopLine == kSpaceWrapLine) Help.HelpTopLine = 0;
   } else if (ch == 'w' || ch == 'W') {
-    ExportHelpDocument();
+    ExportHelpDocument(*Screen.machine, Help.HelpDocument);
   } else if (platform::IsExtended(ch)) {
     switch (Screen.LastScanCode) {
       case platform::kScanUp:
-        MoveTopLine(-1);
+        MoveTopLine(Help, -1);
         break;
       case platform::kScanDown:
-        MoveTopLine(1);
+        MoveTopLine(Help, 1);
         break;
       case platform::kScanPageUp:
-        MoveTopLine(-kPageStep);
+        MoveTopLine(Help, -kPageStep);
         break;
       case platform::kScanPageDown:
-        MoveTopLine(kPageStep);
+        MoveTopLine(Help, kPageStep);
         break;
       case platform::kScanPointer:  // a tap in the upper half pages up, in the lower down
-        MoveTopLine(Screen.PointerRow <= kUpperHalfLastRow ? -kPageStep : kPageStep);
+        MoveTopLine(Help, Screen.PointerRow <= kUpperHalfLastRow ? -kPageStep : kPageStep);
         break;
       default:
         close = true;
@@ -99,31 +97,31 @@ bool ActOnKey(std::uint8_t ch) {
 
 }  // namespace
 
-void ShowHelp() {
-  platform::Machine& machine = *platform::ActiveMachine;
+void ShowHelp(screen::ScreenState& Screen, HelpState& Help) {
+  platform::Machine& machine = *Screen.machine;
   const auto savedPage = machine.video.page;
   const screen::WindowRect savedWindow = Screen.TextWindow;
   // The caller's cursor shape (the form's editing shape) comes back as found.
   const platform::Cursor savedCursor = machine.video.cursor;
 
-  screen::SetCursorShape(screen::kCursorHiddenStart, screen::kCursorHiddenEnd);
+  screen::SetCursorShape(Screen, screen::kCursorHiddenStart, screen::kCursorHiddenEnd);
   Screen.TextAttr = kAttrHelp;
-  screen::SetWindow(1, 1, platform::kScreenColumns, platform::kScreenRows);
-  screen::ClearWindow();
-  screen::PutText(kPromptColumn, kPromptRow, kPrompt);
+  screen::SetWindow(Screen, 1, 1, platform::kScreenColumns, platform::kScreenRows);
+  screen::ClearWindow(Screen);
+  screen::PutText(Screen, kPromptColumn, kPromptRow, kPrompt);
 
   int lastDrawn = kNothingDrawn;
   for (;;) {
     if (Help.HelpTopLine != lastDrawn) {
-      DrawPage();
+      DrawPage(Screen, Help);
       lastDrawn = Help.HelpTopLine;
     }
     if (!WaitForKeystroke(machine)) break;
-    if (ActOnKey(screen::ReadKey())) break;
+    if (ActOnKey(Screen, Help, screen::ReadKey(Screen))) break;
   }
 
   machine.video.page = savedPage;
-  screen::SetCursorShape(savedCursor.startLine, savedCursor.endLine);
+  screen::SetCursorShape(Screen, savedCursor.startLine, savedCursor.endLine);
   Screen.TextWindow = savedWindow;
 }
 

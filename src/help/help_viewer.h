@@ -5,13 +5,16 @@
 #include <array>
 #include <cstdint>
 
+#include "help/help_document.h"
+#include "screen/screen.h"
+
 namespace logarix::help {
 
+// The help's records, kept for the whole run.
 struct HelpState {
+  HelpLineText* HelpDocument = nullptr;  // built at start-up, released by the exit handler
   std::int16_t HelpTopLine = 0;  // document line on the first screen row, kept between calls
 };
-
-inline HelpState Help;
 
 inline constexpr int kPageRows = 23;
 inline constexpr std::int16_t kLastTopLine = 141;  // puts line 163 on the last text row
@@ -29,6 +32,6 @@ inline constexpr std::uint8_t kAttrHelpText = 0x3F;   // every other line
 // Shows the help until a key other than the paging keys and W; the screen,
 // the window and the cursor shape are then as they were found, and that
 // key is consumed.
-void ShowHelp();
+void ShowHelp(screen::ScreenState& Screen, HelpState& Help);
 
 }  // namespace logarix::help

@@ -95,7 +95,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
 }
 
 void AppendJsonString(std::string& out, std::string_view text, std::size_t room,
-                      void (*spill)(std::string& out)) {
+                      void (*spill)(std::string& out, void* context), void* context) {
   out += '"';
   const std::size_t step = room > 0 ? room : 1;
   while (!text.empty()) {
@@ -105,7 +105,7 @@ void AppendJsonString(std::string& out, std::string_view text, std::size_t room,
     for (int k = 0; k < 3 && cut < text.size() && IsContinuation(text[cut]); ++k) ++cut;
     AppendJsonText(out, text.substr(0, cut));
     text.remove_prefix(cut);
-    if (out.size() > room) spill(out);
+    if (out.size() > room) spill(out, context);
   }
   out += '"';
 }

@@ -12,9 +12,9 @@ namespace logarix::host {
 void AppendJsonString(std::string& out, std::string_view text);
 
 // The same for a text that may be long, in pieces of about room bytes:
-// whenever out has grown past room, spill(out) is called to take what it
-// holds, and must leave it empty.
+// whenever out has grown past room, spill(out, context) is called to take
+// what it holds, and must leave it empty.
 void AppendJsonString(std::string& out, std::string_view text, std::size_t room,
-                      void (*spill)(std::string& out));
+                      void (*spill)(std::string& out, void* context), void* context);
 
 }  // namespace logarix::host

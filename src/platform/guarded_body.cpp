@@ -2,9 +2,10 @@
 
 namespace logarix::platform {
 
-ExitState RunBodyToItsEnd(void (*body)(), void (*leave)(bool), bool trapsFound) {
+ExitState RunBodyToItsEnd(void (*body)(void*), void* context, void (*leave)(bool),
+                          bool trapsFound) {
   try {
-    body();
+    body(context);
   } catch (const ProgramEnd& end) {
     leave(trapsFound);
     return end.state;

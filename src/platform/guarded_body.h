@@ -7,10 +7,11 @@
 
 namespace logarix::platform {
 
-// Runs body and returns how it ended: normally, or by a ProgramEnd; any
-// other exception passes through. leave(trapsFound) runs on every way out.
-// Never inlined, so that no frame mixes a setjmp with exception handling.
-[[gnu::noinline]] ExitState RunBodyToItsEnd(void (*body)(), void (*leave)(bool trapsFound),
-                                            bool trapsFound);
+// Runs body(context) and returns how it ended: normally, or by a
+// ProgramEnd; any other exception passes through. leave(trapsFound) runs on
+// every way out. Never inlined, so that no frame mixes a setjmp with
+// exception handling.
+[[gnu::noinline]] ExitState RunBodyToItsEnd(void (*body)(void* context), void* context,
+                                            void (*leave)(bool trapsFound), bool trapsFound);
 
 }  // namespace logarix::platform

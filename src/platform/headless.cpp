@@ -39,14 +39,14 @@ KeyStroke HeadlessMachine::readKey() {
   // Keys that give no keystroke never reach a blocking read.
   while (next_ < script_.size() && !script_[next_].keystroke) ++next_;
   heldReported_ = false;
-  if (next_ == script_.size() && refill) refill(*this);
+  if (next_ == script_.size() && refill) refill(*this, refillContext);
   if (next_ == script_.size()) endOfScript();
   ++keysRead;
   return script_[next_++].key;
 }
 
 bool HeadlessMachine::keyWaiting() {
-  if (next_ == script_.size() && refill) refill(*this);
+  if (next_ == script_.size() && refill) refill(*this, refillContext);
   if (next_ == script_.size()) endOfScript();
   return script_[next_].keystroke;
 }

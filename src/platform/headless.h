@@ -51,9 +51,11 @@ class HeadlessMachine final : public Machine {
   unsigned beeps = 0;
   std::uint64_t clockMicroseconds = 0;
   std::size_t keysRead = 0;
-  // Typing that looks at the screen: called when the script is used up and
-  // the program asks for a key; it may append more keys.
-  void (*refill)(HeadlessMachine& machine) = nullptr;
+  // Typing that looks at the screen: called with refillContext when the
+  // script is used up and the program asks for a key; it may append more
+  // keys.
+  void (*refill)(HeadlessMachine& machine, void* context) = nullptr;
+  void* refillContext = nullptr;
   void appendKey(KeyStroke key) { script_.push_back({key, true, {}}); }
 
  private:

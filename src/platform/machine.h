@@ -168,21 +168,4 @@ class Machine {
   virtual host::FileOutcome writeFile(std::string_view name, std::span<const char> contents);
 };
 
-// The machine the program is running on: set by a MachineInUse for exactly
-// as long as that lives, and null when nothing runs.
-inline Machine* ActiveMachine = nullptr;
-
-// Binds ActiveMachine to a machine for one run of the program on it; the
-// binding found comes back at the end.
-class MachineInUse {
- public:
-  explicit MachineInUse(Machine& machine) : found_(ActiveMachine) { ActiveMachine = &machine; }
-  ~MachineInUse() { ActiveMachine = found_; }
-  MachineInUse(const MachineInUse&) = delete;
-  MachineInUse& operator=(const MachineInUse&) = delete;
-
- private:
-  Machine* found_;
-};
-
 }  // namespace logarix::platform

@@ -121,7 +121,7 @@ std::uintptr_t ImageStart([[maybe_unused]] const void* address) {
 #endif
 }
 
-ExitState RunGuarded(void (*body)()) {
+ExitState RunGuarded(void (*body)(void*), void* context) {
   RouteFaults();
   const bool trapsFound = x87::FloatTrapsEnabled();
   // The signal mask is not saved with the jump buffer, which would cost a
@@ -134,7 +134,7 @@ ExitState RunGuarded(void (*body)()) {
   }
   runIsGuarded = 1;
   x87::EnableFloatTraps();
-  return RunBodyToItsEnd(body, LeaveGuardedRun, trapsFound);
+  return RunBodyToItsEnd(body, context, LeaveGuardedRun, trapsFound);
 }
 
 }  // namespace logarix::platform

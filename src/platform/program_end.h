@@ -35,16 +35,32 @@ struct ProgramEnd {
 // how the body ended: normally, by a ProgramEnd, or by a fatal signal (a
 // trap, a bad access, an abort), which comes back with its fault code and
 // place. An exception other than ProgramEnd passes through. Guarded runs do
-// not nest.
+// not nest. The body is called with the context given.
 //
 // A fault leaves the body by a jump that runs no destructor. So while a
 // body runs, no frame of it, nor of what it calls, may own a resource: its
 // locals are plain data and fixed buffers, never a std::string, a vector or
 // a guard object (see WithFloatTrapsHeld); what must outlive a call lives
-// in the subsystems' state. The traps are put back here; the signal mask
+// in the program's state. The traps are put back here; the signal mask
 // stays as the fault found it, and a frontend that changes the mask sets
 // it again at its next wait.
-ExitState RunGuarded(void (*body)());
+ExitState RunGuarded(void (*body)(void* context), void* context);
+
+// The same for a body that works on a record of the caller's.
+template <typename Context>
+ExitState RunGuarded(void (*body)(Context& context), Context& context) {
+  struct Call {
+    void (*body)(Context&);
+    Context* context;
+  } call{body, &context};
+  return RunGuarded([](void* c) { static_cast<Call*>(c)->body(*static_cast<Call*>(c)->context); },
+                    &call);
+}
+
+// The same for a body that needs nothing.
+inline ExitState RunGuarded(void (*body)()) {
+  return RunGuarded([](void* b) { (*static_cast<void (**)()>(b))(); }, &body);
+}
 
 // The place of a code address, as two numbers: the offset from the start of
 // the executable's image, split into its high and low 16 bits. In the

@@ -53,10 +53,10 @@ void SoftFloatFault(unsigned flags) {
 void RegisterEmergencyRestore(EmergencyRestore, void*) {}
 void UnregisterEmergencyRestore(EmergencyRestore, void*) {}
 
-ExitState RunGuarded(void (*body)()) {
+ExitState RunGuarded(void (*body)(void*), void* context) {
   const bool trapsFound = x87::FloatTrapsEnabled();
   x87::EnableFloatTraps();
-  return RunBodyToItsEnd(body, LeaveGuardedRun, trapsFound);
+  return RunBodyToItsEnd(body, context, LeaveGuardedRun, trapsFound);
 }
 
 }  // namespace logarix::platform

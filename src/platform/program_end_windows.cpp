@@ -174,7 +174,7 @@ void LeaveGuardedRun(bool trapsFound) {
 
 }  // namespace
 
-ExitState RunGuarded(void (*body)()) {
+ExitState RunGuarded(void (*body)(void*), void* context) {
   RouteFaults();
   const bool trapsFound = x87::FloatTrapsEnabled();
   if (__builtin_setjmp(guardedRun) != 0) {
@@ -187,7 +187,7 @@ ExitState RunGuarded(void (*body)()) {
   }
   runIsGuarded = 1;
   x87::EnableFloatTraps();
-  return RunBodyToItsEnd(body, LeaveGuardedRun, trapsFound);
+  return RunBodyToItsEnd(body, context, LeaveGuardedRun, trapsFound);
 }
 
 }  // namespace logarix::platform

@@ -57,8 +57,9 @@ constexpr std::array<std::uint8_t, kGlyphSet2Count* 16> kGlyphSet2 =
 constexpr std::array<std::uint8_t, kGlyphSet3Count* 16> kGlyphSet3 =
     GlyphSet<kGlyphSet3Count>(kGlyphSet3First);
 
-void LoadGlyphs(std::uint8_t firstCode, std::uint8_t count, const std::uint8_t* bitmaps) {
-  auto& video = platform::ActiveMachine->video;
+void LoadGlyphs(const ScreenState& Screen, std::uint8_t firstCode, std::uint8_t count,
+                const std::uint8_t* bitmaps) {
+  auto& video = Screen.machine->video;
   for (int g = 0; g < count; ++g) {
     const int code = (firstCode + g) & 0xFF;
     const std::uint8_t* bitmap = bitmaps + g * platform::kGlyphBytes;

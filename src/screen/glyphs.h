@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "screen/screen.h"
+
 namespace logarix::screen {
 
 inline constexpr std::uint8_t kGlyphSet1First = 0xD0, kGlyphSet1Count = 15;
@@ -26,7 +28,8 @@ extern const std::array<std::uint8_t, kGlyphSet3Count * 16> kGlyphSet3;
 
 // Writes count bitmaps of 16 scan lines into the font from firstCode on, and
 // marks those codes as redefined.
-void LoadGlyphs(std::uint8_t firstCode, std::uint8_t count, const std::uint8_t* bitmaps);
+void LoadGlyphs(const ScreenState& Screen, std::uint8_t firstCode, std::uint8_t count,
+                const std::uint8_t* bitmaps);
 
 // The two 44-cell lines of the title banner.
 std::string_view BannerLine1();

@@ -13,18 +13,19 @@
 namespace logarix::screen {
 namespace {
 
-platform::VideoState& Video() {
-  return platform::ActiveMachine->video;
+platform::VideoState& Video(const ScreenState& Screen) {
+  return Screen.machine->video;
 }
 
 }  // namespace
 
-void SetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom) {
+void SetWindow(ScreenState& Screen, std::uint8_t left, std::uint8_t top, std::uint8_t right,
+               std::uint8_t bottom) {
   Screen.TextWindow = {static_cast<std::uint8_t>(left - 1), static_cast<std::uint8_t>(top - 1),
                        static_cast<std::uint8_t>(right - 1), static_cast<std::uint8_t>(bottom - 1)};
 }
 
-void ClearWindow() {
+void ClearWindow(const ScreenState& Screen) {
   // Like the BIOS scroll, the window is held to the screen.
   const WindowRect& w = Screen.TextWindow;
   const int right = w.Right < platform::kScreenColumns ? w.Right : platform::kScreenColumns - 1;
@@ -32,7 +33,7 @@ void ClearWindow() {
   if (w.Left > right) return;
   const int width = right - w.Left + 1;
   const std::uint64_t blanks = 0x0001000100010001ull * (Screen.TextAttr << 8 | ' ');
-  auto& page = Video().page;
+  auto& page = Video(Screen).page;
   for (int row = w.Top; row <= bottom; ++row) {
     std::uint8_t* cells = &page[platform::CellOffset(w.Left, row)];
     int i = 0;
@@ -41,11 +42,11 @@ void ClearWindow() {
   }
 }
 
-void MoveCursor(std::uint8_t column, std::uint8_t row) {
+void MoveCursor(ScreenState& Screen, std::uint8_t column, std::uint8_t row) {
   Screen.CursorScreenColumn = static_cast<std::uint8_t>(Screen.TextWindow.Left + column - 1);
   Screen.CursorScreenRow = static_cast<std::uint8_t>(Screen.TextWindow.Top + row - 1);
-  Video().cursor.column = Screen.CursorScreenColumn;
-  Video().cursor.row = Screen.CursorScreenRow;
+  Video(Screen).cursor.column = Screen.CursorScreenColumn;
+  Video(Screen).cursor.row = Screen.CursorScreenRow;
 }
 
 namespace {
@@ -53,7 +54,7 @@ namespace {
 // The page cell of a text's first character, the window's column and row
 // made screen ones in 8 bits. No clipping at the window or the row: the cell
 // index runs on, and only the end of the page stops a text.
-std::size_t TextCellIndex(std::uint8_t column, std::uint8_t row) {
+std::size_t TextCellIndex(const ScreenState& Screen, std::uint8_t column, std::uint8_t row) {
   const auto screenColumn = static_cast<std::uint8_t>(Screen.TextWindow.Left + column - 1);
   const auto screenRow = static_cast<std::uint8_t>(Screen.TextWindow.Top + row - 1);
   return platform::CellIndex(screenColumn, screenRow);
@@ -61,20 +62,20 @@ std::size_t TextCellIndex(std::uint8_t column, std::uint8_t row) {
 
 // The cursor goes to a text's first cell and then to the cell after it;
 // only the second move is seen, so it is made once, at the end.
-void EndText(std::uint8_t column, std::uint8_t row, std::size_t length) {
+void EndText(ScreenState& Screen, std::uint8_t column, std::uint8_t row, std::size_t length) {
   const auto end = static_cast<std::uint8_t>(column + length);
   Screen.TextEndColumn = end;
-  MoveCursor(end, row);
+  MoveCursor(Screen, end, row);
 }
 
 }  // namespace
 
-void PutText(std::uint8_t column, std::uint8_t row, std::string_view text) {
+void PutText(ScreenState& Screen, std::uint8_t column, std::uint8_t row, std::string_view text) {
   constexpr std::size_t kCells = platform::kScreenCells;
-  const std::size_t first = TextCellIndex(column, row);
+  const std::size_t first = TextCellIndex(Screen, column, row);
   const std::size_t count =
       first >= kCells ? 0 : (text.size() < kCells - first ? text.size() : kCells - first);
-  std::uint8_t* cells = Video().page.data() + 2 * first;
+  std::uint8_t* cells = Video(Screen).page.data() + 2 * first;
   const std::uint8_t attribute = Screen.TextAttr;
   std::size_t i = 0;
 #if defined(__SSE2__)
@@ -119,26 +120,26 @@ void PutText(std::uint8_t column, std::uint8_t row, std::string_view text) {
     default:
       break;
   }
-  EndText(column, row, text.size());
+  EndText(Screen, column, row, text.size());
 }
 
-void PutChar(std::uint8_t column, std::uint8_t row, char ch) {
-  const std::size_t cell = TextCellIndex(column, row);
+void PutChar(ScreenState& Screen, std::uint8_t column, std::uint8_t row, char ch) {
+  const std::size_t cell = TextCellIndex(Screen, column, row);
   if (cell < platform::kScreenCells) {
-    std::uint8_t* cells = Video().page.data() + 2 * cell;
+    std::uint8_t* cells = Video(Screen).page.data() + 2 * cell;
     cells[0] = static_cast<std::uint8_t>(ch);
     cells[1] = Screen.TextAttr;
   }
-  EndText(column, row, 1);
+  EndText(Screen, column, row, 1);
 }
 
-void SetCursorShape(std::uint8_t startLine, std::uint8_t endLine) {
-  Video().cursor.startLine = startLine;
-  Video().cursor.endLine = endLine;
+void SetCursorShape(const ScreenState& Screen, std::uint8_t startLine, std::uint8_t endLine) {
+  Video(Screen).cursor.startLine = startLine;
+  Video(Screen).cursor.endLine = endLine;
 }
 
-std::uint8_t ReadKey() {
-  const platform::KeyStroke key = platform::ActiveMachine->readKey();
+std::uint8_t ReadKey(ScreenState& Screen) {
+  const platform::KeyStroke key = Screen.machine->readKey();
   Screen.LastScanCode = key.scanCode;
   if (platform::IsPointerEvent(key)) {
     Screen.PointerColumn = static_cast<std::uint8_t>(key.pointerColumn + 1);
@@ -149,7 +150,7 @@ std::uint8_t ReadKey() {
   return key.character;
 }
 
-void ReadFieldText(std::uint8_t start, std::uint8_t count, std::uint8_t row) {
+void ReadFieldText(ScreenState& Screen, std::uint8_t start, std::uint8_t count, std::uint8_t row) {
   if (count > 25) count = 25;
   Screen.FieldText.length = count;
   if (count == 0) return;
@@ -158,7 +159,7 @@ void ReadFieldText(std::uint8_t start, std::uint8_t count, std::uint8_t row) {
   const auto screenRow = static_cast<std::uint8_t>(Screen.TextWindow.Top + row - 1);
   const int firstColumn = Screen.TextWindow.Left + start;
   const int first = platform::CellIndex(firstColumn, screenRow);
-  const std::uint8_t* page = Video().page.data();
+  const std::uint8_t* page = Video(Screen).page.data();
   char* chars = Screen.FieldText.chars.data();
   if (firstColumn + count <= 256 && first + count <= kCells) {
     platform::CopyCellCharacters(page + 2 * first, count, chars);
@@ -169,19 +170,20 @@ void ReadFieldText(std::uint8_t start, std::uint8_t count, std::uint8_t row) {
       chars[i] = cell < kCells ? static_cast<char>(page[2 * cell]) : ' ';
     }
   }
-  MoveCursor(static_cast<std::uint8_t>(start + count), row);
+  MoveCursor(Screen, static_cast<std::uint8_t>(start + count), row);
 }
 
-void SetPaletteColour(std::uint8_t paletteRegister, std::uint8_t value, std::uint8_t border) {
-  Video().palette[paletteRegister & 0x0F] = value & 0x3F;
-  Video().border = border & 0x3F;
+void SetPaletteColour(const ScreenState& Screen, std::uint8_t paletteRegister, std::uint8_t value,
+                      std::uint8_t border) {
+  Video(Screen).palette[paletteRegister & 0x0F] = value & 0x3F;
+  Video(Screen).border = border & 0x3F;
 }
 
-void SetAttributes(int firstCell, int count, std::uint8_t attribute) {
+void SetAttributes(const ScreenState& Screen, int firstCell, int count, std::uint8_t attribute) {
   constexpr int kCells = platform::kScreenCells;
   if (firstCell < 0 || firstCell >= kCells) return;
   if (count > kCells - firstCell) count = kCells - firstCell;
-  std::uint8_t* cells = Video().page.data() + 2 * firstCell;
+  std::uint8_t* cells = Video(Screen).page.data() + 2 * firstCell;
   // Four cells at a time: keep the character bytes, set the attribute bytes.
   constexpr std::uint64_t kCharacterBytes = 0x00FF00FF00FF00FFull;
   const std::uint64_t attributes = (kCharacterBytes << 8) & (0x0101010101010101ull * attribute);

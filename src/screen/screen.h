@@ -19,6 +19,7 @@ struct WindowRect {
 };
 
 struct ScreenState {
+  platform::Machine* machine = nullptr;  // whose page and keyboard these are, bound for a run
   WindowRect TextWindow;
   std::uint8_t TextAttr = 0;            // attribute for PutText and ClearWindow
   std::uint8_t CursorScreenColumn = 0;  // 0-based, last given to the hardware cursor
@@ -33,29 +34,30 @@ struct ScreenState {
   bool CheckBreak = true;   // Ctrl-C ends the program with a user break
 };
 
-inline ScreenState Screen;
-
 // Cursor shapes in use.
 inline constexpr std::uint8_t kCursorHiddenStart = 0x20, kCursorHiddenEnd = 0;
 inline constexpr std::uint8_t kCursorUnderlineStart = 6, kCursorUnderlineEnd = 7;
 inline constexpr std::uint8_t kCursorBlockStart = 2, kCursorBlockEnd = 15;
 
-void SetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom);
-void ClearWindow();
-void MoveCursor(std::uint8_t column, std::uint8_t row);
-void PutText(std::uint8_t column, std::uint8_t row, std::string_view text);
+// Each works on the screen state given and the machine it is bound to.
+void SetWindow(ScreenState& Screen, std::uint8_t left, std::uint8_t top, std::uint8_t right,
+               std::uint8_t bottom);
+void ClearWindow(const ScreenState& Screen);
+void MoveCursor(ScreenState& Screen, std::uint8_t column, std::uint8_t row);
+void PutText(ScreenState& Screen, std::uint8_t column, std::uint8_t row, std::string_view text);
 // PutText of a one-character text, for the key just typed.
-void PutChar(std::uint8_t column, std::uint8_t row, char ch);
-void SetCursorShape(std::uint8_t startLine, std::uint8_t endLine);
-std::uint8_t ReadKey();
+void PutChar(ScreenState& Screen, std::uint8_t column, std::uint8_t row, char ch);
+void SetCursorShape(const ScreenState& Screen, std::uint8_t startLine, std::uint8_t endLine);
+std::uint8_t ReadKey(ScreenState& Screen);
 // Reads count cells of window row `row` (the form's current field) from
 // window column start + 1 on into FieldText.
-void ReadFieldText(std::uint8_t start, std::uint8_t count, std::uint8_t row);
-void SetPaletteColour(std::uint8_t paletteRegister, std::uint8_t value, std::uint8_t border);
+void ReadFieldText(ScreenState& Screen, std::uint8_t start, std::uint8_t count, std::uint8_t row);
+void SetPaletteColour(const ScreenState& Screen, std::uint8_t paletteRegister, std::uint8_t value,
+                      std::uint8_t border);
 
 // The attribute bytes of a run of 0-based screen cells, for the highlights
 // that write attributes straight into the page and leave the characters.
-void SetAttributes(int firstCell, int count, std::uint8_t attribute);
+void SetAttributes(const ScreenState& Screen, int firstCell, int count, std::uint8_t attribute);
 
 // The page cell of a window-relative column and row in a window whose
 // top-left cell is at screen column left and row top, all 1-based as

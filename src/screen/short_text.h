@@ -12,8 +12,8 @@ struct ShortText {
   std::uint8_t length = 0;
   std::array<char, Capacity> chars{};
 
-  std::string_view view() const { return {chars.data(), length}; }
-  void assign(std::string_view text) {
+  constexpr std::string_view view() const { return {chars.data(), length}; }
+  constexpr void assign(std::string_view text) {
     length = static_cast<std::uint8_t>(text.size() < Capacity ? text.size() : Capacity);
     for (std::size_t i = 0; i < length; ++i) chars[i] = text[i];
   }

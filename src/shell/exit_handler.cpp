@@ -64,30 +64,31 @@ constexpr bool ReasonsFit() {
 }
 static_assert(ReasonsFit());
 
-void DrawFinalScreen(const platform::ExitState& state) {
-  screen::SetWindow(1, 1, 80, 25);
-  screen::Screen.TextAttr = kAttrFinal;
-  screen::ClearWindow();
+void DrawFinalScreen(screen::ScreenState& Screen, const StartUpState& s,
+                     const platform::ExitState& ended) {
+  screen::SetWindow(Screen, 1, 1, 80, 25);
+  Screen.TextAttr = kAttrFinal;
+  screen::ClearWindow(Screen);
   char text[40];
-  if (state.hasLocation || state.code > 4) {
-    std::snprintf(text, sizeof text, "Error = %3u", static_cast<unsigned>(state.code));
-    PutText(27, 10, text);
-    if (const char* fault = FaultText(state.code)) PutText(39, 10, fault);
+  if (ended.hasLocation || ended.code > 4) {
+    std::snprintf(text, sizeof text, "Error = %3u", static_cast<unsigned>(ended.code));
+    PutText(Screen, 27, 10, text);
+    if (const char* fault = FaultText(ended.code)) PutText(Screen, 39, 10, fault);
   }
-  if (state.hasLocation) {
-    PutText(27, 6, "The programme has crashed!");
-    std::snprintf(text, sizeof text, "Error Address = %u:%u", static_cast<unsigned>(state.segment),
-                  static_cast<unsigned>(state.offset));
-    PutText(27, 8, text);
-  } else if (state.code >= 1 && state.code <= 4) {
-    if (state.code == kExitIntegrity) {
-      const SelfCheckMessage message = SelfCheckLines(StartUpData.SelfCheck);
-      PutText(18, 9, message.first);
-      PutText(18, 10, message.second.view());
+  if (ended.hasLocation) {
+    PutText(Screen, 27, 6, "The programme has crashed!");
+    std::snprintf(text, sizeof text, "Error Address = %u:%u", static_cast<unsigned>(ended.segment),
+                  static_cast<unsigned>(ended.offset));
+    PutText(Screen, 27, 8, text);
+  } else if (ended.code >= 1 && ended.code <= 4) {
+    if (ended.code == kExitIntegrity) {
+      const SelfCheckMessage message = SelfCheckLines(s.SelfCheck);
+      PutText(Screen, 18, 9, message.first);
+      PutText(Screen, 18, 10, message.second.view());
     } else {
-      PutText(18, 9, FatalMessages[state.code]);
+      PutText(Screen, 18, 9, FatalMessages[ended.code]);
     }
-    if (state.code == 3 || state.code == 4) PutText(28, 7, "Programme can't run...");
+    if (ended.code == 3 || ended.code == 4) PutText(Screen, 28, 7, "Programme can't run...");
   }
 }
 
@@ -121,27 +122,29 @@ SelfCheckMessage SelfCheckLines(const OwnCodeCheck& found) {
   return message;
 }
 
-int ExitHandler(const platform::ExitState& state) {
-  platform::Machine& machine = *platform::ActiveMachine;
-  screen::Screen.CheckBreak = false;  // any key, Ctrl-C too, just quits now
-  DrawFinalScreen(state);
-  if (state.hasLocation || state.code != 0) {
-    PutText(30, 14, kKeyPrompt);
+int ExitHandler(ProgramState& state, const platform::ExitState& ended) {
+  screen::ScreenState& Screen = state.Screen;
+  platform::Machine& machine = *Screen.machine;
+  StartUpState& s = state.StartUpData;
+  Screen.CheckBreak = false;  // any key, Ctrl-C too, just quits now
+  DrawFinalScreen(Screen, s, ended);
+  if (ended.hasLocation || ended.code != 0) {
+    PutText(Screen, 30, 14, kKeyPrompt);
     try {
-      screen::ReadKey();
+      screen::ReadKey(Screen);
     } catch (const platform::InputEnded&) {
       // No key can come: end all the same, and take back the prompt, which
       // a plain message left without a screen would otherwise repeat.
-      PutText(30, 14, kNoPrompt);
+      PutText(Screen, 30, 14, kNoPrompt);
     }
   }
-  if (StartUpData.HelpAllocated) {
-    help::ReleaseHelpDocument();
-    StartUpData.HelpAllocated = false;
+  if (s.HelpAllocated) {
+    help::ReleaseHelpDocument(state.Help.HelpDocument);
+    s.HelpAllocated = false;
   }
-  screen::SetCursorShape(screen::kCursorUnderlineStart, screen::kCursorUnderlineEnd);
-  machine.restoreVideo(StartUpData.SavedVideoMode, StartUpData.ExitFont);
-  return state.code;
+  screen::SetCursorShape(Screen, screen::kCursorUnderlineStart, screen::kCursorUnderlineEnd);
+  machine.restoreVideo(s.SavedVideoMode, s.ExitFont);
+  return ended.code;
 }
 
 }  // namespace logarix::shell

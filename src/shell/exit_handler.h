@@ -8,6 +8,7 @@
 #include "platform/program_end.h"
 #include "screen/short_text.h"
 #include "shell/integrity.h"
+#include "shell/program_state.h"
 
 namespace logarix::shell {
 
@@ -26,8 +27,9 @@ struct SelfCheckMessage {
 };
 SelfCheckMessage SelfCheckLines(const OwnCodeCheck& found);
 
-// Runs once, as the program's last code. Returns the process exit status:
-// 0 after a normal end, otherwise the exit code.
-int ExitHandler(const platform::ExitState& state);
+// Runs once, as the program's last code, on the state the run ended with.
+// Returns the process exit status: 0 after a normal end, otherwise the
+// exit code.
+int ExitHandler(ProgramState& state, const platform::ExitState& ended);
 
 }  // namespace logarix::shell

@@ -6,13 +6,12 @@
 #include "platform/keys.h"
 #include "screen/frame.h"
 #include "screen/screen.h"
-#include "shell/menu_state.h"
 
 namespace logarix::shell {
 namespace {
 
 using screen::PutText;
-using screen::Screen;
+using screen::ScreenState;
 
 constexpr std::uint8_t kAttrMenu = 0x2F;
 constexpr std::uint8_t kAttrKeyLine = 0x2E;
@@ -31,36 +30,37 @@ constexpr int kBarCells = 32;
 constexpr char kKeyLine[] = "Press keys 1 - C  or  \xC1\xC7\x18\x19\xC2\xA4 <Enter>   Alt X to end";
 static_assert(sizeof kKeyLine - 1 == 51);
 
-void DrawMenuBox() {
-  screen::SetWindow(kMenuLeft, kMenuTop, kMenuRight, kMenuBottom);
+void DrawMenuBox(ScreenState& Screen) {
+  screen::SetWindow(Screen, kMenuLeft, kMenuTop, kMenuRight, kMenuBottom);
   Screen.TextAttr = kAttrMenu;
-  screen::ClearWindow();
-  screen::DrawDoubleFrame(2, 1, 71, 9);
+  screen::ClearWindow(Screen);
+  screen::DrawDoubleFrame(Screen, 2, 1, 71, 9);
   for (std::uint8_t line = 1; line <= 6; ++line)
-    PutText(kLeftItemColumn, static_cast<std::uint8_t>(line + 1), conversions::MenuLine(line));
+    PutText(Screen, kLeftItemColumn, static_cast<std::uint8_t>(line + 1),
+            conversions::MenuLine(line));
   Screen.TextAttr = kAttrKeyLine;
-  PutText(12, 8, std::string_view(kKeyLine, sizeof kKeyLine - 1));
+  PutText(Screen, 12, 8, std::string_view(kKeyLine, sizeof kKeyLine - 1));
 }
 
-void ProgramColours() {
+void ProgramColours(const ScreenState& Screen, const MenuState& Menu) {
   const std::uint8_t background = BackgroundColours[Menu.BackgroundIndex];
-  screen::SetPaletteColour(kBackgroundRegister, background, background);
-  screen::SetPaletteColour(kMenuRegister, MenuColours[Menu.MenuIndex], background);
+  screen::SetPaletteColour(Screen, kBackgroundRegister, background, background);
+  screen::SetPaletteColour(Screen, kMenuRegister, MenuColours[Menu.MenuIndex], background);
 }
 
 // The bar is attribute bytes written straight into the page; the menu's
 // characters are never rewritten.
-void PaintSelectionBar() {
+void PaintSelectionBar(const ScreenState& Screen, const MenuState& Menu) {
   for (int k = 1; k <= 12; ++k) {
     const std::uint8_t attribute = k == Menu.MenuSelection ? kAttrBar : kAttrMenu;
     const int column = k <= 6 ? kLeftItemColumn : kRightItemColumn;
     const int row = (k <= 6 ? k : k - 6) + 1;
-    screen::SetAttributes(screen::WindowCellIndex(kMenuLeft, kMenuTop, column, row), kBarCells,
-                          attribute);
+    screen::SetAttributes(Screen, screen::WindowCellIndex(kMenuLeft, kMenuTop, column, row),
+                          kBarCells, attribute);
   }
 }
 
-void Choose(int conversion) {
+void Choose(MenuState& Menu, int conversion) {
   Menu.MenuSelection = static_cast<std::uint8_t>(conversion);
   Menu.ActiveConversion = Menu.MenuSelection;
 }
@@ -79,11 +79,13 @@ int ItemAt(int column, int row) {
 }
 
 // Returns false when the key ends the program.
-bool ActOnKey(char ch) {
+bool ActOnKey(ProgramState& state, char ch) {
+  MenuState& Menu = state.Menu;
+  ScreenState& Screen = state.Screen;
   if (platform::IsExtended(static_cast<std::uint8_t>(ch))) {
     switch (Screen.LastScanCode) {
       case platform::kScanF1:
-        help::ShowHelp();
+        help::ShowHelp(Screen, state.Help);
         break;
       case platform::kScanX:
         return false;
@@ -112,7 +114,7 @@ bool ActOnKey(char ch) {
         Menu.MenuIndex = (Menu.MenuIndex - 1) & 0x0F;
         break;
       case platform::kScanPointer:  // a tap on a menu line chooses it as its key does
-        if (const int item = ItemAt(Screen.PointerColumn, Screen.PointerRow)) Choose(item);
+        if (const int item = ItemAt(Screen.PointerColumn, Screen.PointerRow)) Choose(Menu, item);
         break;
       default:
         break;
@@ -120,26 +122,30 @@ bool ActOnKey(char ch) {
   } else if (ch == platform::kCharEnter) {
     Menu.ActiveConversion = Menu.MenuSelection;
   } else if (ch >= '1' && ch <= '9') {
-    Choose(ch - '0');
+    Choose(Menu, ch - '0');
   } else if (ch >= 'A' && ch <= 'C') {
-    Choose(ch - 'A' + 10);
+    Choose(Menu, ch - 'A' + 10);
   }
   return true;
 }
 
 }  // namespace
 
-void MainMenu() {
-  DrawMenuBox();
+void MainMenu(ProgramState& state) {
+  MenuState& Menu = state.Menu;
+  ScreenState& Screen = state.Screen;
+  DrawMenuBox(Screen);
   for (;;) {
-    ProgramColours();
-    PaintSelectionBar();
-    if (Menu.ActiveConversion != 0) conversions::ConversionForm(Menu.ActiveConversion);
-    screen::SetCursorShape(screen::kCursorHiddenStart, screen::kCursorHiddenEnd);
+    ProgramColours(Screen, Menu);
+    PaintSelectionBar(Screen, Menu);
+    if (Menu.ActiveConversion != 0)
+      conversions::ConversionForm(Screen, state.Help, state.Form, state.Catalogue,
+                                  Menu.ActiveConversion);
+    screen::SetCursorShape(Screen, screen::kCursorHiddenStart, screen::kCursorHiddenEnd);
     Menu.ActiveConversion = 0;
-    char ch = static_cast<char>(screen::ReadKey());
+    char ch = static_cast<char>(screen::ReadKey(Screen));
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    if (!ActOnKey(ch)) return;
+    if (!ActOnKey(state, ch)) return;
     if (Menu.MenuSelection < 1) Menu.MenuSelection = 12;
     if (Menu.MenuSelection > 12) Menu.MenuSelection = 1;
   }

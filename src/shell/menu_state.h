@@ -13,8 +13,6 @@ struct MenuState {
   std::int16_t MenuIndex = 2;         // into MenuColours
 };
 
-inline MenuState Menu;
-
 // Palette values for register 3 (and the border) and register 2.
 inline constexpr std::array<std::uint8_t, 16> BackgroundColours = {
     0x00, 0x01, 0x14, 0x04, 0x15, 0x05, 0x38, 0x30, 0x18, 0x08, 0x28, 0x11, 0x31, 0x21, 0x29, 0x39};

@@ -1,32 +1,16 @@
 #include "shell/run.h"
 
-#include "conversions/catalogue.h"
-#include "conversions/form_state.h"
 #include "help/help_document.h"
-#include "help/help_viewer.h"
 #include "platform/program_end.h"
-#include "screen/screen.h"
 #include "shell/exit_handler.h"
-#include "shell/menu_state.h"
 #include "shell/start_up.h"
 
 namespace logarix::shell {
-
-void ResetProgramState() {
-  if (help::HelpDocumentBuilt()) help::ReleaseHelpDocument();
-  screen::Screen = {};
-  StartUpData = {};
-  Menu = {};
-  conversions::Form = {};
-  conversions::ResetCatalogue();
-  help::Help = {};
-}
-
 namespace {
 
-platform::ExitState RunUntilEnd() {
+platform::ExitState RunUntilEnd(ProgramState& state) {
   try {
-    return platform::RunGuarded(StartUp);
+    return platform::RunGuarded(StartUp, state);
   } catch (const platform::InputEnded&) {
     // The input is gone: end as the user would with Alt X.
     return {};
@@ -35,13 +19,15 @@ platform::ExitState RunUntilEnd() {
 
 }  // namespace
 
-int RunProgram(platform::Machine& machine, std::span<const std::string_view> parameters,
-               OwnCodeSource ownCode) {
-  const platform::MachineInUse inUse(machine);
-  ResetProgramState();
-  StartUpData.Parameters = parameters;
-  StartUpData.OwnCode = ownCode;
-  return ExitHandler(RunUntilEnd());
+int RunProgram(ProgramState& state, platform::Machine& machine,
+               std::span<const std::string_view> parameters, OwnCodeSource ownCode) {
+  // A block that a run cut short by an exception left behind goes back.
+  if (state.Help.HelpDocument != nullptr) help::ReleaseHelpDocument(state.Help.HelpDocument);
+  state = {};
+  state.Screen.machine = &machine;
+  state.StartUpData.Parameters = parameters;
+  state.StartUpData.OwnCode = ownCode;
+  return ExitHandler(state, RunUntilEnd(state));
 }
 
 }  // namespace logarix::shell

@@ -8,13 +8,12 @@
 #include "screen/screen.h"
 #include "shell/integrity.h"
 #include "shell/menu.h"
-#include "shell/menu_state.h"
 
 namespace logarix::shell {
 namespace {
 
 using screen::PutText;
-using screen::Screen;
+using screen::ScreenState;
 
 constexpr std::uint8_t kAttrTitle = 0x3D;
 constexpr std::uint8_t kAttrTitleBright = 0x3F;
@@ -33,8 +32,7 @@ void MakeVersionText(screen::ShortText<3>& text, std::uint8_t number) {
   text.append(static_cast<char>('0' + number % 10));
 }
 
-void ReadColourArguments() {
-  const auto& parameters = StartUpData.Parameters;
+void ReadColourArguments(std::span<const std::string_view> parameters, MenuState& Menu) {
   if (parameters.size() >= 1 && !parameters[0].empty()) {
     if (auto index = ReadColourArgument(parameters[0])) Menu.BackgroundIndex = *index;
   }
@@ -47,43 +45,45 @@ void ReadColourArguments() {
 // longer major number takes the columns before the point. A name and
 // number too long for that (a browser's) move right, to leave a blank after
 // "F1 for help and information".
-void DrawSystemVersion() {
+void DrawSystemVersion(ScreenState& Screen, const StartUpState& s) {
   constexpr int kFirstHostColumn = 46;
-  const StartUpState& s = StartUpData;
   int majorColumn = 54 - s.OsMajorText.length;
   int nameColumn = majorColumn - 1 - static_cast<int>(s.OsName.size());
   const int shift = nameColumn < kFirstHostColumn ? kFirstHostColumn - nameColumn : 0;
   majorColumn += shift;
   nameColumn += shift;
   Screen.TextAttr = kAttrVersion;
-  PutText(static_cast<std::uint8_t>(nameColumn), 24, s.OsName);
-  PutText(static_cast<std::uint8_t>(nameColumn + s.OsName.size()), 24, " ");
-  PutText(static_cast<std::uint8_t>(majorColumn), 24, s.OsMajorText.view());
-  PutText(static_cast<std::uint8_t>(54 + shift), 24, ".");
+  PutText(Screen, static_cast<std::uint8_t>(nameColumn), 24, s.OsName);
+  PutText(Screen, static_cast<std::uint8_t>(nameColumn + s.OsName.size()), 24, " ");
+  PutText(Screen, static_cast<std::uint8_t>(majorColumn), 24, s.OsMajorText.view());
+  PutText(Screen, static_cast<std::uint8_t>(54 + shift), 24, ".");
   char minor[3 + 7];
   std::size_t n = 0;
   for (char c : s.OsMinorText.view()) minor[n++] = c;
   for (char c : std::string_view(" in use")) minor[n++] = c;
-  PutText(static_cast<std::uint8_t>(55 + shift), 24, std::string_view(minor, n));
+  PutText(Screen, static_cast<std::uint8_t>(55 + shift), 24, std::string_view(minor, n));
 }
 
-void DrawTitleScreen() {
+void DrawTitleScreen(ScreenState& Screen, const StartUpState& s) {
   Screen.TextAttr = kAttrTitle;
-  PutText(screen::kBannerColumn, screen::kBannerRow, screen::BannerLine1());
-  PutText(screen::kBannerColumn, screen::kBannerRow + 1, screen::BannerLine2());
-  PutText(19, 3, kCreditLine1);
+  PutText(Screen, screen::kBannerColumn, screen::kBannerRow, screen::BannerLine1());
+  PutText(Screen, screen::kBannerColumn, screen::kBannerRow + 1, screen::BannerLine2());
+  PutText(Screen, 19, 3, kCreditLine1);
   Screen.TextAttr = kAttrTitleBright;
-  PutText(14, 15, kCreditLine2);
-  PutText(18, 24, "F1 for help and information");
-  DrawSystemVersion();
+  PutText(Screen, 14, 15, kCreditLine2);
+  PutText(Screen, 18, 24, "F1 for help and information");
+  DrawSystemVersion(Screen, s);
 }
 
 }  // namespace
 
-void LoadProgramGlyphs() {
-  screen::LoadGlyphs(screen::kGlyphSet1First, screen::kGlyphSet1Count, screen::kGlyphSet1.data());
-  screen::LoadGlyphs(screen::kGlyphSet2First, screen::kGlyphSet2Count, screen::kGlyphSet2.data());
-  screen::LoadGlyphs(screen::kGlyphSet3First, screen::kGlyphSet3Count, screen::kGlyphSet3.data());
+void LoadProgramGlyphs(const ScreenState& Screen) {
+  screen::LoadGlyphs(Screen, screen::kGlyphSet1First, screen::kGlyphSet1Count,
+                     screen::kGlyphSet1.data());
+  screen::LoadGlyphs(Screen, screen::kGlyphSet2First, screen::kGlyphSet2Count,
+                     screen::kGlyphSet2.data());
+  screen::LoadGlyphs(Screen, screen::kGlyphSet3First, screen::kGlyphSet3Count,
+                     screen::kGlyphSet3.data());
 }
 
 std::optional<std::int16_t> ReadColourArgument(std::string_view parameter) {
@@ -121,9 +121,11 @@ std::optional<std::int16_t> ReadColourArgument(std::string_view parameter) {
   return static_cast<std::int16_t>(value);
 }
 
-void StartUp() {
-  platform::Machine& machine = *platform::ActiveMachine;
-  StartUpState& s = StartUpData;
+void StartUp(ProgramState& state) {
+  ScreenState& Screen = state.Screen;
+  platform::Machine& machine = *Screen.machine;
+  StartUpState& s = state.StartUpData;
+  MenuState& Menu = state.Menu;
 
   const platform::VideoFound found = machine.videoFound();
   s.SavedVideoMode = found.mode;
@@ -134,7 +136,7 @@ void StartUp() {
   s.OsName = os.name;
   s.OsMajor = os.major;
   s.OsMinor = os.minor;
-  screen::SetWindow(1, 1, 80, 25);
+  screen::SetWindow(Screen, 1, 1, 80, 25);
   MakeVersionText(s.OsMajorText, s.OsMajor);
   MakeVersionText(s.OsMinorText, s.OsMinor);
 
@@ -143,18 +145,20 @@ void StartUp() {
   s.SelfCheck = CheckExecutable(s.OwnCode);
   if (s.SelfCheck.verdict != OwnCodeVerdict::Unchanged) platform::EndProgram({kExitIntegrity});
 
-  ReadColourArguments();
-  if (!help::BuildHelpDocument()) platform::EndProgram(platform::FaultHere(kFaultNoMemory));
-  LoadProgramGlyphs();
+  ReadColourArguments(s.Parameters, Menu);
+  if (!help::BuildHelpDocument(state.Help.HelpDocument))
+    platform::EndProgram(platform::FaultHere(kFaultNoMemory));
+  LoadProgramGlyphs(Screen);
 
   Screen.TextAttr = kAttrTitle;
-  screen::ClearWindow();
-  screen::SetPaletteColour(kOrangeRegister, kOrange, BackgroundColours[Menu.BackgroundIndex]);
+  screen::ClearWindow(Screen);
+  screen::SetPaletteColour(Screen, kOrangeRegister, kOrange,
+                           BackgroundColours[Menu.BackgroundIndex]);
   s.HelpAllocated = true;
-  DrawTitleScreen();
+  DrawTitleScreen(Screen, s);
 
   Menu.MenuSelection = 1;
-  MainMenu();
+  MainMenu(state);
 }
 
 }  // namespace logarix::shell

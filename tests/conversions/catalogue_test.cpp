@@ -16,21 +16,25 @@ TEST(Catalogue, LabelsAreSixteenCellsWithTheSubscriptTenGlyph) {
 }
 
 TEST(Catalogue, ResultFieldsHaveBlankLimits) {
-  ResetCatalogue();
-  for (int conversion : {7, 10, 11, 12}) EXPECT_EQ(LimitsText(conversion, 4), std::string(13, ' '));
-  EXPECT_EQ(LimitsText(1, 4), "  -35 to +35");
-  EXPECT_EQ(LimitsText(2, 4), "  -17 to +17");
+  const CatalogueState catalogue;
+  for (int conversion : {7, 10, 11, 12})
+    EXPECT_EQ(LimitsText(catalogue, conversion, 4), std::string(13, ' '));
+  EXPECT_EQ(LimitsText(catalogue, 1, 4), "  -35 to +35");
+  EXPECT_EQ(LimitsText(catalogue, 2, 4), "  -17 to +17");
 }
 
-TEST(Catalogue, ResetRestoresValuesAndRewrittenLimits) {
-  ResetCatalogue();
-  FieldValue(3, 2) = 0.005;
-  Catalogue.LimitsText[12][3].chars[0] = 'x';
-  ResetCatalogue();
-  EXPECT_EQ(FieldValue(3, 2), 1.0);
-  EXPECT_EQ(FieldValue(5, 2), 0.27386);
-  EXPECT_EQ(FieldValue(12, 4), 11.458);
-  EXPECT_EQ(LimitsText(12, 3), " 0.52 to 52.1");
+TEST(Catalogue, AFreshStateRestoresValuesAndRewrittenLimits) {
+  CatalogueState catalogue;
+  FieldValue(catalogue, 3, 2) = 0.005;
+  RewrittenLimits(catalogue, 12).chars[0] = 'x';
+  EXPECT_EQ(LimitsText(catalogue, 12, 3), "x0.52 to 52.1");
+  catalogue = {};
+  EXPECT_EQ(FieldValue(catalogue, 3, 2), 1.0);
+  EXPECT_EQ(FieldValue(catalogue, 5, 2), 0.27386);
+  EXPECT_EQ(FieldValue(catalogue, 12, 4), 11.458);
+  EXPECT_EQ(LimitsText(catalogue, 12, 3), " 0.52 to 52.1");
+  EXPECT_EQ(LimitsText(catalogue, 10, 3), "0.0060 to 1E6");
+  EXPECT_EQ(LimitsText(catalogue, 11, 3), "  0.69 to 100");
 }
 
 TEST(Catalogue, UnitsAndSuffixesInCodePage437) {

@@ -41,10 +41,10 @@ TEST(ConversionForm, TheRoadOfOneEntry) {
   EXPECT_EQ(FieldCells(*run, 3).substr(0, 12), " 6.990 dBm  ");
   EXPECT_EQ(FieldCells(*run, 4).substr(0, 12), "-23.01 dBW  ");
   EXPECT_EQ(CursorCell(*run), std::make_pair(39, 2));
-  EXPECT_DOUBLE_EQ(FieldValue(3, 2), 0.005);
+  EXPECT_DOUBLE_EQ(run->fieldValue(3, 2), 0.005);
   EXPECT_EQ(run->machine.beeps, 0u);
   auto closed = RunScript("3<Home><Del><Del><Del><Del><Del><Del><Del>5 mW<Enter><Esc>");
-  EXPECT_EQ(shell::Menu.MenuSelection, 3);
+  EXPECT_EQ(closed->state.Menu.MenuSelection, 3);
   EXPECT_TRUE(closed->attrsAre(10, 17, 61, 0x3F));
   for (int row = 17; row <= 22; ++row) {
     EXPECT_EQ(closed->bytes(10, row, 61), std::string(61, ' '));
@@ -86,7 +86,7 @@ TEST(ConversionForm, RowsWrapOverTheEditableFields) {
   };
   for (auto [script, row] : cases) {
     auto run = RunScript(script);
-    EXPECT_EQ(Form.CurrentRow, row) << script;
+    EXPECT_EQ(run->state.Form.CurrentRow, row) << script;
     EXPECT_TRUE(run->attrsAre(44, row + kScreenRow, 24, 0x1F)) << script;
   }
 }
@@ -105,7 +105,7 @@ TEST(ConversionForm, UnitLettersOnlyInFieldOneOfPowersAndVoltages) {
   };
   for (auto [script, shown] : cases) {
     auto run = RunScript(script);
-    const int row = Form.CurrentRow;
+    const int row = run->state.Form.CurrentRow;
     EXPECT_EQ(Field(*run, row), shown) << script;
   }
 }
@@ -116,7 +116,7 @@ TEST(ConversionForm, ATypedMicroSignIsTheMicroPrefix) {
   EXPECT_EQ(Field(*run, 2), "5 \xE6W");
   EXPECT_EQ(FieldCells(*run, 3).substr(0, 12), "-23.01 dBm  ");
   EXPECT_EQ(FieldCells(*run, 4).substr(0, 12), "-53.01 dBW  ");
-  EXPECT_DOUBLE_EQ(FieldValue(3, 2), 5e-6);
+  EXPECT_DOUBLE_EQ(run->fieldValue(3, 2), 5e-6);
   EXPECT_EQ(run->machine.beeps, 0u);
 }
 
@@ -169,7 +169,7 @@ TEST(ConversionForm, EndGoesJustAfterTheLastShownCharacter) {
 TEST(ConversionForm, EnterWithoutAChangeDoesNothing) {
   auto run = RunScript("4<Enter>");
   EXPECT_EQ(run->machine.beeps, 0u);
-  EXPECT_EQ(Form.EditedFlag, 0);
+  EXPECT_EQ(run->state.Form.EditedFlag, 0);
   // An unchanged rejected entry is not re-judged either.
   auto rejected = RunScript("6" + Clear(8) + "1.000<Enter><Enter><Enter>");
   EXPECT_EQ(rejected->machine.beeps, 1u);
@@ -177,7 +177,7 @@ TEST(ConversionForm, EnterWithoutAChangeDoesNothing) {
 
 TEST(ConversionForm, InsertModeAndItsCursorCarryIntoTheNextForm) {
   auto run = RunScript("1<Ins><Esc>2");
-  EXPECT_EQ(Form.Mode, EditMode::Insert);
+  EXPECT_EQ(run->state.Form.Mode, EditMode::Insert);
   EXPECT_EQ(run->screen().cursor.startLine, 2);
   EXPECT_EQ(run->screen().cursor.endLine, 15);
   auto back = RunScript("1<Ins><Ins><Esc>2");
@@ -187,7 +187,7 @@ TEST(ConversionForm, InsertModeAndItsCursorCarryIntoTheNextForm) {
 TEST(ConversionForm, EscDiscardsAnUnconfirmedEntry) {
   auto run = RunScript("3" + Clear(8) + "7 kW<Esc>3");
   EXPECT_EQ(Field(*run, 2), "1.000 W");
-  EXPECT_DOUBLE_EQ(FieldValue(3, 2), 1.0);
+  EXPECT_DOUBLE_EQ(run->fieldValue(3, 2), 1.0);
 }
 
 TEST(ConversionForm, ValuesPersistAcrossVisits) {
@@ -200,8 +200,8 @@ TEST(ConversionForm, ReopeningAfterAHugeReturnLossBeepsAndKeepsTheVswr) {
   auto run = RunScript("6<Down><Down>" + Clear(8) + "300<Enter><Esc>6");
   EXPECT_EQ(run->machine.beeps, 1u);
   EXPECT_EQ(Field(*run, 2), "1.000");
-  EXPECT_GT(FieldValue(6, 2), 1.0);
-  EXPECT_LT(FieldValue(6, 2), 1.0 + 1e-14);
+  EXPECT_GT(run->fieldValue(6, 2), 1.0);
+  EXPECT_LT(run->fieldValue(6, 2), 1.0 + 1e-14);
   EXPECT_EQ(Field(*run, 4), "300.0 dB");
   EXPECT_EQ(CursorCell(*run), std::make_pair(41, 2));
 }

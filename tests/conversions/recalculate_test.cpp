@@ -57,7 +57,7 @@ TEST(Recalculation, LimitsAreInclusive) {
   for (const auto& c : cases) {
     auto run = RunScript("6" + Typed(2, c.text));
     EXPECT_EQ(run->machine.beeps, c.beeps) << c.text;
-    EXPECT_DOUBLE_EQ(FieldValue(6, 2), c.stored) << c.text;
+    EXPECT_DOUBLE_EQ(run->fieldValue(6, 2), c.stored) << c.text;
   }
 }
 
@@ -98,7 +98,7 @@ TEST(Recalculation, StoresTheEntryScaledByItsSuffix) {
     auto run = RunScript(std::string(1, c.key) + Typed(c.row, c.text));
     const int conversion = c.key <= '9' ? c.key - '0' : c.key - 'A' + 10;
     EXPECT_EQ(run->machine.beeps, 0u) << c.key << ": " << c.text;
-    EXPECT_DOUBLE_EQ(FieldValue(conversion, c.row), c.stored) << c.key << ": " << c.text;
+    EXPECT_DOUBLE_EQ(run->fieldValue(conversion, c.row), c.stored) << c.key << ": " << c.text;
   }
 }
 
@@ -108,15 +108,15 @@ TEST(Recalculation, AShownUnitDoesNotScaleTheEditedValue) {
   auto run = RunScript("3<Down><Home><Del>2<Enter>");
   EXPECT_EQ(run->machine.beeps, 0u);
   EXPECT_EQ(Shown(*run, 3), "20.00 dBm");
-  EXPECT_DOUBLE_EQ(FieldValue(3, 3), 20);
-  EXPECT_DOUBLE_EQ(FieldValue(3, 2), 0.1);
+  EXPECT_DOUBLE_EQ(run->fieldValue(3, 3), 20);
+  EXPECT_DOUBLE_EQ(run->fieldValue(3, 2), 0.1);
 }
 
 TEST(Recalculation, RejectsWhatIsNoNumberOrOutOfRange) {
   for (const char* text : {"-", "", "12-3", "1 000", "1E309", "1E4998", "2E16", ",,,"}) {
     auto run = RunScript("1" + Typed(2, text));
     EXPECT_EQ(run->machine.beeps, 1u) << '"' << text << '"';
-    EXPECT_EQ(FieldValue(1, 2), 1.0) << text;
+    EXPECT_EQ(run->fieldValue(1, 2), 1.0) << text;
   }
 }
 
@@ -129,12 +129,11 @@ TEST(Recalculation, RejectsOneEnormousNumberInEveryEditableField) {
   for (const auto& c : conversions) {
     const int conversion = c.key <= '9' ? c.key - '0' : c.key - 'A' + 10;
     for (int row = 2; row < 2 + c.editableRows; ++row) {
-      RunScript(std::string(1, c.key));
-      const double before = FieldValue(conversion, row);
+      const double before = RunScript(std::string(1, c.key))->fieldValue(conversion, row);
       auto run = RunScript(std::string(1, c.key) + Typed(row, "1E309"));
       EXPECT_EQ(run->machine.beeps, 1u) << c.key << "/" << row;
-      EXPECT_EQ(FieldValue(conversion, row), before) << c.key << "/" << row;
-      EXPECT_EQ(Form.CurrentRow, row) << c.key << "/" << row;
+      EXPECT_EQ(run->fieldValue(conversion, row), before) << c.key << "/" << row;
+      EXPECT_EQ(run->state.Form.CurrentRow, row) << c.key << "/" << row;
     }
   }
 }
@@ -144,11 +143,11 @@ TEST(Recalculation, ARejectedEntryShowsTheOldValueWithTheCursorAfterIt) {
   EXPECT_EQ(run->machine.beeps, 1u);
   EXPECT_EQ(FormCells(*run, 35, 2, 24), " 5.000 mW  " + std::string(13, ' '));
   EXPECT_EQ(CursorColumn(*run), 35 + 11 - 2);
-  EXPECT_EQ(Form.EditedFlag, 0);
+  EXPECT_EQ(run->state.Form.EditedFlag, 0);
   // The others are recomputed from the old value.
   EXPECT_EQ(Shown(*run, 3), " 6.990 dBm");
   EXPECT_EQ(Shown(*run, 4), "-23.01 dBW");
-  EXPECT_DOUBLE_EQ(FieldValue(3, 2), 0.005);
+  EXPECT_DOUBLE_EQ(run->fieldValue(3, 2), 0.005);
 
   // Too large only after scaling: the voltage's old text and the results
   // of it come back.
@@ -156,7 +155,7 @@ TEST(Recalculation, ARejectedEntryShowsTheOldValueWithTheCursorAfterIt) {
   EXPECT_EQ(volts->machine.beeps, 1u);
   EXPECT_EQ(FormCells(*volts, 35, 2, 24), " 1.000 V    " + std::string(12, ' '));
   EXPECT_EQ(CursorColumn(*volts), 35 + 12 - 2);
-  EXPECT_EQ(FieldValue(4, 2), 1.0);
+  EXPECT_EQ(volts->fieldValue(4, 2), 1.0);
   EXPECT_EQ(FormCells(*volts, 35, 4, 10), " 13.01 dBm");
   EXPECT_EQ(FormCells(*volts, 18, 5, 27), "Power ref to 1 W -16.99 dBW");
 }
@@ -170,43 +169,41 @@ TEST(Recalculation, AnAcceptedEntryKeepsItsTextAndReformatsTheOthers) {
   EXPECT_EQ(Shown(*run, 3), " 50.00 \xEA");
   EXPECT_EQ(Shown(*run, 4), " 79.03 dBm");
   EXPECT_EQ(CursorColumn(*run), 35 + 4 - 2);  // where the editing left it
-  EXPECT_EQ(Form.EditedFlag, 0);
+  EXPECT_EQ(run->state.Form.EditedFlag, 0);
 }
 
 TEST(Recalculation, OpeningAFormReadsFieldOneBackFromItsDisplay) {
   auto first = RunScript("6" + Typed(4, "300"));
   EXPECT_EQ(Shown(*first, 2), " 1.000");
-  const double vswr = FieldValue(6, 2);
+  const double vswr = first->fieldValue(6, 2);
   EXPECT_GT(vswr, 1.0);
   EXPECT_LT(vswr, 1.0 + 3e-15);
   auto again = RunScript("6" + Typed(4, "300") + "<Esc>6");  // 1.000 is below 1.001
   EXPECT_EQ(again->machine.beeps, 1u);
-  EXPECT_EQ(FieldValue(6, 2), vswr);
+  EXPECT_EQ(again->fieldValue(6, 2), vswr);
   EXPECT_EQ(Shown(*again, 2), " 1.000");
-  EXPECT_NEAR(FieldValue(6, 4), 300.0, 0.05);
+  EXPECT_NEAR(again->fieldValue(6, 4), 300.0, 0.05);
   // 273.9 mV on the screen becomes the stored 0.2739 V.
-  RunScript("5");
-  EXPECT_EQ(FieldValue(5, 2), 0.2739);
+  EXPECT_EQ(RunScript("5")->fieldValue(5, 2), 0.2739);
 }
 
 // --- What the steps leave as it was ---------------------------------------
 
 TEST(Recalculation, TheStepsKeepTheValuesTheyDoNotCompute) {
-  RunScript("3");
-  EXPECT_EQ(FieldValue(3, 3), 30);
-  EXPECT_EQ(FieldValue(3, 4), 0);
+  auto opened = RunScript("3");
+  EXPECT_EQ(opened->fieldValue(3, 3), 30);
+  EXPECT_EQ(opened->fieldValue(3, 4), 0);
   // The dBW entered is stored again as (30 + 10) - 30.
-  RunScript("3" + Typed(4, "10"));
-  EXPECT_EQ(FieldValue(3, 4), 10);
+  EXPECT_EQ(RunScript("3" + Typed(4, "10"))->fieldValue(3, 4), 10);
   // A new impedance leaves the voltage and moves the level.
   auto volts = RunScript("4" + Typed(2, "1") + Typed(2, 3, "600"));
-  EXPECT_EQ(FieldValue(4, 2), 1.0);
+  EXPECT_EQ(volts->fieldValue(4, 2), 1.0);
   EXPECT_EQ(Shown(*volts, 4), " 2.218 dBm");
   // The cascade computes only the overall figure.
-  RunScript("9" + Typed(2, "1"));
-  EXPECT_EQ(FieldValue(9, 2), 1);
-  EXPECT_EQ(FieldValue(9, 3), 20);
-  EXPECT_EQ(FieldValue(9, 4), 10);
+  auto noise = RunScript("9" + Typed(2, "1"));
+  EXPECT_EQ(noise->fieldValue(9, 2), 1);
+  EXPECT_EQ(noise->fieldValue(9, 3), 20);
+  EXPECT_EQ(noise->fieldValue(9, 4), 10);
 }
 
 // --- Limits that follow the frequency, on screen --------------------------
@@ -220,14 +217,14 @@ TEST(Recalculation, TheYagiLimitsFollowTheFrequencyOnScreen) {
   // The shown maximum passes, and is held to 25 wavelengths.
   auto longest = RunScript("C" + Typed(3, "52.1"));
   EXPECT_EQ(longest->machine.beeps, 0u);
-  EXPECT_NEAR(FieldValue(12, 3), 52.083333, 1e-6);
+  EXPECT_NEAR(longest->fieldValue(12, 3), 52.083333, 1e-6);
 }
 
 TEST(Recalculation, ThePathLossDistanceFollowsTheFrequencyOnScreen) {
   auto run = RunScript("A" + Typed(3, "0.006") + Typed(3, 2, "1"));
   EXPECT_EQ(FormCells(*run, 4, 3, 13), "0.6000 to 1E6");
   EXPECT_EQ(Shown(*run, 3), " 0.600");
-  EXPECT_EQ(FieldValue(10, 3), 0.6);
+  EXPECT_EQ(run->fieldValue(10, 3), 0.6);
 }
 
 TEST(Recalculation, TheDishShowsItsBeamwidthAfterTheCaption) {

@@ -12,9 +12,10 @@ namespace logarix::help {
 
 inline std::vector<std::string> MergedDocument() {
   std::vector<std::string> lines;
-  if (!BuildHelpDocument()) return lines;
-  for (int n = 0; n < kHelpLines; ++n) lines.emplace_back(HelpLine(n));
-  ReleaseHelpDocument();
+  HelpLineText* document = nullptr;
+  if (!BuildHelpDocument(document)) return lines;
+  for (int n = 0; n < kHelpLines; ++n) lines.emplace_back(HelpLine(document, n));
+  ReleaseHelpDocument(document);
   return lines;
 }
 

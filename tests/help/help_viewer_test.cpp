@@ -76,7 +76,7 @@ TEST(HelpViewer, PagingKeysMoveTheTopLineWithinItsLimits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     auto run = RunScript("<F1>" + c.keys);
-    EXPECT_EQ(Help.HelpTopLine, c.top);
+    EXPECT_EQ(run->state.Help.HelpTopLine, c.top);
     ExpectPage(*run, c.top);
   }
 }
@@ -104,7 +104,7 @@ TEST(HelpViewer, TapsPageUpInTheUpperHalfAndDownInTheLower) {
 
 TEST(HelpViewer, ReopensWhereItWasClosed) {
   auto run = RunScript("<F1>" + Repeat("<PgDn>", 4) + "<Esc><F1>");
-  EXPECT_EQ(Help.HelpTopLine, 88);
+  EXPECT_EQ(run->state.Help.HelpTopLine, 88);
   ExpectPage(*run, 88);
 }
 
@@ -116,8 +116,8 @@ TEST(HelpViewer, AnyOtherKeyClosesItAndIsConsumed) {
     auto run = RunScript("<F1><PgDn>" + key);
     EXPECT_EQ(run->screen().page, menu->screen().page);  // not the final screen of Alt X either
     EXPECT_EQ(run->screen().cursor.startLine, menu->screen().cursor.startLine);
-    EXPECT_EQ(shell::Menu.MenuSelection, 1);
-    EXPECT_EQ(Help.HelpTopLine, 22);
+    EXPECT_EQ(run->state.Menu.MenuSelection, 1);
+    EXPECT_EQ(run->state.Help.HelpTopLine, 22);
   }
 }
 
@@ -129,7 +129,7 @@ TEST(HelpViewer, RightShiftLocksAndWindowsKeysCloseItWithoutAKeystroke) {
     // The Page Down after it reaches the menu, which ignores it.
     auto run = RunScript("<F1><PgDn>" + key + "<PgDn>");
     EXPECT_EQ(run->screen().page, menu->screen().page);
-    EXPECT_EQ(Help.HelpTopLine, 22);
+    EXPECT_EQ(run->state.Help.HelpTopLine, 22);
   }
 }
 
@@ -137,7 +137,7 @@ TEST(HelpViewer, LeftShiftCtrlAndAltLeaveItOpen) {
   for (std::string key : {"<LShift>", "<LCtrl>", "<LAlt>"}) {
     SCOPED_TRACE(key);
     auto run = RunScript("<F1><PgDn>" + key + "<PgDn>");
-    EXPECT_EQ(Help.HelpTopLine, 44);
+    EXPECT_EQ(run->state.Help.HelpTopLine, 44);
     ExpectPage(*run, 44);
   }
 }
@@ -196,7 +196,8 @@ bool NothingDrawnAfterTheLastKey(std::string_view script) {
   platform::HeadlessOptions options;
   options.freeClusters = 0;  // W writes nothing here
   MarkingMachine machine(script, options);
-  shell::RunProgram(machine, {}, nullptr);
+  shell::ProgramState state;
+  shell::RunProgram(state, machine, {}, nullptr);
   return machine.markLeft;
 }
 
@@ -228,14 +229,14 @@ TEST(HelpViewer, FromAFormEverythingIsAsBefore) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.withHelp);
     auto helped = RunScript(c.withHelp);
-    const auto editMode = conversions::Form.Mode;
+    const auto editMode = helped->state.Form.Mode;
     auto plain = RunScript(c.without);
     EXPECT_EQ(helped->screen().page, plain->screen().page);
     const platform::Cursor& a = helped->screen().cursor;
     const platform::Cursor& b = plain->screen().cursor;
     EXPECT_EQ(std::tie(a.column, a.row, a.startLine, a.endLine),
               std::tie(b.column, b.row, b.startLine, b.endLine));
-    EXPECT_EQ(editMode, conversions::Form.Mode);
+    EXPECT_EQ(editMode, plain->state.Form.Mode);
   }
 }
 

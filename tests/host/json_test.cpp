@@ -54,11 +54,14 @@ TEST(JsonString, KeepsUtf8AndReplacesWhatIsNot) {
 // A long text goes out in pieces, each spilled once the output would grow
 // past the room given; put together they are the text's JSON, whatever the
 // cuts fall among (a character, a piece that is none, an escape).
-std::string spilled;
-std::size_t largestSpill = 0;
-void Spill(std::string& out) {
-  largestSpill = std::max(largestSpill, out.size());
-  spilled += out;
+struct Spilled {
+  std::string text;
+  std::size_t largest = 0;
+};
+void Spill(std::string& out, void* spilled) {
+  Spilled& s = *static_cast<Spilled*>(spilled);
+  s.largest = std::max(s.largest, out.size());
+  s.text += out;
   out.clear();
 }
 
@@ -66,14 +69,13 @@ TEST(JsonString, ALongTextSpilledInPiecesIsTheSame) {
   std::string text;
   for (int i = 0; i < 500; ++i) text += "12\xC2\xB5\xE2\x82\"\xF0\x9F\xAC\x94\x1B\xFF\x80x";
   for (const std::size_t room : {1, 2, 3, 7, 64, 1000}) {
-    spilled.clear();
-    largestSpill = 0;
+    Spilled spilled;
     std::string out = "[";
-    AppendJsonString(out, text, room, Spill);
-    EXPECT_EQ(spilled + out, "[" + Json(text)) << room;
+    AppendJsonString(out, text, room, Spill, &spilled);
+    EXPECT_EQ(spilled.text + out, "[" + Json(text)) << room;
     // A piece of the text is the room and up to three bytes more, each of
     // which may take six in JSON (\u001b).
-    EXPECT_LE(largestSpill, room + 6 * (room + 3)) << room;
+    EXPECT_LE(spilled.largest, room + 6 * (room + 3)) << room;
   }
 }
 

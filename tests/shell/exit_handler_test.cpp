@@ -70,11 +70,10 @@ TEST(ExitHandler, UserBreakShowsOnlyTheCodeAndThePrompt) {
 std::unique_ptr<testing::ScriptRun> FinalScreen(platform::ExitState state,
                                                 OwnCodeCheck selfCheck = {}) {
   auto run = std::make_unique<testing::ScriptRun>(platform::HeadlessOptions{});
-  const platform::MachineInUse inUse(run->machine);
-  ResetProgramState();
-  StartUpData.SelfCheck = selfCheck;
+  run->state.Screen.machine = &run->machine;
+  run->state.StartUpData.SelfCheck = selfCheck;
   run->machine.enterTextMode();
-  run->status = ExitHandler(state);
+  run->status = ExitHandler(run->state, state);
   return run;
 }
 

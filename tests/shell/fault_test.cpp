@@ -20,12 +20,17 @@ namespace {
 // the exit handler. Runs in a child process and prints the final screen.
 void OpenTheVswrFormWithAVswrOfOne() {
   platform::HeadlessMachine machine({}, {});
-  const platform::MachineInUse inUse(machine);
-  ResetProgramState();
   machine.enterTextMode();
-  conversions::FieldValue(6, 2) = 1.0;
-  const platform::ExitState ended = platform::RunGuarded([] { conversions::ConversionForm(6); });
-  const int status = ExitHandler(ended);
+  ProgramState state;
+  state.Screen.machine = &machine;
+  conversions::FieldValue(state.Catalogue, 6, 2) = 1.0;
+  const platform::ExitState ended = platform::RunGuarded(
+      +[](ProgramState& program) {
+        conversions::ConversionForm(program.Screen, program.Help, program.Form, program.Catalogue,
+                                    6);
+      },
+      state);
+  const int status = ExitHandler(state, ended);
   const std::string screen =
       platform::DumpText(machine.snapshot, screen::StandInRuleOf(screen::GlyphSet::Sextants));
   std::fputs(screen.c_str(), stderr);

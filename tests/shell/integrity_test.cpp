@@ -73,7 +73,7 @@ std::size_t AddressFrom(const std::string& command) {
 // Bytes of code and data that the program does not use before its check, so
 // that a change there is noticed by the check, not by a crash before it:
 // padding after a function's return, about halfway through the code; the
-// credit line of the title screen; the initial menu colour.
+// credit line of the title screen; the help text's table of lines.
 std::size_t UnusedCodeByte(const std::string& file) {
   const SectionPlace text = Section(file, ".text");
   const std::string padding = "objdump -d --section=.text " + file +
@@ -88,10 +88,17 @@ std::size_t UnusedReadOnlyByte(const std::string& file) {
   return ReadWholeFile(file).find("Decibel calculator for radio amateurs");
 }
 
+// In .data or .data.rel.ro, as the compiler places the table.
 std::size_t UnusedDataByte(const std::string& file) {
-  const SectionPlace data = Section(file, ".data");
-  return AddressFrom("nm -C " + file + " | awk '$3 == \"logarix::shell::Menu\" {print $1}'") -
-         data.address + data.offset;
+  const std::size_t address =
+      AddressFrom("nm -C " + file + " | awk '$3 == \"logarix::help::kBodyLines\" {print $1}'");
+  for (const char* name : {".data", ".data.rel.ro"}) {
+    const SectionPlace data = Section(file, name);
+    if (address >= data.address && address < data.address + data.size)
+      return address - data.address + data.offset;
+  }
+  ADD_FAILURE() << "the help text's table is in no data section";
+  return std::string::npos;
 }
 
 void FlipByte(const std::string& file, std::size_t offset) {

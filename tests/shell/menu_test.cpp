@@ -83,8 +83,8 @@ TEST(MainMenu, ColourKeysWrapInFourBits) {
   };
   for (const Case& c : cases) {
     auto run = RunScript(c.script, c.parameters);
-    EXPECT_EQ(Menu.BackgroundIndex, c.background) << c.script;
-    EXPECT_EQ(Menu.MenuIndex, c.menu) << c.script;
+    EXPECT_EQ(run->state.Menu.BackgroundIndex, c.background) << c.script;
+    EXPECT_EQ(run->state.Menu.MenuIndex, c.menu) << c.script;
     EXPECT_EQ(run->screen().palette[3], BackgroundColours[c.background]);
     EXPECT_EQ(run->screen().border, BackgroundColours[c.background]);
     EXPECT_EQ(run->screen().palette[2], MenuColours[c.menu]);

@@ -56,8 +56,9 @@ TEST(StartUp, ColourArgumentsAreJudgedOneByOne) {
   // clang-format on
   for (const Case& c : cases) {
     auto run = RunScript("", c.parameters);
-    EXPECT_EQ(Menu.BackgroundIndex, c.background) << ::testing::PrintToString(c.parameters);
-    EXPECT_EQ(Menu.MenuIndex, c.menu) << ::testing::PrintToString(c.parameters);
+    EXPECT_EQ(run->state.Menu.BackgroundIndex, c.background)
+        << ::testing::PrintToString(c.parameters);
+    EXPECT_EQ(run->state.Menu.MenuIndex, c.menu) << ::testing::PrintToString(c.parameters);
     EXPECT_EQ(run->screen().border, BackgroundColours[c.background]);
   }
 }

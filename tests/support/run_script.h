@@ -17,6 +17,7 @@ namespace logarix::testing {
 
 struct ScriptRun {
   platform::HeadlessMachine machine;
+  shell::ProgramState state;  // as the run left it
   int status = 0;
 
   explicit ScriptRun(platform::HeadlessOptions options) : machine(options, {}) {}
@@ -38,6 +39,10 @@ struct ScriptRun {
     return out;
   }
   std::string rowBytes(int row) const { return bytes(1, row, 80); }
+  // The value stored for a conversion's field on form row 2..4.
+  double fieldValue(int conversion, int row) const {
+    return conversions::FieldValue(state.Catalogue, conversion, row);
+  }
   // True when every cell of the run has this attribute.
   bool attrsAre(int column, int row, int count, std::uint8_t attribute) const {
     for (int i = 0; i < count; ++i)
@@ -57,7 +62,7 @@ inline std::unique_ptr<ScriptRun> RunEvents(std::vector<platform::ScriptEvent> e
                                             platform::HeadlessOptions options = {}) {
   auto run = std::make_unique<ScriptRun>(options);
   run->machine.resetScript(std::move(events));
-  run->status = shell::RunProgram(run->machine, parameters, nullptr);
+  run->status = shell::RunProgram(run->state, run->machine, parameters, nullptr);
   return run;
 }
 

@@ -124,10 +124,9 @@ std::vector<Screen> EveryScreen() {
                                       {platform::kFaultAbort, false, 0, 0}};
   for (const platform::ExitState& end : ends) {
     testing::ScriptRun final({});
-    const platform::MachineInUse inUse(final.machine);
-    shell::ResetProgramState();
+    final.state.Screen.machine = &final.machine;
     final.machine.enterTextMode();
-    shell::ExitHandler(end);
+    shell::ExitHandler(final.state, end);
     screens.push_back({"final screen " + std::to_string(end.code), final.screen()});
   }
   return screens;

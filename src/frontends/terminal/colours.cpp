@@ -83,7 +83,7 @@ void AppendHex(std::string& out, std::uint8_t level) {
 }
 
 // rgb:RR/GG/BB, then ST.
-void AppendRgbSpec(std::string& out, platform::Rgb rgb) {
+void AppendRgbColour(std::string& out, platform::Rgb rgb) {
   out += "rgb:";
   AppendHex(out, rgb.red);
   out += '/';
@@ -180,12 +180,12 @@ void AppendPaletteSetting(std::string& out, PaletteForm form, TerminalColour ent
   out += "\x1b]4;";
   AppendDecimal(out, entry);
   out += ';';
-  AppendRgbSpec(out, rgb);
+  AppendRgbColour(out, rgb);
 }
 
 void AppendCursorColour(std::string& out, platform::Rgb rgb) {
   out += "\x1b]12;";
-  AppendRgbSpec(out, rgb);
+  AppendRgbColour(out, rgb);
 }
 
 std::string_view PaletteReset(PaletteForm form) {

@@ -559,17 +559,17 @@ std::optional<std::uint16_t> ParseChannel(std::string_view digits) {
 }
 
 // A colour as terminals answer it: rgb:R/G/B.
-std::optional<AnsweredColour> ParseRgb(std::string_view spec) {
+std::optional<AnsweredColour> ParseRgb(std::string_view text) {
   constexpr std::string_view kPrefix = "rgb:";
-  if (!spec.starts_with(kPrefix)) return std::nullopt;
-  spec.remove_prefix(kPrefix.size());
+  if (!text.starts_with(kPrefix)) return std::nullopt;
+  text.remove_prefix(kPrefix.size());
   std::optional<std::uint16_t> channels[3];
   for (int i = 0; i < 3; ++i) {
-    const std::size_t slash = i < 2 ? spec.find('/') : spec.size();
+    const std::size_t slash = i < 2 ? text.find('/') : text.size();
     if (slash == std::string_view::npos) return std::nullopt;
-    channels[i] = ParseChannel(spec.substr(0, slash));
+    channels[i] = ParseChannel(text.substr(0, slash));
     if (!channels[i]) return std::nullopt;
-    spec.remove_prefix(i < 2 ? slash + 1 : slash);
+    text.remove_prefix(i < 2 ? slash + 1 : slash);
   }
   return AnsweredColour{*channels[0], *channels[1], *channels[2]};
 }
