@@ -250,10 +250,10 @@ std::map<std::string, std::string> AnsweredColours(const std::string& answers) {
        at = answers.find("\x1b]", at + 1)) {
     const std::size_t end = answers.find_first_of("\x1b\a", at + 2);
     const std::string body = answers.substr(at + 2, end - at - 2);
-    const std::size_t spec = body.rfind(';');
-    if (spec == std::string::npos) continue;
-    const std::string what = body.starts_with("4;") ? body.substr(2, spec - 2) : "cursor";
-    colours[what] = body.substr(spec + 1);
+    const std::size_t colourAt = body.rfind(';');
+    if (colourAt == std::string::npos) continue;
+    const std::string what = body.starts_with("4;") ? body.substr(2, colourAt - 2) : "cursor";
+    colours[what] = body.substr(colourAt + 1);
   }
   return colours;
 }
