@@ -19,7 +19,7 @@ platform::VideoState ScreenAfter(std::string_view script) {
   platform::HeadlessMachine machine({}, platform::ParseKeyScript(script).events);
   shell::ProgramState program;
   shell::RunProgram(program, machine, {}, nullptr);
-  return machine.snapshotTaken ? machine.snapshot : machine.video;
+  return machine.shown();
 }
 
 void BM_RasterisePage(benchmark::State& state) {

@@ -27,7 +27,7 @@ platform::VideoState ScreenAfter(std::string_view script) {
   platform::HeadlessMachine machine({}, platform::ParseKeyScript(script).events);
   shell::ProgramState program;
   shell::RunProgram(program, machine, {}, nullptr);
-  return machine.snapshotTaken ? machine.snapshot : machine.video;
+  return machine.shown();
 }
 
 // A pipe that swallows what is written to it.

@@ -132,8 +132,7 @@ int main(int argc, char** argv) {
   logarix::platform::HeadlessMachine machine({}, {});
   logarix::shell::ProgramState state;
   logarix::shell::RunProgram(state, machine, {}, nullptr);
-  const Picture page = logarix::pixels::RasterisePage(
-      machine.snapshotTaken ? machine.snapshot : machine.video, logarix::pixels::kRomFont);
+  const Picture page = logarix::pixels::RasterisePage(machine.shown(), logarix::pixels::kRomFont);
 
   using logarix::pixels::kCellHeight;
   using logarix::pixels::kCellWidth;

@@ -28,7 +28,7 @@ int RunKeys(const CommandLine& line, platform::StandInRule standIns, PictureWrit
   std::vector<std::string_view> parameters(line.positional.begin(), line.positional.end());
   shell::ProgramState state;
   const int status = shell::RunProgram(state, machine, parameters, kOwnCode);
-  const platform::VideoState& shown = machine.snapshotTaken ? machine.snapshot : machine.video;
+  const platform::VideoState& shown = machine.shown();
   // A picture replaces the text dump unless one was asked for as well.
   std::string dump;
   if (line.png.empty() || line.dumpGiven)

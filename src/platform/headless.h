@@ -45,6 +45,8 @@ class HeadlessMachine final : public Machine {
   // What the run left behind.
   VideoState snapshot;  // the screen when the script ran out or the video was restored
   bool snapshotTaken = false;
+  // The screen the program last showed: the snapshot where one was taken.
+  const VideoState& shown() const { return snapshotTaken ? snapshot : video; }
   bool videoRestored = false;
   std::uint8_t restoredMode = 0;
   std::uint8_t restoredFont = 0;

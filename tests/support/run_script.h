@@ -22,9 +22,7 @@ struct ScriptRun {
 
   explicit ScriptRun(platform::HeadlessOptions options) : machine(options, {}) {}
 
-  const platform::VideoState& screen() const {
-    return machine.snapshotTaken ? machine.snapshot : machine.video;
-  }
+  const platform::VideoState& screen() const { return machine.shown(); }
   // 1-based screen column and row, as the program's texts place them.
   std::uint8_t charAt(int column, int row) const {
     return screen().page[platform::CellOffset(column - 1, row - 1)];
