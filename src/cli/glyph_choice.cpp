@@ -1,24 +1,19 @@
 #include "cli/glyph_choice.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string_view>
 
+#include "host/host.h"
 #include "screen/glyph_stand_ins.h"
 
 namespace logarix::cli {
 namespace {
 
-std::string_view Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
 // The stand-in set LOGARIX_GLYPHS forces; a name it does not know is said
 // and passed over.
 std::optional<screen::GlyphSet> ForcedGlyphSet() {
-  const std::string_view name = Environment("LOGARIX_GLYPHS");
+  const std::string_view name = host::EnvironmentValue("LOGARIX_GLYPHS");
   if (name.empty()) return std::nullopt;
   const std::optional<screen::GlyphSet> set = screen::GlyphSetNamed(name);
   if (!set)

@@ -3,6 +3,7 @@
 // the frontends that run on the real machine.
 
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 namespace logarix::host {
@@ -19,5 +20,11 @@ OsVersion HostOsVersion();
 
 // Free blocks of the current directory's file system, 0 when unknown.
 std::uint64_t HostFreeClusters();
+
+// An environment variable's value; empty where it is not set.
+inline std::string_view EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
 
 }  // namespace logarix::host

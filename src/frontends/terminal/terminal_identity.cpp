@@ -1,6 +1,6 @@
 #include "frontends/terminal/terminal_identity.h"
 
-#include <cstdlib>
+#include "host/host.h"
 
 namespace logarix::terminal {
 namespace {
@@ -126,23 +126,18 @@ bool Among(const TerminalKind (&kinds)[N], TerminalKind kind) {
   return false;
 }
 
-std::string_view Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
 }  // namespace
 
 TerminalNames TerminalNamesFromEnvironment() {
-  return {.term = Environment("TERM"),
-          .termProgram = Environment("TERM_PROGRAM"),
-          .termProgramVersion = Environment("TERM_PROGRAM_VERSION"),
-          .vteVersion = Environment("VTE_VERSION"),
-          .wtSession = Environment("WT_SESSION"),
-          .kittyWindowId = Environment("KITTY_WINDOW_ID"),
-          .weztermPane = Environment("WEZTERM_PANE"),
-          .alacrittyWindowId = Environment("ALACRITTY_WINDOW_ID"),
-          .konsoleVersion = Environment("KONSOLE_VERSION")};
+  return {.term = host::EnvironmentValue("TERM"),
+          .termProgram = host::EnvironmentValue("TERM_PROGRAM"),
+          .termProgramVersion = host::EnvironmentValue("TERM_PROGRAM_VERSION"),
+          .vteVersion = host::EnvironmentValue("VTE_VERSION"),
+          .wtSession = host::EnvironmentValue("WT_SESSION"),
+          .kittyWindowId = host::EnvironmentValue("KITTY_WINDOW_ID"),
+          .weztermPane = host::EnvironmentValue("WEZTERM_PANE"),
+          .alacrittyWindowId = host::EnvironmentValue("ALACRITTY_WINDOW_ID"),
+          .konsoleVersion = host::EnvironmentValue("KONSOLE_VERSION")};
 }
 
 // The terminal's own answers first: XTVERSION, then the models that carry

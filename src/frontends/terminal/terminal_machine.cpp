@@ -87,11 +87,6 @@ std::int64_t NowMicroseconds() {
   return std::int64_t{t.tv_sec} * 1'000'000 + t.tv_nsec / 1000;
 }
 
-std::string_view Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
 bool SameVideo(const platform::VideoState& a, const platform::VideoState& b) {
   return a.page == b.page && a.palette == b.palette && a.border == b.border &&
          a.cursor.column == b.cursor.column && a.cursor.row == b.cursor.row &&
@@ -121,9 +116,9 @@ TerminalOptions TerminalOptionsFromEnvironment() {
   options.inFd = STDIN_FILENO;
   options.outFd = STDOUT_FILENO;
   options.names = TerminalNamesFromEnvironment();
-  options.colorTerm = Environment("COLORTERM");
-  options.escDelay = Environment("ESCDELAY");
-  options.inTmux = !Environment("TMUX").empty();
+  options.colorTerm = host::EnvironmentValue("COLORTERM");
+  options.escDelay = host::EnvironmentValue("ESCDELAY");
+  options.inTmux = !host::EnvironmentValue("TMUX").empty();
   return options;
 }
 
