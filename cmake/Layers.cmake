@@ -2,20 +2,21 @@
 #   x87, host <- platform <- screen <- help <- conversions <- shell <- cli
 #                platform <- frontends <- cli
 # (the machine interface is platform; a frontend knows the machine, never
-# the program's Parts). Each layer's libraries compile against a view of
+# the program's subsystems). Each layer's libraries compile against a view of
 # src/ that holds that layer and the layers below it and nothing else, so an
 # include of a higher layer's header fails to compile; and the build checks
 # every include, relative ones too, before it compiles anything
 # (scripts/check-layers, which names them).
-set(LOGARIX_LAYERS_BELOW_x87 "")
-set(LOGARIX_LAYERS_BELOW_host "")
-set(LOGARIX_LAYERS_BELOW_platform x87 host)
-set(LOGARIX_LAYERS_BELOW_screen x87 host platform)
-set(LOGARIX_LAYERS_BELOW_help x87 host platform screen)
-set(LOGARIX_LAYERS_BELOW_conversions x87 host platform screen help)
-set(LOGARIX_LAYERS_BELOW_shell x87 host platform screen help conversions)
-set(LOGARIX_LAYERS_BELOW_frontends x87 host platform)
-set(LOGARIX_LAYERS_BELOW_cli x87 host platform screen help conversions shell frontends)
+
+# What each layer may include besides itself, from the one table of them.
+set(logarix_layer_table ${CMAKE_CURRENT_LIST_DIR}/layers.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${logarix_layer_table})
+file(STRINGS ${logarix_layer_table} logarix_layer_rows REGEX "^[a-z]")
+foreach(row IN LISTS logarix_layer_rows)
+  string(REPLACE " " ";" row "${row}")
+  list(POP_FRONT row layer)
+  set(LOGARIX_LAYERS_BELOW_${layer} ${row})
+endforeach()
 
 # The folder that shows a layer and those below it, made at configure time.
 function(logarix_layer_view layer result)
@@ -38,6 +39,7 @@ add_custom_command(
   COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-layers ${PROJECT_SOURCE_DIR}/src
   COMMAND ${CMAKE_COMMAND} -E touch ${logarix_layer_stamp}
   DEPENDS ${logarix_layer_sources} ${PROJECT_SOURCE_DIR}/scripts/check-layers
+    ${logarix_layer_table}
   COMMENT "Checking that every include looks down the layers"
   VERBATIM)
 add_custom_target(logarix_layer_check DEPENDS ${logarix_layer_stamp})

@@ -17,7 +17,7 @@ plant screen/frame.cpp '#include "conversions/form_state.h"'
 plant help/help_export.cpp '#include "../shell/menu.h"'
 plant conversions/form.cpp '#include <cli/main.h>'
 plant platform/keys.cpp '#include "../frontends/terminal/colours.h"'
-plant x87/extended.cpp '#include "platform/program_end.h"'
+plant x87/long_double.cpp '#include "platform/program_end.h"'
 plant frontends/terminal/sound.cpp '#include "screen/screen.h"'
 plant frontends/window/window_layout.cpp '#include "frontends/terminal/colours.h"'
 plant frontends/terminal/colours.h '#include "platform/machine.h"'  # looks down: fine
@@ -35,7 +35,7 @@ for expected in \
   'help/help_export.cpp:[0-9]+: includes shell/menu.h: shell is not below help' \
   'conversions/form.cpp:[0-9]+: includes cli/main.h: cli is not below conversions' \
   'platform/keys.cpp:[0-9]+: includes frontends/terminal/colours.h: frontends is not below platform' \
-  'x87/extended.cpp:[0-9]+: includes platform/program_end.h: platform is not below x87' \
+  'x87/long_double.cpp:[0-9]+: includes platform/program_end.h: platform is not below x87' \
   'frontends/terminal/sound.cpp:[0-9]+: includes screen/screen.h: screen is not below frontends' \
   'frontends/window/window_layout.cpp:[0-9]+: includes frontends/terminal/colours.h: the terminal frontend, in the window frontend' \
   'frontends/windows/console_keys.cpp:[0-9]+: includes frontends/terminal/key_decoder.h: the terminal frontend, in the windows frontend'; do
