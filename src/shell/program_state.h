@@ -1,7 +1,7 @@
 #pragma once
-// The program's state: every record that its Parts keep for the whole run,
-// as one plain value. The shell owns it and hands each Part the pieces it
-// needs; a run starts on a fresh value. The software x87's flags and trap
+// The program's state: every record that its subsystems keep for the whole
+// run, as one plain value. The shell owns it and hands each subsystem the
+// pieces it needs; a run starts on a fresh value. The software x87's flags and trap
 // mask are the unit's own, as the hardware's are the processor's.
 
 #include "conversions/catalogue.h"
