@@ -13,7 +13,6 @@
 #include <cmath>
 #include <concepts>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/program_end.h"
 #include "x87/float_traps.h"

@@ -8,7 +8,7 @@ namespace logarix::x87 {
 namespace {
 
 // The software unit traps the same three.
-constexpr unsigned kSoftTrapped = x87::kInvalid | x87::kZeroDivide | x87::kOverflow;
+constexpr unsigned kSoftTrapped = kInvalid | kZeroDivide | kOverflow;
 
 #if defined(FE_INVALID) && defined(FE_DIVBYZERO) && defined(FE_OVERFLOW)
 constexpr int kTrappedExceptions = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
@@ -67,16 +67,16 @@ void DisableHardwareTraps() {
 void EnableFloatTraps() {
   if (enabled) return;
   enabled = true;
-  x87::Status = 0;
-  x87::Unmasked = kSoftTrapped;
+  Status = 0;
+  Unmasked = kSoftTrapped;
   EnableHardwareTraps();
 }
 
 void DisableFloatTraps() {
   if (!enabled) return;
   enabled = false;
-  x87::Status = 0;
-  x87::Unmasked = 0;
+  Status = 0;
+  Unmasked = 0;
   DisableHardwareTraps();
 }
 

@@ -50,16 +50,16 @@ inline void HoldFloatEnvironment(std::fenv_t& saved) {
 // The software unit's traps and flags are held with the hardware's.
 template <typename Held>
 auto WithFloatTrapsHeld(Held held) {
-  const unsigned unmasked = x87::Unmasked;
-  const unsigned status = x87::Status;
-  x87::Unmasked = 0;
+  const unsigned unmasked = Unmasked;
+  const unsigned status = Status;
+  Unmasked = 0;
   std::fenv_t saved;
   HoldFloatEnvironment(saved);
   const auto result = held();
   std::feclearexcept(FE_ALL_EXCEPT);
   std::fesetenv(&saved);
-  x87::Status = status;
-  x87::Unmasked = unmasked;
+  Status = status;
+  Unmasked = unmasked;
   return result;
 }
 
