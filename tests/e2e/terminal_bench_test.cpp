@@ -1,7 +1,7 @@
 // The bench of real terminal emulators: each of Debian 12's that CI has
 // runs the program on a virtual X display (Xvfb), typed to with real key
 // events (XTEST, the keyboard focus on the terminal's window) and looked at
-// in screenshots (ImageMagick's import). In each, 100 W typed into
+// in screenshots read from the X server. In each, 100 W typed into
 // conversion 3 shows 50.00 dBm, F9 changes the background colour seen on
 // the screen, the other function keys arrive but for those the terminal
 // keeps for itself, Alt X ends the program with status 0, the 16 colours
@@ -15,8 +15,8 @@
 // drew. A terminal that cannot run here says so and is skipped.
 //
 // With LOGARIX_BENCH_PICTURES set to a folder, each terminal's screenshot
-// of the form is written there (the README's pictures; nothing compares
-// them).
+// of the form is written there with ImageMagick's import (the README's
+// pictures; nothing compares them).
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -37,11 +37,13 @@
 #include "e2e/terminal_identity.h"
 #include "e2e/tmux_session.h"
 #include "e2e/x_display.h"
+#include "support/process.h"
 
 namespace logarix::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadWholeFile;
 
 constexpr auto kPoll = std::chrono::milliseconds(100);
 constexpr char kSextantLead[] = "\xF0\x9F\xAC";  // U+1FB00-1FB3F in UTF-8
@@ -131,13 +133,6 @@ bool OnPath(const std::string& binary) {
   return false;
 }
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 bool WaitFor(const std::function<bool()>& ready, std::chrono::seconds patience) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
   while (!ready()) {
@@ -164,29 +159,18 @@ void WaitForQuiet(const fs::path& file) {
 }
 
 // The colour most of the window shows: the page's background.
-std::string MostColour(const std::string& displayName, unsigned long window) {
-  const std::string ppm = RunCommand({"env", "DISPLAY=" + displayName, "import", "-window",
-                                      std::to_string(window), "-depth", "8", "ppm:-"});
-  std::istringstream in(ppm);
-  std::string magic;
-  int width = 0, height = 0, most = 0;
-  in >> magic >> width >> height >> most;
-  in.get();
-  if (magic != "P6" || most != 255 || width <= 0 || height <= 0) return "none";
-  const std::string pixels = ppm.substr(static_cast<std::size_t>(in.tellg()));
-  std::map<std::string, int> count;
-  for (std::size_t i = 0; i + 2 < pixels.size(); i += 3) ++count[pixels.substr(i, 3)];
-  std::string best;
-  int bestCount = 0;
-  for (const auto& [colour, n] : count)
-    if (n > bestCount) {
-      best = colour;
-      bestCount = n;
-    }
-  char text[16];
-  std::snprintf(text, sizeof text, "%d,%d,%d", static_cast<unsigned char>(best[0]),
-                static_cast<unsigned char>(best[1]), static_cast<unsigned char>(best[2]));
-  return text;
+std::string MostColour(const XDisplay& display, unsigned long window) {
+  const WindowPixels shot = display.capture(window);
+  std::map<std::uint32_t, int> count;
+  for (std::size_t i = 0; i + 2 < shot.rgb.size(); i += 3)
+    ++count[std::uint32_t{shot.rgb[i]} << 16 | std::uint32_t{shot.rgb[i + 1]} << 8 |
+            shot.rgb[i + 2]];
+  if (count.empty()) return "none";
+  const auto most = std::max_element(
+      count.begin(), count.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  const std::uint32_t c = most->first;
+  return std::to_string(c >> 16) + "," + std::to_string(c >> 8 & 0xFF) + "," +
+         std::to_string(c & 0xFF);
 }
 
 // The program's output so far played back in tmux at the terminal's size:
@@ -233,7 +217,7 @@ struct Results {
 
 Results ReadResults(const fs::path& file) {
   Results r;
-  std::istringstream in(ReadFile(file));
+  std::istringstream in(ReadWholeFile(file.string()));
   for (std::string line; std::getline(in, line);) {
     if (line.starts_with("status ")) r.status = std::stoi(line.substr(7));
     if (line.starts_with("before ")) r.before = Unescaped(line.substr(7));
@@ -265,7 +249,7 @@ class TerminalBench : public ::testing::TestWithParam<BenchTerminal> {
     const char* probe = std::getenv("LOGARIX_BENCH_PROBE");
     ASSERT_NE(probe, nullptr) << "LOGARIX_BENCH_PROBE is not set";
     probe_ = probe;
-    for (const char* tool : {"Xvfb", "xdotool", "import", "tmux"})
+    for (const char* tool : {"Xvfb", "xdotool", "tmux"})
       if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed: the bench cannot run here";
   }
   std::string probe_;
@@ -299,7 +283,7 @@ TEST_P(TerminalBench, RunsTheProgramAsItsUsersWould) {
     GTEST_SKIP() << t.name << " showed no window on Xvfb: it cannot run here, skipped";
   }
   const auto shows = [&](std::string_view text) {
-    return WaitFor([&] { return ReadFile(output).find(text) != std::string::npos; },
+    return WaitFor([&] { return ReadWholeFile(output.string()).find(text) != std::string::npos; },
                    std::chrono::seconds(30));
   };
   if (!shows("Decibel calculator")) {
@@ -321,6 +305,7 @@ TEST_P(TerminalBench, RunsTheProgramAsItsUsersWould) {
   EXPECT_NE(screen.find("100 W"), std::string::npos) << screen;
   EXPECT_NE(screen.find("50.00 dBm"), std::string::npos) << screen;
   if (const char* pictures = std::getenv("LOGARIX_BENCH_PICTURES")) {
+    ASSERT_TRUE(OnPath("import")) << "ImageMagick's import writes the pictures: not installed";
     const fs::path picture = fs::path(pictures) / (std::string("terminal-") + t.name + ".png");
     RunCommand({"env", "DISPLAY=" + display.name(), "import", "-window", std::to_string(window),
                 picture.string()});
@@ -330,12 +315,12 @@ TEST_P(TerminalBench, RunsTheProgramAsItsUsersWould) {
   // screen, too.
   display.sendKeys({"Escape"});
   WaitForQuiet(output);
-  const std::string background = MostColour(display.name(), window);
+  const std::string background = MostColour(display, window);
   display.sendKeys({"F9"});
   std::string changed;
   EXPECT_TRUE(WaitFor(
       [&] {
-        changed = MostColour(display.name(), window);
+        changed = MostColour(display, window);
         return changed != background;
       },
       std::chrono::seconds(10)))
@@ -344,10 +329,10 @@ TEST_P(TerminalBench, RunsTheProgramAsItsUsersWould) {
   // terminal keeps for itself: F10, F11 and F12 change its colours, F1
   // opens the help (which Esc closes).
   for (const std::string key : {"F10", "F11", "F12", "F1"}) {
-    const std::size_t was = ReadFile(output).size();
+    const std::size_t was = ReadWholeFile(output.string()).size();
     display.sendKeys({key});
-    const bool arrived =
-        WaitFor([&] { return ReadFile(output).size() > was; }, std::chrono::seconds(1));
+    const bool arrived = WaitFor([&] { return ReadWholeFile(output.string()).size() > was; },
+                                 std::chrono::seconds(1));
     const bool kept = std::find(t.keeps.begin(), t.keeps.end(), key) != t.keeps.end();
     EXPECT_EQ(arrived, !kept) << key << (kept ? " is the terminal's own" : " never arrived");
     WaitForQuiet(output);
@@ -367,7 +352,7 @@ TEST_P(TerminalBench, RunsTheProgramAsItsUsersWould) {
   for (int i = 0; i < 16; ++i) entries += before.count(std::to_string(i)) ? 1 : 0;
   if (entries < 16) std::printf("%s answered %d of the 16 colours\n", t.name, entries);
 
-  const bool sextants = ReadFile(output).find(kSextantLead) != std::string::npos;
+  const bool sextants = ReadWholeFile(output.string()).find(kSextantLead) != std::string::npos;
   EXPECT_EQ(sextants, t.drawsSextants)
       << (t.drawsSextants ? "no sextants where the terminal draws them"
                           : "sextants written to a terminal that takes them from a font");

@@ -14,6 +14,7 @@
 
 // Last: Xlib's macros would clash with the names of the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace logarix::e2e {
 namespace {
@@ -164,6 +165,29 @@ bool XDisplay::sendKeys(const std::vector<std::string>& keys) {
   int status = -1;
   RunCommand(argv, &status);
   return status == 0;
+}
+
+WindowPixels XDisplay::capture(unsigned long window) const {
+  WindowPixels shot;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(x_, window, &attributes) || attributes.map_state != IsViewable)
+    return shot;
+  XImage* image = XGetImage(x_, window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return shot;
+  shot.width = attributes.width;
+  shot.height = attributes.height;
+  shot.rgb.reserve(static_cast<std::size_t>(shot.width) * shot.height * 3);
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      shot.rgb.push_back(static_cast<std::uint8_t>((pixel & image->red_mask) >> 16));
+      shot.rgb.push_back(static_cast<std::uint8_t>((pixel & image->green_mask) >> 8));
+      shot.rgb.push_back(static_cast<std::uint8_t>(pixel & image->blue_mask));
+    }
+  }
+  XDestroyImage(image);
+  return shot;
 }
 
 }  // namespace logarix::e2e

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,13 @@ struct _XDisplay;  // Xlib's, kept out of here: its macros clash with GoogleTest
 namespace logarix::e2e {
 
 inline constexpr std::chrono::seconds kWindowPatience{30};
+
+// What a window shows: three bytes (red, green, blue) a pixel, row by row.
+struct WindowPixels {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+};
 
 bool Running(pid_t pid);
 // SIGTERM, then SIGKILL after a while; waits for it.
@@ -45,6 +53,8 @@ class XDisplay {
   // xdotool's key names (F1, Shift_R, Next, Return, alt+x): real key
   // events, which xterm takes where it ignores sent ones.
   bool sendKeys(const std::vector<std::string>& keys);
+  // The window's pixels; none where it is not shown.
+  WindowPixels capture(unsigned long window) const;
 
  private:
   int number_ = -1;

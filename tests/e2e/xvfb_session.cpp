@@ -9,7 +9,6 @@
 
 // Last: Xlib's macros would clash with the names of the headers above.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace logarix::e2e {
 namespace {
@@ -88,23 +87,12 @@ pixels::Picture XvfbSession::screenshot() {
       attributes.map_state != IsViewable) {
     // Shown anew (SDL may remake its window for a renderer): the new one.
     window_ = display_.waitForWindow(kWindowName, program_);
-    if (window_ == 0 || !XGetWindowAttributes(display_.x(), window_, &attributes)) return picture;
+    if (window_ == 0) return picture;
   }
-  XImage* image = XGetImage(display_.x(), window_, 0, 0, static_cast<unsigned>(attributes.width),
-                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-  if (image == nullptr) return picture;
-  picture.width = attributes.width;
-  picture.height = attributes.height;
-  picture.rgb.reserve(static_cast<std::size_t>(picture.width) * picture.height * 3);
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      const unsigned long pixel = XGetPixel(image, x, y);
-      picture.rgb.push_back(static_cast<std::uint8_t>((pixel & image->red_mask) >> 16));
-      picture.rgb.push_back(static_cast<std::uint8_t>((pixel & image->green_mask) >> 8));
-      picture.rgb.push_back(static_cast<std::uint8_t>(pixel & image->blue_mask));
-    }
-  }
-  XDestroyImage(image);
+  WindowPixels shot = display_.capture(window_);
+  picture.width = shot.width;
+  picture.height = shot.height;
+  picture.rgb = std::move(shot.rgb);
   return picture;
 }
 
