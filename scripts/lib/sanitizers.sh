@@ -7,7 +7,7 @@ sanitized_build_dir=build-sanitize
 # coverage; each fuzz target's run among the tests lasts $1 seconds.
 build_sanitized() {
   install_packages clang-14 libclang-rt-14-dev
-  BUILD_DIR=$sanitized_build_dir CXX=clang++-14 scripts/build --all -DCMAKE_CXX_COMPILER=clang++-14 \
+  BUILD_DIR=$sanitized_build_dir scripts/build --all -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOGARIX_LTO=OFF -DLOGARIX_STATIC=OFF -DLOGARIX_BENCH=OFF \
     -DLOGARIX_FUZZ=ON -DLOGARIX_FUZZ_SECONDS="$1"
 }
