@@ -24,10 +24,8 @@ inline void* (*AllocateHelpBlock)(std::size_t bytes) = [](std::size_t bytes) {
   return std::malloc(bytes);
 };
 
-// HelpDocument is the merged document, kHelpLines lines, or null while it
-// is not built.
-
-// Allocates and fills the document; false when its memory cannot be had.
+// Allocates and fills the document, HelpDocument (kHelpLines lines, null
+// while it is not built); false when its memory cannot be had.
 bool BuildHelpDocument(HelpLineText*& HelpDocument);
 void ReleaseHelpDocument(HelpLineText*& HelpDocument);
 

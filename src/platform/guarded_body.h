@@ -1,7 +1,8 @@
 #pragma once
 // The body of a guarded run and its ends by return or exception, shared by
 // the fault routings of every kind of machine (program_end.cpp with
-// signals, web/program_end_web.cpp without).
+// signals, program_end_windows.cpp with exception handlers,
+// program_end_web.cpp without either).
 
 #include "platform/program_end.h"
 
