@@ -94,7 +94,6 @@ int main(int argc, char** argv) {
     std::printf("skipped: needs Xvfb and xdotool\n");
     return 0;
   }
-  const long ticksPerSecond = sysconf(_SC_CLK_TCK);
   std::printf("%s --window, idle %d s per screen\n\n", binary.c_str(), seconds);
   std::printf("| screen | wakeups | CPU time |\n|---|---|---|\n");
   for (const Screen& screen : kScreens) {
@@ -108,13 +107,7 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     if (*screen.keys) Xdotool(display, std::string("key --delay 30 ") + screen.keys);
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const logarix::bench::Usage before = logarix::bench::UsageOf(program);
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const logarix::bench::Usage after = logarix::bench::UsageOf(program);
-    std::printf(
-        "| %s | %ld | %.2f s |\n", screen.name, after.switches - before.switches,
-        static_cast<double>(after.ticks - before.ticks) / static_cast<double>(ticksPerSecond));
-    std::fflush(stdout);
+    logarix::bench::PrintIdleRow(screen.name, program, seconds);
     Stop(program);
   }
   Stop(server);
