@@ -168,7 +168,7 @@ var LogarixPage = (function() {
         face = keyFace;
         ink = keyInk;
         document.documentElement.style.setProperty('--key-face', hex(face));
-        this.paintKeyLabels(hex(ink));
+        this.paintKeyLabels(ink);
       }
       if (!window.logarixFirstFrame) window.logarixFirstFrame = performance.now();
     },
