@@ -112,6 +112,20 @@ test('the help opened and paged by taps', async () => {
   await page.close();
 });
 
+test('characters the phone\'s keyboard types at once each page the help', async () => {
+  const page = await web.openPage(browser, '', null, web.pageFile, web.phone());
+  await web.tapKeys(page, ['F1', 'Keyboard']);
+  // A word chosen from the keyboard's suggestions, or pasted, comes as one
+  // input event.
+  await page.evaluate(() => {
+    const typing = document.getElementById('typing');
+    typing.value += '  ';
+    typing.dispatchEvent(new InputEvent('input', {inputType: 'insertText', data: '  '}));
+  });
+  assert.equal(await web.differingPixels(page, web.nativePicture('<F1>  ')), 0);
+  await page.close();
+});
+
 // The text of what a drag over the screen selected, as Ctrl-C copies it
 // (the selection; Ctrl-C goes to the program only when nothing is
 // selected).

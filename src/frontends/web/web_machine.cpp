@@ -215,11 +215,17 @@ platform::ShiftState WebMachine::shiftState() {
 }
 
 // Everything the help viewer polls for, Shift and the lock keys too, comes
-// as a key event: the page sleeps until one does.
+// as a key event: the page sleeps until one does, unless one already came
+// (inputs pushed together, the characters of one text input, are all
+// taken at once).
 void WebMachine::waitForEvent(std::uint32_t) {
   PageInput input;
   for (;;) {
     present();
+    const platform::ShiftState& latched = keyboard_.latched;
+    if (!typeAhead_.keys.empty() || latched.flags != 0 || latched.extendedFlags != 0 ||
+        latched.lastScanByte != 0)
+      return;
     if (logarix_take_input(&input)) {
       handle(input);
       pump(0);
