@@ -4,14 +4,10 @@
 //
 //   idle_wakeups [--seconds N] [BINARY]      default: 10 s, the built logarix
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "process_usage.h"
 #include "pty_session.h"
@@ -46,7 +42,6 @@ int main(int argc, char** argv) {
       binary = argv[i];
     }
   }
-  const long ticksPerSecond = sysconf(_SC_CLK_TCK);
   std::printf("%s, idle %d s per screen\n\n", binary.c_str(), seconds);
   std::printf("| screen | wakeups | CPU time |\n|---|---|---|\n");
   for (const Screen& screen : kScreens) {
@@ -54,13 +49,7 @@ int main(int argc, char** argv) {
     session.settle();
     session.type(screen.keys);
     session.settle();
-    const logarix::bench::Usage before = logarix::bench::UsageOf(session.pid());
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const logarix::bench::Usage after = logarix::bench::UsageOf(session.pid());
-    std::printf(
-        "| %s | %ld | %.2f s |\n", screen.name, after.switches - before.switches,
-        static_cast<double>(after.ticks - before.ticks) / static_cast<double>(ticksPerSecond));
-    std::fflush(stdout);
+    logarix::bench::PrintIdleRow(screen.name, session.pid(), seconds);
   }
   return 0;
 }

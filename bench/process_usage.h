@@ -1,14 +1,18 @@
 #pragma once
 // The wakeups and CPU time a process has taken so far, from /proc: the
-// measure of the idle benchmarks. Linux only.
+// measure of the idle benchmarks, and the row of their table. Linux only.
 
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace logarix::bench {
 
@@ -33,6 +37,18 @@ inline Usage UsageOf(pid_t pid) {
   for (int i = 3; i <= 15 && fields >> field; ++i)
     if (i >= 14) usage.ticks += std::atol(field.c_str());
   return usage;
+}
+
+// Leaves the process alone for a while and prints what it took meanwhile:
+// a row of the table "| screen | wakeups | CPU time |".
+inline void PrintIdleRow(const char* screen, pid_t pid, int seconds) {
+  const Usage before = UsageOf(pid);
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  const Usage after = UsageOf(pid);
+  std::printf(
+      "| %s | %ld | %.2f s |\n", screen, after.switches - before.switches,
+      static_cast<double>(after.ticks - before.ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)));
+  std::fflush(stdout);
 }
 
 }  // namespace logarix::bench

@@ -67,8 +67,11 @@ pid_t StartServer(std::string& display) {
   return server;
 }
 
+// Bounded: a search for a window that never shows would wait forever.
 bool Xdotool(const std::string& display, const std::string& arguments) {
-  return std::system(("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null").c_str()) == 0;
+  const std::string command =
+      "DISPLAY=" + display + " timeout 30 xdotool " + arguments + " >/dev/null";
+  return std::system(command.c_str()) == 0;
 }
 
 }  // namespace
@@ -86,26 +89,25 @@ int main(int argc, char** argv) {
   std::string display;
   const pid_t server = StartServer(display);
   if (server < 0 || std::system("command -v xdotool >/dev/null") != 0) {
+    // A server of ours outlives the bench unless stopped.
+    if (server > 0) Stop(server);
     std::printf("skipped: needs Xvfb and xdotool\n");
     return 0;
   }
-  const long ticksPerSecond = sysconf(_SC_CLK_TCK);
   std::printf("%s --window, idle %d s per screen\n\n", binary.c_str(), seconds);
   std::printf("| screen | wakeups | CPU time |\n|---|---|---|\n");
   for (const Screen& screen : kScreens) {
     const pid_t program = Spawn({binary, "--window", "--scale", "1"}, display);
     // Without a window manager the keyboard follows the pointer: put it in.
-    Xdotool(display, "search --sync --name LOGARIX mousemove --window %1 20 20");
+    if (!Xdotool(display, "search --sync --name LOGARIX mousemove --window %1 20 20")) {
+      std::printf("| %s | no window | |\n", screen.name);
+      Stop(program);
+      continue;
+    }
     std::this_thread::sleep_for(std::chrono::seconds(1));
     if (*screen.keys) Xdotool(display, std::string("key --delay 30 ") + screen.keys);
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const logarix::bench::Usage before = logarix::bench::UsageOf(program);
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const logarix::bench::Usage after = logarix::bench::UsageOf(program);
-    std::printf(
-        "| %s | %ld | %.2f s |\n", screen.name, after.switches - before.switches,
-        static_cast<double>(after.ticks - before.ticks) / static_cast<double>(ticksPerSecond));
-    std::fflush(stdout);
+    logarix::bench::PrintIdleRow(screen.name, program, seconds);
     Stop(program);
   }
   Stop(server);

@@ -163,6 +163,22 @@ TEST(Window, AClickActsAsTheScreenItLandsOnSays) {
   EXPECT_EQ(x.waitForStatus(), std::optional<int>(0));
 }
 
+// Characters typed as text take their code page 437 codes: the Greek mu a
+// keyboard types is the micro sign, and alpha (E0h, the code of the grey
+// keys) types nothing rather than a cursor key.
+TEST(Window, TypedCharactersBeyondAsciiAreTheCodePagesOrNone) {
+  XvfbSession x;
+  ASSERT_EQ(x.failure(), "");
+  ASSERT_TRUE(x.startProgram({"--window", "--scale", "1"}, {"SDL_AUDIODRIVER=dummy"}));
+  EXPECT_EQ(x.waitForPicture({Expected("")}, "menu"), 0);
+  x.sendKeys({"3", "5", "Greek_alpha", "Greek_mu", "W"});
+  EXPECT_GE(x.waitForPicture({Expected("35uW", {true, true}), Expected("35uW", {false, true})},
+                             "field-in-microwatts"),
+            0);
+  x.closeWindow();
+  EXPECT_EQ(x.waitForStatus(), std::optional<int>(0));
+}
+
 // A scale larger than the display holds opens the largest that fits, as
 // the default choice does, and says so: the server's screen is 1600 x 1000.
 TEST(Window, AScaleLargerThanTheDisplayIsLimitedToItAndSaid) {

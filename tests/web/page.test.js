@@ -32,7 +32,7 @@ test('one entry typed as key events shows what the native program shows', async 
 test('the colours come from the address, judged as the command line judges them', async () => {
   for (const [query, args] of [['?bg=6&menu=12', ['6', '12']], ['?menu=$F', ['', '$F']],
                                ['?bg=--calc&menu=16', []], ['?bg=%2B7', ['+7']]]) {
-    const page = await web.openPage(browser, query);
+    const page = await web.openPage(browser, {query});
     assert.equal(await web.differingPixels(page, web.nativePicture('', args), kHostLine), 0, query);
     await page.close();
   }
@@ -71,7 +71,7 @@ test('a page whose code was changed says so, as a changed executable does', asyn
   const run = require('node:child_process').spawnSync(
       changedProgram, ['--keys', '', '--png', path.join(dir, 'screen.png')]);
   assert.equal(run.status, 1);
-  const page = await web.openPage(browser, '', null, changedPage);
+  const page = await web.openPage(browser, {file: changedPage});
   const png = fs.readFileSync(path.join(dir, 'screen.png')).toString('base64');
   assert.equal(await web.differingPixels(page, png), 0);
   await page.close();
@@ -126,24 +126,26 @@ test('W in the help viewer offers LOGARIX.DOC with the bytes the native export w
 });
 
 test('a rejected entry beeps: an 877 Hz square wave for 0.4 s', async () => {
-  const page = await web.openPage(browser, '', () => {
-    window.tones = [];
-    const create = AudioContext.prototype.createOscillator;
-    AudioContext.prototype.createOscillator = function() {
-      const oscillator = create.call(this);
-      const tone = {};
-      window.tones.push(tone);
-      const start = oscillator.start.bind(oscillator), stop = oscillator.stop.bind(oscillator);
-      oscillator.start = when => {
-        Object.assign(tone, {type: oscillator.type, hz: oscillator.frequency.value, start: when});
-        start(when);
+  const page = await web.openPage(browser, {
+    beforeLoad: () => {
+      window.tones = [];
+      const create = AudioContext.prototype.createOscillator;
+      AudioContext.prototype.createOscillator = function() {
+        const oscillator = create.call(this);
+        const tone = {};
+        window.tones.push(tone);
+        const start = oscillator.start.bind(oscillator), stop = oscillator.stop.bind(oscillator);
+        oscillator.start = when => {
+          Object.assign(tone, {type: oscillator.type, hz: oscillator.frequency.value, start: when});
+          start(when);
+        };
+        oscillator.stop = when => {
+          tone.stop = when;
+          stop(when);
+        };
+        return oscillator;
       };
-      oscillator.stop = when => {
-        tone.stop = when;
-        stop(when);
-      };
-      return oscillator;
-    };
+    },
   });
   // A VSWR of 1.000 is below the field's limits.
   await web.type(page, ['Digit6', 'Home', 'Digit1', 'Period', 'Digit0', 'Digit0', 'Digit0',

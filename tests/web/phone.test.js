@@ -22,7 +22,7 @@ const kHostLine = [[45, 80, 24, 24]];
 const kHundredWattsScript = '3100<Del><Del><Enter>';
 
 test('100 W in dBm by taps on the page\'s keys alone', async () => {
-  const page = await web.openPage(browser, '', null, web.pageFile, web.phone());
+  const page = await web.openPage(browser, {device: web.phone()});
   await web.tapKeys(page, ['3', '1', '0', '0', 'Del', 'Del', 'Enter']);
   assert.equal(await web.differingPixels(page, web.nativePicture(kHundredWattsScript), kHostLine),
                0);
@@ -30,7 +30,7 @@ test('100 W in dBm by taps on the page\'s keys alone', async () => {
 });
 
 test('100 W in dBm with the digits typed on the phone\'s own keyboard', async () => {
-  const page = await web.openPage(browser, '', null, web.pageFile, web.phone());
+  const page = await web.openPage(browser, {device: web.phone()});
   await web.tapKeys(page, ['Keyboard']);
   assert.equal(await page.evaluate('document.activeElement.id'), 'typing');
   // What a virtual keyboard sends: text input, and no key events that name
@@ -55,7 +55,7 @@ test('100 W in dBm with the digits typed on the phone\'s own keyboard', async ()
 });
 
 test('a held key repeats as a keyboard\'s does', async () => {
-  const page = await web.openPage(browser, '', null, web.pageFile, web.phone());
+  const page = await web.openPage(browser, {device: web.phone()});
   await web.tapKeys(page, ['3']);
   const key = await (await page.$('button[aria-label="Del"]')).boundingBox();
   const session = await page.target().createCDPSession();
@@ -70,7 +70,7 @@ test('a held key repeats as a keyboard\'s does', async () => {
 });
 
 test('Shift and Alt go with the keys that need them', async () => {
-  const page = await web.openPage(browser, '', null, web.pageFile, web.phone());
+  const page = await web.openPage(browser, {device: web.phone()});
   await web.tapKeys(page, ['3', 'Home', 'M', 'W', 'E']);
   assert.equal(await web.differingPixels(page, web.nativePicture('3<Home>MWE'), kHostLine), 0);
   await web.tapKeys(page, ['Esc', 'Alt X']);
@@ -80,7 +80,7 @@ test('Shift and Alt go with the keys that need them', async () => {
 });
 
 test('a tap on a menu line opens its conversion', async () => {
-  const page = await web.openPage(browser, '', null, web.pageFile, web.phone());
+  const page = await web.openPage(browser, {device: web.phone()});
   // Menu line (6) is on screen row 11, columns 8 to 39; (C) beside it.
   await web.tapCell(page, 20, 11);
   assert.equal(await web.differingPixels(page, web.nativePicture('6'), kHostLine), 0);
@@ -91,7 +91,7 @@ test('a tap on a menu line opens its conversion', async () => {
 });
 
 test('a tap on a form\'s row moves to its field', async () => {
-  const page = await web.openPage(browser, '', null, web.pageFile, web.phone());
+  const page = await web.openPage(browser, {device: web.phone()});
   await web.tapKeys(page, ['3', '1', '0', '0', 'Del', 'Del']);
   // Field 2 is on screen row 19; the move recalculates the edited field 1
   // first, as Down does.
@@ -102,13 +102,27 @@ test('a tap on a form\'s row moves to its field', async () => {
 });
 
 test('the help opened and paged by taps', async () => {
-  const page = await web.openPage(browser, '', null, web.pageFile, web.phone());
+  const page = await web.openPage(browser, {device: web.phone()});
   await web.tapKeys(page, ['F1']);
   await web.tapCell(page, 40, 20);
   await web.tapCell(page, 40, 20);
   assert.equal(await web.differingPixels(page, web.nativePicture('<F1><PgDn><PgDn>')), 0);
   await web.tapCell(page, 40, 3);
   assert.equal(await web.differingPixels(page, web.nativePicture('<F1><PgDn><PgDn><PgUp>')), 0);
+  await page.close();
+});
+
+test('characters the phone\'s keyboard types at once each page the help', async () => {
+  const page = await web.openPage(browser, {device: web.phone()});
+  await web.tapKeys(page, ['F1', 'Keyboard']);
+  // A word chosen from the keyboard's suggestions, or pasted, comes as one
+  // input event.
+  await page.evaluate(() => {
+    const typing = document.getElementById('typing');
+    typing.value += '  ';
+    typing.dispatchEvent(new InputEvent('input', {inputType: 'insertText', data: '  '}));
+  });
+  assert.equal(await web.differingPixels(page, web.nativePicture('<F1>  ')), 0);
   await page.close();
 });
 
@@ -176,7 +190,7 @@ function flatten(node, out = []) {
 }
 
 test('a screen reader finds the menu, the fields and the row under the cursor', async () => {
-  const page = await web.openPage(browser, '', null, web.pageFile, web.phone());
+  const page = await web.openPage(browser, {device: web.phone()});
   let texts = flatten(await page.accessibility.snapshot()).join('\n');
   assert.match(texts, /\(3\) Power <> dBm or dBW/);
   assert.match(texts, /\(C\) Yagi gain \(approximate\) dBi/);
@@ -204,7 +218,7 @@ test('a screen reader finds the menu, the fields and the row under the cursor', 
 test('the layout: the screen across a phone upright, beside the keys on its side', async () => {
   const pictures = process.env.LOGARIX_PICTURES_DIR || web.temporaryDirectory();
   for (const landscape of [false, true]) {
-    const page = await web.openPage(browser, '', null, web.pageFile, web.phone(landscape));
+    const page = await web.openPage(browser, {device: web.phone(landscape)});
     const boxes = await page.evaluate(() => {
       const box = id => document.getElementById(id).getBoundingClientRect().toJSON();
       return {screen: box('screen'), moves: box('moves'), pad: box('pad'),

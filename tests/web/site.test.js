@@ -38,7 +38,7 @@ async function serveSite() {
 test('the site opens and computes with its server gone', async () => {
   const server = await serveSite();
   const address = `http://127.0.0.1:${server.address().port}/index.html?bg=6`;
-  const page = await web.openPage(browser, '', null, null, web.phone(), address);
+  const page = await web.openPage(browser, {device: web.phone(), address});
   await page.waitForFunction('navigator.serviceWorker.controller !== null', {timeout: 20000});
   await new Promise(resolve => {
     server.closeAllConnections();

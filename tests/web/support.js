@@ -58,10 +58,11 @@ function phone(landscape = false) {
   };
 }
 
-// The page at address (a file's by default), on a desktop's 800 x 600 or
-// on the device given.
-async function openPage(browser, query = '', beforeLoad = null, file = pageFile, device = null,
-                        address = null) {
+// The page at address (file, with query, by default), on a desktop's
+// 800 x 600 or on the device given; beforeLoad runs in it before its own
+// scripts.
+async function openPage(browser, {query = '', beforeLoad = null, file = pageFile, device = null,
+                                  address = null} = {}) {
   const page = await browser.newPage();
   if (device) await page.emulate(device);
   else await page.setViewport({width: 800, height: 600});

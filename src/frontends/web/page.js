@@ -51,13 +51,12 @@ var LogarixPage = (function() {
     return true;
   }
 
-  function lockState(event) {
-    if (event.getModifierState) {
-      locks = (event.getModifierState('CapsLock') ? 1 : 0) |
-              (event.getModifierState('NumLock') ? 2 : 0) |
-              (event.getModifierState('ScrollLock') ? 4 : 0);
-    }
-    return locks;
+  // The lock keys as the browser says, sent with every input.
+  function takeLocks(event) {
+    if (!event.getModifierState) return;
+    locks = (event.getModifierState('CapsLock') ? 1 : 0) |
+            (event.getModifierState('NumLock') ? 2 : 0) |
+            (event.getModifierState('ScrollLock') ? 4 : 0);
   }
 
   // An input as the machine reads it (PageInput in web_machine.h): kind,
@@ -92,7 +91,7 @@ var LogarixPage = (function() {
   function onKey(kind, event) {
     if (copying(event)) return;
     var usage = usages[event.code] || 0;
-    lockState(event);
+    takeLocks(event);
     push(kind, usage, characterOf(event.key), event.repeat,
          event.getModifierState && event.getModifierState('AltGraph'));
     if (keptFromBrowser(event, usage)) event.preventDefault();
@@ -100,9 +99,9 @@ var LogarixPage = (function() {
 
   window.addEventListener('keydown', function(event) {
     startAudio();
-    onKey(1, event);
+    onKey(kInputKeyDown, event);
   });
-  window.addEventListener('keyup', function(event) { onKey(2, event); });
+  window.addEventListener('keyup', function(event) { onKey(kInputKeyUp, event); });
   window.addEventListener('pointerdown', startAudio);
   window.addEventListener('blur', function() { push(kInputFocusLost); });
 
@@ -168,7 +167,7 @@ var LogarixPage = (function() {
         face = keyFace;
         ink = keyInk;
         document.documentElement.style.setProperty('--key-face', hex(face));
-        this.paintKeyLabels(hex(ink));
+        this.paintKeyLabels(ink);
       }
       if (!window.logarixFirstFrame) window.logarixFirstFrame = performance.now();
     },

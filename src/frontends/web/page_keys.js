@@ -57,7 +57,7 @@
   var typing = document.getElementById('typing');
   var display = document.getElementById('display');
   var screen = document.getElementById('screen');
-  var labelInk = '#ffffff';
+  var labelInk = 0xFFFFFF;
   var labelScale = 1;
 
   function press(def, repeat) {
@@ -166,34 +166,31 @@
 
   function paintLabel(def) {
     if (!def.dots) return;
-    var canvas = def.canvas;
-    canvas.width = def.dotsWidth;
-    canvas.height = def.dotsHeight;
-    sizeLabel(def);
-    var context = canvas.getContext('2d');
+    var context = def.canvas.getContext('2d');
     var image = context.createImageData(def.dotsWidth, def.dotsHeight);
-    var rgb = parseInt(labelInk.slice(1), 16);
     for (var d = 0; d < def.dots.length; ++d) {
-      image.data[4 * d] = rgb >> 16;
-      image.data[4 * d + 1] = rgb >> 8 & 0xFF;
-      image.data[4 * d + 2] = rgb & 0xFF;
+      image.data[4 * d] = labelInk >> 16;
+      image.data[4 * d + 1] = labelInk >> 8 & 0xFF;
+      image.data[4 * d + 2] = labelInk & 0xFF;
       image.data[4 * d + 3] = def.dots[d] ? 255 : 0;
     }
     context.putImageData(image, 0, 0);
   }
 
   // The labels in the page's letters, drawn by the machine, in the size
-  // the layout gives them.
+  // the layout gives them; painted once the page's first frame gives their
+  // colour.
   page.keyLabel = function(index) {
     return index < pageKeys.length ? pageKeys[index].label : null;
   };
   page.drawKeyLabel = function(index, dots, width, height) {
     var def = pageKeys[index];
     def.dots = dots.slice();
-    def.dotsWidth = width;
-    def.dotsHeight = height;
-    paintLabel(def);
+    def.dotsWidth = def.canvas.width = width;
+    def.dotsHeight = def.canvas.height = height;
+    sizeLabel(def);
   };
+  // ink: 0xRRGGBB.
   page.paintKeyLabels = function(ink) {
     labelInk = ink;
     pageKeys.forEach(paintLabel);

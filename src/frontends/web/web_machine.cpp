@@ -95,10 +95,11 @@ std::uint64_t WebMachine::elapsedMicroseconds() const {
 }
 
 // Drawn again when what the page is made from changed, the blinking
-// included.
+// included; the text, which does not blink, when the page changed.
 void WebMachine::present() {
   const pixels::BlinkPhase phase = pixels::BlinkPhaseAt(elapsedMicroseconds());
-  if (drawn_ && phase == shownPhase_ && video == shownVideo_) return;
+  const bool changed = !drawn_ || video != shownVideo_;
+  if (!changed && phase == shownPhase_) return;
   shownVideo_ = video;
   shownPhase_ = phase;
   drawn_ = true;
@@ -106,7 +107,7 @@ void WebMachine::present() {
   logarix_present(picture_.rgb.data(), picture_.width, picture_.height, PackedRgb(video.border),
                   PackedRgb(video.palette[kKeyFaceColour]),
                   PackedRgb(video.palette[kKeyInkColour]));
-  presentText();
+  if (changed) presentText();
 }
 
 // The lines as a text display shows them, and the row of the cursor (-1
@@ -214,11 +215,17 @@ platform::ShiftState WebMachine::shiftState() {
 }
 
 // Everything the help viewer polls for, Shift and the lock keys too, comes
-// as a key event: the page sleeps until one does.
+// as a key event: the page sleeps until one does, unless one already came
+// (inputs pushed together, the characters of one text input, are all
+// taken at once).
 void WebMachine::waitForEvent(std::uint32_t) {
   PageInput input;
   for (;;) {
     present();
+    const platform::ShiftState& latched = keyboard_.latched;
+    if (!typeAhead_.keys.empty() || latched.flags != 0 || latched.extendedFlags != 0 ||
+        latched.lastScanByte != 0)
+      return;
     if (logarix_take_input(&input)) {
       handle(input);
       pump(0);

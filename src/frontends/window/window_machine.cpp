@@ -25,30 +25,6 @@ constexpr std::uint64_t kTextWaitMicroseconds = 50'000;
 constexpr std::uint64_t kTonePollMicroseconds = 2'000;
 constexpr std::uint64_t kMicrosecondsPerMillisecond = 1000;
 
-// The code page 437 code a typed Unicode character has, 0 for none; the
-// codes below 20h are control characters when typed.
-std::uint8_t Cp437Of(char32_t c) {
-  for (int code = 0x20; code < 0x100; ++code)
-    if (platform::kCp437ToUnicode[code] == c) return static_cast<std::uint8_t>(code);
-  return 0;
-}
-
-// The next character of UTF-8 text, or U+FFFD for a broken sequence.
-char32_t NextCharacter(const char*& p) {
-  const auto lead = static_cast<unsigned char>(*p++);
-  if (lead < 0x80) return lead;
-  const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (more < 0) return 0xFFFD;
-  char32_t c = lead & (0x3F >> more);
-  for (int i = 0; i < more; ++i) {
-    const auto next = static_cast<unsigned char>(*p);
-    if ((next & 0xC0) != 0x80) return 0xFFFD;
-    c = c << 6 | (next & 0x3F);
-    ++p;
-  }
-  return c;
-}
-
 // Standard error sent to /dev/null for as long as this lives: Wayland's
 // client library, which SDL tries before X11, tells standard error when it
 // finds no display, where the program says for itself what it could not
@@ -221,12 +197,19 @@ void WindowMachine::settlePending() {
   pending_.reset();
 }
 
-void WindowMachine::typeText(const char* utf8, std::uint8_t firstScan) {
+// The first character takes the scan code of the key that typed it, where
+// one did; a character the PC has not is no key.
+void WindowMachine::typeText(std::string_view utf8, std::uint8_t firstScan) {
   std::uint8_t scan = firstScan;
-  while (*utf8 != '\0') {
-    const std::uint8_t code = Cp437Of(NextCharacter(utf8));
-    if (code == 0) continue;  // no such key on the PC
-    queue({code, scan != 0 ? scan : platform::PrintableKey(static_cast<char>(code)).scanCode});
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<std::uint8_t>(utf8[i]);
+    const int length = lead < 0x80 ? 1 : std::max(platform::Utf8Length(lead), 1);
+    const std::optional<char32_t> c =
+        lead < 0x80 ? std::optional<char32_t>(lead) : platform::DecodeUtf8(utf8.substr(i, length));
+    i += static_cast<std::size_t>(length);
+    const std::optional<platform::KeyStroke> typed = c ? platform::TypedKey(*c) : std::nullopt;
+    if (!typed) continue;
+    queue({typed->character, scan != 0 ? scan : typed->scanCode});
     scan = 0;
   }
 }

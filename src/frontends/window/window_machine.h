@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "frontends/pixels/raster.h"
 #include "frontends/window/window_layout.h"
@@ -63,7 +64,7 @@ class WindowMachine final : public platform::Machine {
   void handle(const SDL_Event& event);
   void keyDown(const SDL_KeyboardEvent& event);
   std::optional<Cell> cellAt(int windowX, int windowY);
-  void typeText(const char* utf8, std::uint8_t firstScan);
+  void typeText(std::string_view utf8, std::uint8_t firstScan);
   void queue(platform::KeyStroke key);
   void settlePending();
   void takeLocksFromHost();
