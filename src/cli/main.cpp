@@ -10,6 +10,7 @@
 #include "cli/glyph_choice.h"
 #include "cli/keys_run.h"
 #include "cli/manual.h"
+#include "cli/options.h"
 #include "cli/own_code.h"
 #include "cli/standard_output.h"
 #include "cli/usage.h"
@@ -47,9 +48,7 @@ bool ExecutableChecked() {
 
 int Main(int argc, const char* const* argv, PixelRunner runPixels) {
   const CommandLine line = ParseCommandLine(argc, argv);
-  const bool startsUp =
-      line.error.empty() &&
-      (line.mode == Mode::Terminal || line.mode == Mode::Window || line.mode == Mode::Keys);
+  const bool startsUp = line.error.empty() && RunsProgram(line.mode);
   if (!startsUp && !ExecutableChecked()) return shell::kExitIntegrity;
   if (!line.error.empty()) {
     std::fprintf(stderr, "logarix: %s\n%s", line.error.c_str(), UsageSummary().c_str());
