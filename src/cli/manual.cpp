@@ -228,9 +228,7 @@ std::vector<std::string> Synopses() {
       for (const Option& other : Options())
         if (other.inSynopsis && other.modes == option.modes)
           line += " [" + OptionTag(other, other.forms[0]) + "]";
-      for (Mode mode : {Mode::Window, Mode::Keys, Mode::Calc})
-        if (option.modes == ModeBit(mode) && RunsProgram(mode))
-          line += " " + std::string(kColourArguments);
+      if (RunsProgram(SelectedMode(option))) line += " " + std::string(kColourArguments);
       lines.push_back(std::move(line));
     }
   }
