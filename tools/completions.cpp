@@ -15,12 +15,11 @@
 
 namespace {
 
+using logarix::cli::IsPrinting;
 using logarix::cli::Joined;
-using logarix::cli::Mode;
-using logarix::cli::ModeBit;
-using logarix::cli::Modes;
 using logarix::cli::Option;
 using logarix::cli::Options;
+using logarix::cli::SelectedMode;
 using logarix::cli::Value;
 
 constexpr int kConversions = logarix::conversions::kConversionCount;
@@ -33,7 +32,7 @@ void Add(std::string& list, std::string_view separator, std::string_view word) {
 }
 
 bool Printing(const Option& option) {
-  return option.modes == ModeBit(Mode::Help) || option.modes == ModeBit(Mode::Version);
+  return option.selects && IsPrinting(SelectedMode(option));
 }
 
 // Two options go together when a mode takes both; help and the version go
@@ -52,18 +51,10 @@ std::string Names(const Option& option) {
 // full stop, no-break spaces as blanks.
 std::string MenuText(std::string_view manualText) {
   std::string text = logarix::cli::Plain(manualText);
-  if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z')
-    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  logarix::cli::LowerFirstWord(text);
   if (!text.empty() && text.back() == '.') text.pop_back();
   std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text.compare(i, 2, "\u00a0") == 0) {
-      out += ' ';
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
+  logarix::cli::AppendWithBlanks(out, text);
   return out;
 }
 
@@ -107,7 +98,7 @@ std::string AllConversionWords() {
 std::string BashValues(const Option& option) {
   switch (option.value) {
     case Value::Choice:
-      return "-W '" + std::string(option.choices[0]) + " " + std::string(option.choices[1]) + "'";
+      return "-W '" + logarix::cli::ChoicesJoined(option, " ") + "'";
     case Value::Number:
       return "-W '" + NumbersTo(option.largest) + "'";
     case Value::File:
@@ -251,8 +242,7 @@ std::string ZshAction(const Option& option) {
   const std::string message = Joined({":", ZshQuoted(option.valueName), ":"});
   switch (option.value) {
     case Value::Choice:
-      return message + "(" + std::string(option.choices[0]) + " " + std::string(option.choices[1]) +
-             ")";
+      return message + "(" + logarix::cli::ChoicesJoined(option, " ") + ")";
     case Value::Number:
       return message + "(" + NumbersTo(option.largest) + ")";
     case Value::File:

@@ -129,7 +129,9 @@ void TypeNextEntry(platform::HeadlessMachine& machine, void* run) {
     return;
   }
   const CalcEntry& entry = entries[t.nextEntry++];
-  const int rows = r.state.Form.LastEditableRow - 1;
+  // Down wraps from the last editable row to the first.
+  const int rows =
+      conversions::LastEditableRowOf(c.request.conversion) - conversions::kFirstFieldRow + 1;
   const int target = entry.field + 1;
   for (int downs = ((target - t.row) % rows + rows) % rows; downs > 0; --downs)
     machine.appendKey(platform::GreyKey(platform::kScanDown));
@@ -207,7 +209,6 @@ bool RunForm(CalcRun& r) {
   } else {
     r.state = {};
     r.state.Screen.machine = &r.machine;
-    r.state.Form.LastEditableRow = conversions::LastEditableRowOf(conversion);
     r.machine.resetScript({});
     r.fault = platform::RunGuarded(OpenForm, r);
     if (r.fault.code != 0) return false;

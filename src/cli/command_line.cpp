@@ -14,7 +14,7 @@ namespace {
 std::string Expected(const Option& option) {
   switch (option.value) {
     case Value::Choice:
-      return std::string(option.choices[0]) + " or " + std::string(option.choices[1]);
+      return ChoicesJoined(option, " or ");
     case Value::Number:
       return "a whole number from 1 to " + std::to_string(option.largest);
     default:
@@ -96,7 +96,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   std::string conflict;
   line.mode = ChosenMode(given, conflict);
   if (!conflict.empty()) fail(conflict);
-  if (line.mode != Mode::Help && line.mode != Mode::Version) {
+  if (!IsPrinting(line.mode)) {
     for (const Option* option : given)
       if ((option->modes & ModeBit(line.mode)) == 0 && !option->selects)
         fail(std::string(option->name) + " works only with " + ModeOptions(option->modes));

@@ -2,14 +2,11 @@
 
 #include <cstdio>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "cli/own_code.h"
+#include "cli/program_run.h"
 #include "cli/standard_output.h"
 #include "platform/dump.h"
 #include "platform/headless.h"
-#include "shell/run.h"
 
 namespace logarix::cli {
 namespace {
@@ -25,9 +22,7 @@ int RunKeys(const CommandLine& line, platform::StandInRule standIns, PictureWrit
     return 2;
   }
   platform::HeadlessMachine machine(line.headless, std::move(parsed.events));
-  std::vector<std::string_view> parameters(line.positional.begin(), line.positional.end());
-  shell::ProgramState state;
-  const int status = shell::RunProgram(state, machine, parameters, kOwnCode);
+  const int status = RunProgramOn(machine, line);
   const platform::VideoState& shown = machine.shown();
   // A picture replaces the text dump unless one was asked for as well.
   std::string dump;

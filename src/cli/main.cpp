@@ -3,14 +3,15 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "cli/calc.h"
 #include "cli/command_line.h"
 #include "cli/glyph_choice.h"
 #include "cli/keys_run.h"
 #include "cli/manual.h"
+#include "cli/options.h"
 #include "cli/own_code.h"
+#include "cli/program_run.h"
 #include "cli/standard_output.h"
 #include "cli/usage.h"
 #ifdef LOGARIX_HAVE_PAGE
@@ -25,7 +26,6 @@
 #endif
 #include "shell/exit_handler.h"
 #include "shell/integrity.h"
-#include "shell/run.h"
 #include "shell/start_up.h"
 
 namespace logarix::cli {
@@ -47,9 +47,7 @@ bool ExecutableChecked() {
 
 int Main(int argc, const char* const* argv, PixelRunner runPixels) {
   const CommandLine line = ParseCommandLine(argc, argv);
-  const bool startsUp =
-      line.error.empty() &&
-      (line.mode == Mode::Terminal || line.mode == Mode::Window || line.mode == Mode::Keys);
+  const bool startsUp = line.error.empty() && RunsProgram(line.mode);
   if (!startsUp && !ExecutableChecked()) return shell::kExitIntegrity;
   if (!line.error.empty()) {
     std::fprintf(stderr, "logarix: %s\n%s", line.error.c_str(), UsageSummary().c_str());
@@ -82,10 +80,7 @@ int Main(int argc, const char* const* argv, PixelRunner runPixels) {
       int status = 0, endingSignal = 0;
       {
         terminal::TerminalMachine machine(options);
-        const std::vector<std::string_view> parameters(line.positional.begin(),
-                                                       line.positional.end());
-        shell::ProgramState state;
-        status = shell::RunProgram(state, machine, parameters, kOwnCode);
+        status = RunProgramOn(machine, line);
         endingSignal = machine.endingSignal();
       }
       // Ended by a signal: once the terminal is given back, the process
@@ -95,10 +90,7 @@ int Main(int argc, const char* const* argv, PixelRunner runPixels) {
       windows::ConsoleOptions options = windows::ConsoleOptionsFromEnvironment();
       options.standIns = ConsoleStandIns(options.virtualTerminal);
       windows::ConsoleMachine machine(options);
-      const std::vector<std::string_view> parameters(line.positional.begin(),
-                                                     line.positional.end());
-      shell::ProgramState state;
-      return shell::RunProgram(state, machine, parameters, kOwnCode);
+      return RunProgramOn(machine, line);
 #else
       break;  // refused by ParseCommandLine
 #endif

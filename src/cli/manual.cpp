@@ -203,7 +203,7 @@ constexpr ManualBlock kCalculationsOn[] = {
 // The argument as the manual shows it: a Choice's choices, or the form's.
 std::string Argument(const Option& option, const OptionForm& form) {
   if (option.value != Value::Choice) return std::string(form.argument);
-  return Joined({"*", option.choices[0], "*|*", option.choices[1], "*"});
+  return Joined({"*", ChoicesJoined(option, "*|*"), "*"});
 }
 
 // The ways to run the program: in the terminal, then by each option that
@@ -214,7 +214,7 @@ std::vector<std::string> Synopses() {
   std::string printing;
   for (const Option& option : Options()) {
     if (!option.selects) continue;
-    if (option.modes == ModeBit(Mode::Help) || option.modes == ModeBit(Mode::Version)) {
+    if (IsPrinting(SelectedMode(option))) {
       printing += printing.empty() ? "*logarix " : " | *";
       printing += std::string(option.name) + "*";
       if (!option.alias.empty()) printing += " | *" + std::string(option.alias) + "*";
@@ -228,9 +228,7 @@ std::vector<std::string> Synopses() {
       for (const Option& other : Options())
         if (other.inSynopsis && other.modes == option.modes)
           line += " [" + OptionTag(other, other.forms[0]) + "]";
-      for (Mode mode : {Mode::Window, Mode::Keys, Mode::Calc})
-        if (option.modes == ModeBit(mode) && TakesColourArguments(mode))
-          line += " " + std::string(kColourArguments);
+      if (RunsProgram(SelectedMode(option))) line += " " + std::string(kColourArguments);
       lines.push_back(std::move(line));
     }
   }
@@ -261,9 +259,7 @@ std::string OptionLine(const Option& option, const OptionForm& form) {
   std::string line(form.help);
   if (option.selects) return line;
   const std::string modes = "With *" + ModeOptions(option.modes) + "*: ";
-  // "The DOS version" goes on as "the DOS version".
-  if (line.size() > 1 && line[0] >= 'A' && line[0] <= 'Z' && line[1] >= 'a' && line[1] <= 'z')
-    line[0] = static_cast<char>(line[0] - 'A' + 'a');
+  LowerFirstWord(line);
   return modes + line;
 }
 
@@ -271,6 +267,22 @@ std::string OptionHelp(const Option& option, const OptionForm& form) {
   std::string help = OptionLine(option, form);
   if (!form.details.empty()) help += Joined({" ", form.details});
   return help;
+}
+
+void LowerFirstWord(std::string& text) {
+  if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z')
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+}
+
+void AppendWithBlanks(std::string& out, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, kNoBreakSpace.size(), kNoBreakSpace) == 0) {
+      out += ' ';
+      i += kNoBreakSpace.size() - 1;
+    } else {
+      out += text[i];
+    }
+  }
 }
 
 std::string Plain(std::string_view text) {

@@ -69,6 +69,16 @@ constexpr bool MarksPaired(std::string_view text) {
 // The text without its bold and italic marks.
 std::string Plain(std::string_view text);
 
+inline constexpr std::string_view kNoBreakSpace = "\u00a0";
+
+// Appends text with each no-break space as a blank, for what shows words
+// apart but has no use for the space's meaning.
+void AppendWithBlanks(std::string& out, std::string_view text);
+
+// A sentence that goes on after other words: "The DOS version" as "the DOS
+// version". A first word in capitals (VGA) is a name and stays.
+void LowerFirstWord(std::string& text);
+
 struct Option;
 struct OptionForm;
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "cli/joined.h"
 #include "cli/manual.h"
 
 namespace logarix::cli {
@@ -232,6 +233,10 @@ static_assert(OptionsComplete(), "an option lacks its modes, its value's reader 
 
 std::span<const Option> Options() {
   return kOptions;
+}
+
+std::string ChoicesJoined(const Option& option, std::string_view between) {
+  return Joined({option.choices[0], between, option.choices[1]});
 }
 
 std::string ModeOptions(Modes modes) {

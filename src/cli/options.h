@@ -71,11 +71,23 @@ const Option* OptionNamed(std::string_view word);
 // The options that select the modes given: "--keys", "--keys or --window".
 std::string ModeOptions(Modes modes);
 
+// A Choice's two choices with `between` them: "text or json".
+std::string ChoicesJoined(const Option& option, std::string_view between);
+
 // The colour arguments, as the synopsis shows them after the options of
 // the modes that take them.
 inline constexpr std::string_view kColourArguments = "[_BG_ [_MENU_]]";
-constexpr bool TakesColourArguments(Mode mode) {
+
+// The modes that run the program from its start-up, which takes the colour
+// arguments and checks the executable.
+constexpr bool RunsProgram(Mode mode) {
   return mode == Mode::Terminal || mode == Mode::Window || mode == Mode::Keys;
+}
+
+// Help and the version print their text and exit: they are taken with any
+// other option.
+constexpr bool IsPrinting(Mode mode) {
+  return mode == Mode::Help || mode == Mode::Version;
 }
 
 // The twelve conversions as the manual and the completions describe them.

@@ -15,6 +15,8 @@ namespace logarix::cli {
 void RunPage(const CommandLine& line) {
   web::WebMachine machine(PageStandIns());
   const std::vector<std::string_view> parameters(line.positional.begin(), line.positional.end());
+  // One state for every run, unlike RunProgramOn's: what a run cut short
+  // left behind (the help document), the next one gives back.
   shell::ProgramState state;
   for (;;) {
     if (shell::RunProgram(state, machine, parameters, kOwnCode) == 0) machine.awaitRestart();

@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::size_t kIndent = 2;
 constexpr std::size_t kDescriptionColumn = 24;  // of an item's text beside its tag
-constexpr std::string_view kNoBreakSpace = "\u00a0";
 
 // Columns on the terminal: UTF-8 continuation bytes take none.
 std::size_t Columns(std::string_view text) {
@@ -41,14 +40,7 @@ void Fill(std::string& out, std::string_view text, std::size_t from, std::size_t
       ++column;
     }
     // A no-break space holds the word together and shows as a blank.
-    for (std::size_t i = 0; i < word.size(); ++i) {
-      if (word.compare(i, kNoBreakSpace.size(), kNoBreakSpace) == 0) {
-        out += ' ';
-        i += kNoBreakSpace.size() - 1;
-      } else {
-        out += word[i];
-      }
-    }
+    AppendWithBlanks(out, word);
     column += width;
     lineEmpty = false;
   }

@@ -1,13 +1,10 @@
 #include "cli/window_run.h"
 
 #include <cstdio>
-#include <string_view>
-#include <vector>
 
-#include "cli/own_code.h"
+#include "cli/program_run.h"
 #include "frontends/window/window_machine.h"
 #include "host/quoted.h"
-#include "shell/run.h"
 
 namespace logarix::cli {
 
@@ -27,9 +24,7 @@ int RunWindow(const CommandLine& line) {
                  "logarix: --window: --scale %d is larger than the display holds; the window "
                  "opens at scale %d\n",
                  line.scale, machine.scale());
-  const std::vector<std::string_view> parameters(line.positional.begin(), line.positional.end());
-  shell::ProgramState state;
-  return shell::RunProgram(state, machine, parameters, kOwnCode);
+  return RunProgramOn(machine, line);
 }
 
 }  // namespace logarix::cli

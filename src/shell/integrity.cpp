@@ -42,9 +42,7 @@ OwnCodeCheck Judge(int fd) {
   void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   if (mapped == MAP_FAILED) return Unreadable(errno);
   const auto* file = static_cast<const unsigned char*>(mapped);
-  const auto layout = ReadImageLayout(file, size);
-  const bool unchanged = layout && layout->stampAt != 0 && StoredChecksum(file, *layout) != 0 &&
-                         ImageChecksum(file, *layout) == StoredChecksum(file, *layout);
+  const bool unchanged = StampMatches(file, ReadImageLayout(file, size));
   munmap(mapped, size);
   return {unchanged ? OwnCodeVerdict::Unchanged : OwnCodeVerdict::Damaged};
 }
@@ -103,10 +101,7 @@ OwnCodeCheck CheckExecutable(OwnCodeSource ownCode) {
   const std::span<const unsigned char> code =
       ownCode ? ownCode() : std::span<const unsigned char>();
   if (code.empty()) return {OwnCodeVerdict::Unreadable, 0};
-  const auto layout = ReadCodeLayout(code.data(), code.size());
-  const bool unchanged =
-      layout && StoredChecksum(code.data(), *layout) != 0 &&
-      ImageChecksum(code.data(), *layout) == StoredChecksum(code.data(), *layout);
+  const bool unchanged = StampMatches(code.data(), ReadCodeLayout(code.data(), code.size()));
   return {unchanged ? OwnCodeVerdict::Unchanged : OwnCodeVerdict::Damaged};
 }
 
@@ -154,9 +149,8 @@ OwnCodeCheck Judge(HANDLE file) {
     return unread;
   }
   const auto* bytes = static_cast<const unsigned char*>(view);
-  const auto layout = ReadImageLayout(bytes, static_cast<std::size_t>(size.QuadPart));
-  const bool unchanged = layout && layout->stampAt != 0 && StoredChecksum(bytes, *layout) != 0 &&
-                         ImageChecksum(bytes, *layout) == StoredChecksum(bytes, *layout);
+  const bool unchanged =
+      StampMatches(bytes, ReadImageLayout(bytes, static_cast<std::size_t>(size.QuadPart)));
   UnmapViewOfFile(view);
   CloseHandle(mapping);
   return {unchanged ? OwnCodeVerdict::Unchanged : OwnCodeVerdict::Damaged};

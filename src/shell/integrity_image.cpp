@@ -330,4 +330,10 @@ void StoreChecksum(unsigned char* file, const ImageLayout& layout, std::uint64_t
   }
 }
 
+bool StampMatches(const unsigned char* file, const std::optional<ImageLayout>& layout) {
+  if (!layout || layout->stampAt == 0) return false;
+  const std::uint64_t stored = StoredChecksum(file, *layout);
+  return stored != 0 && ImageChecksum(file, *layout) == stored;
+}
+
 }  // namespace logarix::shell

@@ -67,4 +67,9 @@ std::uint64_t ImageChecksum(const unsigned char* file, const ImageLayout& layout
 std::uint64_t StoredChecksum(const unsigned char* file, const ImageLayout& layout);
 void StoreChecksum(unsigned char* file, const ImageLayout& layout, std::uint64_t checksum);
 
+// True when the file has a layout and a stamp, the build has stamped it (a
+// checksum of zero is one it never filled in), and its bytes still give
+// that checksum.
+bool StampMatches(const unsigned char* file, const std::optional<ImageLayout>& layout);
+
 }  // namespace logarix::shell

@@ -5,11 +5,6 @@
 // input line can be told apart. Line numbers in the texts are put as "#",
 // so that a line reads the same wherever it stands.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -44,31 +39,7 @@ inline testing::ProcessResult Spawn(const std::vector<std::string>& arguments,
   const char* binary = std::getenv("LOGARIX_BINARY");
   EXPECT_NE(binary, nullptr) << "LOGARIX_BINARY names the program under test";
   if (binary == nullptr) return {};
-  static int calls = 0;
-  const std::string base = ::testing::TempDir() + "/logarix-spawn-" + std::to_string(getpid()) +
-                           "-" + std::to_string(++calls);
-  const std::string in = base + "-in", out = base + "-out", err = base + "-err";
-  std::ofstream(in, std::ios::binary) << input;
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> argv = {const_cast<char*>(binary)};
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  testing::ProcessResult result;
-  if (posix_spawn(&pid, binary, &files, nullptr, argv.data(), environ) == 0) {
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  }
-  posix_spawn_file_actions_destroy(&files);
-  result.out = testing::ReadWholeFile(out);
-  result.err = testing::ReadWholeFile(err);
-  for (const std::string& path : {in, out, err}) std::remove(path.c_str());
-  return result;
+  return testing::SpawnProgram(binary, arguments, input);
 }
 
 // "line 12: " and "{"line": 12, " with "#" for the number.
