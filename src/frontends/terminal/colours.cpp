@@ -1,5 +1,7 @@
 #include "frontends/terminal/colours.h"
 
+#include "frontends/terminal/terminal_identity.h"
+
 namespace logarix::terminal {
 namespace {
 
@@ -106,7 +108,7 @@ ColourDepth ChooseColourDepth(std::string_view term, std::string_view colorTerm,
 }
 
 PaletteForm ChoosePaletteForm(std::string_view term) {
-  return term.starts_with("linux") ? PaletteForm::LinuxConsole : PaletteForm::Osc4;
+  return IsLinuxConsole(term) ? PaletteForm::LinuxConsole : PaletteForm::Osc4;
 }
 
 ColourTable MakeColourTable(ColourDepth depth) {

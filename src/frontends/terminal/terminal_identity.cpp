@@ -145,7 +145,7 @@ TerminalNames TerminalNamesFromEnvironment() {
 // whose variables it passes on: then only those tell.
 TerminalIdentity IdentifyTerminal(const TerminalNames& n, const TerminalReplies& r) {
   const std::string_view term = n.term;
-  if (term == "linux" || term.starts_with("linux-")) return {TerminalKind::LinuxConsole, 0};
+  if (IsLinuxConsole(term)) return {TerminalKind::LinuxConsole, 0};
   const TerminalIdentity told = FromVersionText(r.version);
   const bool multiplexed =
       told.kind == TerminalKind::Multiplexer || r.model == kModelTmux || r.model == kModelScreen;

@@ -51,6 +51,12 @@ struct TerminalNames {
 
 TerminalNames TerminalNamesFromEnvironment();
 
+// TERM of the Linux console: linux, and the variants terminfo has of it
+// (linux-16color, linux2.6, linux3.0, linux+decid, ...).
+constexpr bool IsLinuxConsole(std::string_view term) {
+  return term.starts_with("linux");
+}
+
 // What the terminal answered about itself; nothing before its answers.
 struct TerminalReplies {
   std::string_view version = {};  // XTVERSION's text: "XTerm(379)", "kitty(0.26.5)"

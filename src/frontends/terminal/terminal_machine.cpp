@@ -130,7 +130,7 @@ bool TermHasColour(std::string_view term) {
 }
 
 bool TermHasAlternateScreen(std::string_view term, bool inTmux) {
-  if (term.starts_with("linux")) return false;
+  if (IsLinuxConsole(term)) return false;
   return inTmux || !term.starts_with("screen");
 }
 
@@ -218,7 +218,7 @@ void TerminalMachine::enterTerminal() {
   // After the query of their states, so that the answer tells the states
   // found.
   char undo[32];
-  if (!options_.names.term.starts_with("linux"))
+  if (identity_.kind != TerminalKind::LinuxConsole)
     escBeforeAltUndo_ = SendWithUndo(modes_, kEscBeforeAltOn, escBeforeAltUndo(undo));
   useAnswers();
   shownValid_ = false;
@@ -237,7 +237,7 @@ void TerminalMachine::askTerminal() {
   std::size_t length = 0;
   const auto add = [&](std::string_view part) { length += part.copy(ask + length, part.size()); };
   add(kKittyKeyboardQuery);
-  if (!options_.names.term.starts_with("linux")) {
+  if (identity_.kind != TerminalKind::LinuxConsole) {
     add(kSynchronisedQuery);
     add(kEscBeforeAltQuery);
     add(kCursorColourQuery);
