@@ -303,9 +303,9 @@ void TerminalMachine::identifyTerminal() {
   replies_.version = versionText_;
   identity_ = IdentifyTerminal(options_.names, replies_);
   writer_.repaintForPalette = NeedsRepaintForPalette(identity_);
-  // The cursor's colour is set only where it can be given back.
-  writer_.cursorColour = identity_.kind != TerminalKind::LinuxConsole &&
-                         (TakesCursorColourReset(identity_) || foundCursor_.known);
+  // The cursor's colour is set only where it can be given back: never on
+  // the Linux console, which takes no reset and is not asked its colour.
+  writer_.cursorColour = TakesCursorColourReset(identity_) || foundCursor_.known;
   const platform::StandInRule standIns = ChooseStandIns(options_.standIns, identity_);
   if (standIns != writer_.standIns) {
     writer_.standIns = standIns;
