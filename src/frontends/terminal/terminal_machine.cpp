@@ -87,13 +87,6 @@ std::int64_t NowMicroseconds() {
   return std::int64_t{t.tv_sec} * 1'000'000 + t.tv_nsec / 1000;
 }
 
-bool SameVideo(const platform::VideoState& a, const platform::VideoState& b) {
-  return a.page == b.page && a.palette == b.palette && a.border == b.border &&
-         a.cursor.column == b.cursor.column && a.cursor.row == b.cursor.row &&
-         a.cursor.startLine == b.cursor.startLine && a.cursor.endLine == b.cursor.endLine &&
-         a.userGlyphs == b.userGlyphs && a.font == b.font;
-}
-
 bool IsUserBreak(platform::KeyStroke key) {
   return key.character == platform::kCharCtrlC;
 }
@@ -353,7 +346,7 @@ void TerminalMachine::readTerminalSize() {
 
 void TerminalMachine::present() {
   if (!active_) return;
-  if (!writer_.fresh && shownValid_ && SameVideo(video, shownVideo_)) return;
+  if (!writer_.fresh && shownValid_ && video == shownVideo_) return;
   HoldSignals();
   ComposeFrame(writer_, video);
   if (!writer_.frame.empty() &&
