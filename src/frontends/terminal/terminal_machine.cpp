@@ -47,10 +47,9 @@ constexpr char kPaletteSetting[] = "\x1b]4;%d;rgb:%04x/%04x/%04x\x1b\\";
 constexpr char kCursorColourQuery[] = "\x1b]12;?\x1b\\";
 constexpr char kCursorColourSetting[] = "\x1b]12;rgb:%04x/%04x/%04x\x1b\\";
 constexpr char kCursorColourReset[] = "\x1b]112\x1b\\";
-// xterm's metaSendsEscape and altSendsEscape: Alt and Meta with a key come
-// as ESC and the key, whatever eightBitInput says (Debian's xterm sends
-// Alt-x as the UTF-8 of ø). Terminals that do not know them ignore them.
-constexpr int kEscBeforeAltModes[] = {1036, 1039};
+// Esc before Alt (kEscBeforeAltModes): Alt and Meta with a key come as ESC
+// and the key, whatever eightBitInput says (Debian's xterm sends Alt-x as
+// the UTF-8 of ø). Terminals that do not know the modes ignore them.
 constexpr char kEscBeforeAltQuery[] = "\x1b[?1036$p\x1b[?1039$p";
 constexpr char kEscBeforeAltOn[] = "\x1b[?1036h\x1b[?1039h";
 constexpr std::string_view kEscBeforeAltOff[] = {"\x1b[?1036l", "\x1b[?1039l"};
@@ -253,9 +252,10 @@ void TerminalMachine::askTerminal() {
 // What gives Esc before Alt back: a reset of each mode the terminal had
 // reset, or did not tell of (xterm's default is reset).
 std::string_view TerminalMachine::escBeforeAltUndo(char (&undo)[32]) const {
+  static_assert(std::size(kEscBeforeAltOff) == std::size(kEscBeforeAltModes));
   std::size_t length = 0;
   for (std::size_t i = 0; i < std::size(kEscBeforeAltModes); ++i)
-    if (escBeforeAltStates_[i] == -1 || escBeforeAltStates_[i] == kModeReset)
+    if (!escBeforeAltStates_[i] || *escBeforeAltStates_[i] == kModeReset)
       length += kEscBeforeAltOff[i].copy(undo + length, kEscBeforeAltOff[i].size());
   return {undo, length};
 }
