@@ -36,6 +36,7 @@ constexpr char kCursorAndColoursBack[] = "\x1b[0m\x1b[0 q\x1b[?25h";
 constexpr char kKittyKeyboardPush[] = "\x1b[>31u";
 constexpr char kKittyKeyboardPop[] = "\x1b[<u";
 constexpr char kKittyKeyboardQuery[] = "\x1b[?u";
+constexpr int kModeSynchronisedUpdate = 2026;
 constexpr char kSynchronisedQuery[] = "\x1b[?2026$p";
 constexpr char kVersionQuery[] = "\x1b[>0q";  // XTVERSION
 constexpr char kSecondaryAttributesQuery[] = "\x1b[>c";
@@ -59,7 +60,6 @@ constexpr char kDeviceAttributesQuery[] = "\x1b[c";
 constexpr std::size_t kQueriesCapacity = 512;
 constexpr char kResizeRequest[] = "\x1b[8;%d;%dt";  // window op 8: rows, columns
 constexpr char kBell[] = "\a";
-constexpr int kModeSynchronisedUpdate = 2026;
 
 // How long a terminal may take to answer, at most: the answers still to
 // come are waited for that long before the terminal is given back.
