@@ -66,10 +66,6 @@ struct TerminalReplies {
 
 TerminalIdentity IdentifyTerminal(const TerminalNames& names, const TerminalReplies& replies);
 
-// True where the terminal is known to draw the sextants (U+1FB00-1FB3B)
-// itself at the version it tells, whatever its font has.
-bool DrawsSextants(TerminalIdentity identity);
-
 // False where the terminal is known to recolour the cells it shows when
 // their palette entry is set (OSC 4), so that they need not be written
 // again.
