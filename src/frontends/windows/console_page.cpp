@@ -1,5 +1,6 @@
 #include "frontends/windows/console_page.h"
 
+#include "platform/dump.h"
 #include "platform/vga_colour.h"
 
 namespace logarix::windows {
@@ -12,14 +13,6 @@ constexpr int kBackgroundShift = 4;
 // What a cell shows for a character beyond the one UTF-16 unit it holds.
 constexpr char16_t kNoSuchCharacter = u'?';
 
-bool RowHoldsText(const platform::VideoState& video, int row) {
-  for (int column = 0; column < platform::kScreenColumns; ++column) {
-    const std::uint8_t code = video.page[platform::CellOffset(column, row)];
-    if (code != ' ' && code != 0) return true;
-  }
-  return false;
-}
-
 // The page row on a window line, or -1 for none. A window shorter than the
 // page shows its rows from the top, and on its last line row 25 when that
 // holds text.
@@ -27,7 +20,7 @@ int PageRowAt(const ConsoleView& view, const platform::VideoState& video, int li
   const int row = line - view.top;
   if (row < 0 || row >= platform::kScreenRows) return -1;
   if (view.rows >= platform::kScreenRows || row < view.rows - 1) return row;
-  return RowHoldsText(video, kRow25) ? kRow25 : row;
+  return platform::RowHoldsText(video, kRow25) ? kRow25 : row;
 }
 
 int SquaredDistance(platform::Rgb a, platform::Rgb b) {
