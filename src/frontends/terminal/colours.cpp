@@ -154,18 +154,7 @@ TerminalColour PaletteEntry(int colourIndex) {
 
 TerminalColour NearestPaletteEntry(const std::array<std::uint8_t, 16>& palette,
                                    std::uint8_t value) {
-  const platform::Rgb wanted = platform::RegisterRgb(value);
-  int best = 0;
-  int bestDistance = 1 << 30;
-  for (int i = 0; i < 16; ++i) {
-    const platform::Rgb c = platform::RegisterRgb(palette[i]);
-    const int d = Distance(wanted, c.red, c.green, c.blue);
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = i;
-    }
-  }
-  return PaletteEntry(best);
+  return PaletteEntry(platform::NearestColourIndex(palette, value));
 }
 
 void AppendPaletteSetting(std::string& out, PaletteForm form, TerminalColour entry,

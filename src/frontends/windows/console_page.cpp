@@ -23,20 +23,10 @@ int PageRowAt(const ConsoleView& view, const platform::VideoState& video, int li
   return platform::RowHoldsText(video, kRow25) ? kRow25 : row;
 }
 
-int SquaredDistance(platform::Rgb a, platform::Rgb b) {
-  const auto d = [](int x, int y) { return (x - y) * (x - y); };
-  return d(a.red, b.red) + d(a.green, b.green) + d(a.blue, b.blue);
-}
-
 // The colour index whose register shows the border's colour, or the
 // nearest: the console has no border of its own.
 std::uint16_t MarginAttribute(const platform::VideoState& video) {
-  const platform::Rgb border = platform::RegisterRgb(video.border);
-  int best = 0;
-  for (int i = 1; i < 16; ++i)
-    if (SquaredDistance(platform::RegisterRgb(video.palette[i]), border) <
-        SquaredDistance(platform::RegisterRgb(video.palette[best]), border))
-      best = i;
+  const int best = platform::NearestColourIndex(video.palette, video.border);
   return static_cast<std::uint16_t>(best << kBackgroundShift | best);
 }
 
