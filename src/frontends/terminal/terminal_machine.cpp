@@ -86,15 +86,6 @@ std::int64_t NowMicroseconds() {
   return std::int64_t{t.tv_sec} * 1'000'000 + t.tv_nsec / 1000;
 }
 
-bool IsUserBreak(platform::KeyStroke key) {
-  return key.character == platform::kCharCtrlC;
-}
-
-bool IsAltX(platform::KeyStroke key) {
-  return key.character == platform::kKeyAltX.character &&
-         key.scanCode == platform::kKeyAltX.scanCode;
-}
-
 bool SameTerminal(int a, int b) {
   struct stat first {};
   struct stat second {};
@@ -406,11 +397,11 @@ void TerminalMachine::takeEvents() {
       case InputKind::Key:
         // While the notice asks for a larger terminal, keys typed blind are
         // dropped; Alt X and Ctrl-C quit from it.
-        if (IsUserBreak(event.key)) {
+        if (platform::IsUserBreak(event.key)) {
           userBreak();
         } else if (PageFits(writer_)) {
           keys_.push(event.key);
-        } else if (IsAltX(event.key)) {
+        } else if (platform::IsAltX(event.key)) {
           keys_.clear();
           quitAsked_ = true;
         }
@@ -464,7 +455,7 @@ void TerminalMachine::userBreak() {
 // A wait or a tone ends early for a user break, a quit or an ending signal.
 bool TerminalMachine::waitCutShort() const {
   return Signals.interrupt || Signals.ending || quitAsked_ ||
-         (keys_.count > 0 && IsUserBreak(keys_.front()));
+         (keys_.count > 0 && platform::IsUserBreak(keys_.front()));
 }
 
 void TerminalMachine::service() {

@@ -123,15 +123,6 @@ void SetScreen(HANDLE buffer, CONSOLE_SCREEN_BUFFER_INFOEX screen) {
   SetConsoleWindowInfo(buffer, TRUE, &window);
 }
 
-bool IsUserBreak(platform::KeyStroke key) {
-  return key.character == platform::kCharCtrlC;
-}
-
-bool IsAltX(platform::KeyStroke key) {
-  return key.character == platform::kKeyAltX.character &&
-         key.scanCode == platform::kKeyAltX.scanCode;
-}
-
 }  // namespace
 
 ConsoleOptions ConsoleOptionsFromEnvironment() {
@@ -402,7 +393,7 @@ void ConsoleMachine::takeRecord(const INPUT_RECORD& record) {
       keys_, {key.bKeyDown != FALSE, key.wRepeatCount, key.wVirtualKeyCode, key.wVirtualScanCode,
               static_cast<char16_t>(key.uChar.UnicodeChar), key.dwControlKeyState});
   for (std::size_t i = typedBefore; i < keys_.typed.keys.size(); ++i) {
-    if (IsUserBreak(keys_.typed.keys[i])) {
+    if (platform::IsUserBreak(keys_.typed.keys[i])) {
       userBreak();
       return;
     }
@@ -411,7 +402,7 @@ void ConsoleMachine::takeRecord(const INPUT_RECORD& record) {
   // dropped; Alt X quits from it.
   if (frames_ && !terminal::PageFits(writer_)) {
     for (platform::KeyStroke typed : keys_.typed.keys)
-      if (IsAltX(typed)) quitAsked_ = true;
+      if (platform::IsAltX(typed)) quitAsked_ = true;
     keys_.typed.keys.clear();
   }
 }
@@ -441,7 +432,7 @@ bool ConsoleMachine::ending() const {
 // A wait or a tone ends early for a user break, a quit or a close.
 bool ConsoleMachine::waitCutShort() const {
   return Control.breaks != 0 || ending() || quitAsked_ ||
-         (!keys_.typed.keys.empty() && IsUserBreak(keys_.typed.keys.front()));
+         (!keys_.typed.keys.empty() && platform::IsUserBreak(keys_.typed.keys.front()));
 }
 
 platform::KeyStroke ConsoleMachine::readKey() {
