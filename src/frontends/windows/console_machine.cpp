@@ -471,7 +471,7 @@ platform::ShiftState ConsoleMachine::shiftState() {
 // here.
 void ConsoleMachine::waitForEvent(std::uint32_t) {
   service();
-  if (ending() || waitCutShort()) return;
+  if (waitCutShort()) return;
   present();
   const platform::ShiftState& latched = keys_.keyboard.latched;
   if (!keys_.typed.keys.empty() || inputEnded_ || latched.flags != 0 ||
@@ -484,7 +484,7 @@ void ConsoleMachine::wait(std::uint32_t microseconds) {
   const std::int64_t end = NowMicroseconds() + microseconds;
   for (;;) {
     service();
-    if (ending() || waitCutShort()) return;
+    if (waitCutShort()) return;
     present();
     const std::int64_t now = NowMicroseconds();
     if (now >= end) return;
