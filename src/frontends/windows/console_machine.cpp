@@ -343,7 +343,7 @@ void ConsoleMachine::presentCells() {
     coloursShown_ = true;
   }
   const ConsoleCursor cursor = CursorOf(view_, video);
-  if (!cursorShown_ || !(cursor == shownCursor_)) {
+  if (!cursorShown_ || cursor != shownCursor_) {
     const CONSOLE_CURSOR_INFO shape{cursor.size, cursor.visible ? TRUE : FALSE};
     SetConsoleCursorInfo(screen, &shape);
     SetConsoleCursorPosition(screen, {static_cast<SHORT>(window_.Left + cursor.column),
