@@ -191,20 +191,22 @@ void ConsoleMachine::enterConsole() {
                                   (GetKeyState(VK_SCROLL) & 1 ? kScrollLockOn : 0));
   SetConsoleCtrlHandler(OnControl, TRUE);
   SetConsoleMode(input_, kProgramInputMode);
-  frames_ = options_.virtualTerminal && enterTerminal();
-  if (!frames_) enterCells();
+  // Windows Terminal, and conhost since Windows 10, read escape sequences
+  // once asked to.
+  frames_ =
+      options_.virtualTerminal && SetConsoleMode(output_, found_.outputMode | kTerminalOutputMode);
+  if (frames_) {
+    enterTerminal();
+  } else {
+    enterCells();
+  }
   active_ = true;
 }
 
-// Windows Terminal, and conhost since Windows 10, read escape sequences
-// once asked to.
-bool ConsoleMachine::enterTerminal() {
-  if (!SetConsoleMode(output_, found_.outputMode | kTerminalOutputMode)) return false;
-  frames_ = true;
+void ConsoleMachine::enterTerminal() {
   writeText(kAlternateScreenOn);
   readView();
   frameShown_ = false;
-  return true;
 }
 
 // A screen buffer of the program's own, which the console shows instead of

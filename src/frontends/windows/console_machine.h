@@ -66,7 +66,7 @@ class ConsoleMachine final : public platform::Machine {
 
  private:
   void enterConsole();
-  bool enterTerminal();
+  void enterTerminal();
   void enterCells();
   void leaveConsole();
   static void RestoreInEmergency(void* machine);
