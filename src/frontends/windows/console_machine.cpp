@@ -164,7 +164,7 @@ void ConsoleMachine::RestoreInEmergency(void* machine) {
 platform::VideoFound ConsoleMachine::videoFound() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!displayable_ || !GetConsoleScreenBufferInfo(output_, &info)) return {};
-  const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  const int rows = WindowSize(info.srWindow).Y;
   return {platform::kModeColourText, static_cast<std::uint8_t>(rows < 255 ? rows : 255)};
 }
 
@@ -263,7 +263,8 @@ void ConsoleMachine::readView() {
   const HANDLE screen = frames_ ? output_ : screenBuffer();
   if (!GetConsoleScreenBufferInfo(screen, &info)) return;
   window_ = info.srWindow;
-  view_ = PlacePage(window_.Right - window_.Left + 1, window_.Bottom - window_.Top + 1);
+  const COORD size = WindowSize(window_);
+  view_ = PlacePage(size.X, size.Y);
   if (frames_) {
     terminal::SetTerminalSize(writer_, view_.columns, view_.rows);
   } else {
