@@ -21,8 +21,9 @@ constexpr DWORD kTerminalOutputMode =
     ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING | DISABLE_NEWLINE_AUTO_RETURN;
 constexpr char kAlternateScreenOn[] = "\x1b[?1049h";
 // Colours reset, the cursor in the terminal's own shape and shown, the
-// screen found.
-constexpr char kTerminalBack[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+// screen found. Wide already, as the console takes it: the emergency
+// restore writes it too, where a conversion's buffer may not be allocated.
+constexpr wchar_t kTerminalBack[] = L"\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
 constexpr char kNoConsoleHint[] =
     "Calculations without a console: logarix --calc (see logarix --help)\n";
 constexpr std::size_t kRecordsAtOnce = 64;
@@ -231,7 +232,7 @@ void ConsoleMachine::leaveConsole() {
   if (!active_) return;
   active_ = false;
   if (frames_) {
-    writeText(kTerminalBack);
+    writeWide(kTerminalBack);
     SetConsoleMode(output_, found_.outputMode);
   } else {
     if (buffer_ != INVALID_HANDLE_VALUE) {
@@ -282,10 +283,14 @@ void ConsoleMachine::writeText(std::string_view utf8) {
   wideText_.resize(static_cast<std::size_t>(length));
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wideText_.data(),
                       length);
-  for (std::size_t at = 0; at < wideText_.size();) {
+  writeWide(wideText_);
+}
+
+void ConsoleMachine::writeWide(std::wstring_view text) {
+  for (std::size_t at = 0; at < text.size();) {
     DWORD written = 0;
-    if (!WriteConsoleW(output_, wideText_.data() + at, static_cast<DWORD>(wideText_.size() - at),
-                       &written, nullptr) ||
+    if (!WriteConsoleW(output_, text.data() + at, static_cast<DWORD>(text.size() - at), &written,
+                       nullptr) ||
         written == 0) {
       inputEnded_ = true;  // the console has gone
       return;

@@ -73,6 +73,7 @@ class ConsoleMachine final : public platform::Machine {
   HANDLE screenBuffer() const;
   void readView();
   void writeText(std::string_view utf8);
+  void writeWide(std::wstring_view text);
   void present();
   void presentCells();
   void presentFrame();
