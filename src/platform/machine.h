@@ -105,6 +105,7 @@ struct ShiftState {
   std::uint8_t extendedFlags = 0;  // bit 0 left Ctrl, 1 left Alt, 2 right Ctrl, 3 right Alt,
                                    // 4 Scroll Lock, 5 Num Lock, 6 Caps Lock, 7 SysRq held
   std::uint8_t lastScanByte = 0;
+  friend bool operator==(const ShiftState&, const ShiftState&) = default;
 };
 inline constexpr std::uint8_t kShiftRightShift = 0x01, kShiftLeftShift = 0x02, kShiftCtrl = 0x04,
                               kShiftAlt = 0x08, kShiftScrollLock = 0x10, kShiftNumLock = 0x20,

@@ -544,10 +544,7 @@ void TerminalMachine::waitForEvent(std::uint32_t) {
   service();
   if (ending() || waitCutShort()) return;
   present();
-  const platform::ShiftState& latched = decoder_.latched;
-  if (keys_.count > 0 || inputEnded_ || latched.flags != 0 || latched.extendedFlags != 0 ||
-      latched.lastScanByte != 0)
-    return;
+  if (keys_.count > 0 || inputEnded_ || decoder_.latched != platform::ShiftState{}) return;
   pump(-1);
 }
 

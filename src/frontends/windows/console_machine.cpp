@@ -481,9 +481,7 @@ void ConsoleMachine::waitForEvent(std::uint32_t) {
   service();
   if (waitCutShort()) return;
   present();
-  const platform::ShiftState& latched = keys_.keyboard.latched;
-  if (!keys_.typed.keys.empty() || inputEnded_ || latched.flags != 0 ||
-      latched.extendedFlags != 0 || latched.lastScanByte != 0)
+  if (!keys_.typed.keys.empty() || inputEnded_ || keys_.keyboard.latched != platform::ShiftState{})
     return;
   pump(INFINITE);
 }
