@@ -149,10 +149,10 @@ class Machine {
   virtual ShiftState shiftState() = 0;
 
   // The help viewer's pause between two polls of the keyboard, which was a
-  // wait of the poll step. A machine on which every event the viewer polls
-  // for is input (a terminal) blocks here until input arrives; one whose
-  // keyboard must be polled (the headless clock, a window's key state)
-  // waits the step, which is what this default does.
+  // wait of the poll step. The frontends a user sits at block here until
+  // something the viewer polls for comes (a key, a shift or lock key, a
+  // user break); the headless machine keeps this default, one step of its
+  // virtual clock.
   virtual void waitForEvent(std::uint32_t pollMicroseconds) { wait(pollMicroseconds); }
 
   // Time and sound; both block.
