@@ -8,6 +8,10 @@ namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
+bool IsText(std::uint8_t code) {
+  return code != ' ' && code != 0;
+}
+
 std::string RowText(const VideoState& video, int row, StandInRule standIns) {
   std::string line;
   for (int column = 0; column < kScreenColumns; ++column)
@@ -45,8 +49,7 @@ std::string PageMessage(const VideoState& video, StandInRule standIns) {
   for (int row = 0; row < kScreenRows; ++row) {
     int first = -1, last = -1;
     for (int column = 0; column < kScreenColumns; ++column) {
-      const std::uint8_t code = video.page[CellOffset(column, row)];
-      if (code != ' ' && code != 0) {
+      if (IsText(video.page[CellOffset(column, row)])) {
         if (first < 0) first = column;
         last = column;
       }
@@ -58,6 +61,12 @@ std::string PageMessage(const VideoState& video, StandInRule standIns) {
     text += '\n';
   }
   return text;
+}
+
+bool RowHoldsText(const VideoState& video, int row) {
+  for (int column = 0; column < kScreenColumns; ++column)
+    if (IsText(video.page[CellOffset(column, row)])) return true;
+  return false;
 }
 
 std::string DumpText(const VideoState& video, StandInRule standIns) {

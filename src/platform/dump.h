@@ -17,6 +17,11 @@ std::string DumpText(const VideoState& video, StandInRule standIns);
 // any character, from its first to its last, and a line end.
 std::string PageMessage(const VideoState& video, StandInRule standIns);
 
+// True where a page row holds any character but blanks and NULs: the rows
+// PageMessage gives, and on a screen one line short, whether its last line
+// shows row 25 rather than row 24.
+bool RowHoldsText(const VideoState& video, int row);
+
 // One JSON object: text, chars and attrs per row, cursor (1-based), palette,
 // border and the number of beeps.
 std::string DumpJson(const VideoState& video, unsigned beeps, StandInRule standIns);

@@ -104,6 +104,14 @@ inline constexpr KeyStroke kKeyBackspace{kCharBackspace, kScanBackspace};
 inline constexpr KeyStroke kKeyTab{kCharTab, kScanTab};
 inline constexpr KeyStroke kKeyAltX{kCharExtended, kScanX};
 inline constexpr KeyStroke kKeyCtrlC{kCharCtrlC, kScanC};
+// A user break is any keystroke of character 03h; Alt X is its keystroke
+// exactly.
+constexpr bool IsUserBreak(KeyStroke key) {
+  return key.character == kCharCtrlC;
+}
+constexpr bool IsAltX(KeyStroke key) {
+  return key.character == kKeyAltX.character && key.scanCode == kKeyAltX.scanCode;
+}
 constexpr KeyStroke GreyKey(std::uint8_t scan) {
   return {kCharGreyExtended, scan};
 }

@@ -105,6 +105,7 @@ struct ShiftState {
   std::uint8_t extendedFlags = 0;  // bit 0 left Ctrl, 1 left Alt, 2 right Ctrl, 3 right Alt,
                                    // 4 Scroll Lock, 5 Num Lock, 6 Caps Lock, 7 SysRq held
   std::uint8_t lastScanByte = 0;
+  friend bool operator==(const ShiftState&, const ShiftState&) = default;
 };
 inline constexpr std::uint8_t kShiftRightShift = 0x01, kShiftLeftShift = 0x02, kShiftCtrl = 0x04,
                               kShiftAlt = 0x08, kShiftScrollLock = 0x10, kShiftNumLock = 0x20,
@@ -148,10 +149,10 @@ class Machine {
   virtual ShiftState shiftState() = 0;
 
   // The help viewer's pause between two polls of the keyboard, which was a
-  // wait of the poll step. A machine on which every event the viewer polls
-  // for is input (a terminal) blocks here until input arrives; one whose
-  // keyboard must be polled (the headless clock, a window's key state)
-  // waits the step, which is what this default does.
+  // wait of the poll step. The frontends a user sits at block here until
+  // something the viewer polls for comes (a key, a shift or lock key, a
+  // user break); the headless machine keeps this default, one step of its
+  // virtual clock.
   virtual void waitForEvent(std::uint32_t pollMicroseconds) { wait(pollMicroseconds); }
 
   // Time and sound; both block.

@@ -37,6 +37,7 @@ const Case kCases[] = {
     // The Linux console, whatever else the environment says.
     {"linux", {.term = "linux"}, {}, 'T'},
     {"linux-16color", {.term = "linux-16color"}, {}, 'T'},
+    {"linux2.6", {.term = "linux2.6"}, {}, 'T'},
     {"linux in VTE's environment", {.term = "linux", .vteVersion = "7006"}, {}, 'T'},
     // Answered as Debian 12's terminals answer.
     {"xterm 379", {.term = "xterm"}, {"XTerm(379)", 41, 379}, 'C'},

@@ -1,5 +1,7 @@
 #include "frontends/terminal/colours.h"
 
+#include "frontends/terminal/terminal_identity.h"
+
 namespace logarix::terminal {
 namespace {
 
@@ -106,7 +108,7 @@ ColourDepth ChooseColourDepth(std::string_view term, std::string_view colorTerm,
 }
 
 PaletteForm ChoosePaletteForm(std::string_view term) {
-  return term.starts_with("linux") ? PaletteForm::LinuxConsole : PaletteForm::Osc4;
+  return IsLinuxConsole(term) ? PaletteForm::LinuxConsole : PaletteForm::Osc4;
 }
 
 ColourTable MakeColourTable(ColourDepth depth) {
@@ -152,18 +154,7 @@ TerminalColour PaletteEntry(int colourIndex) {
 
 TerminalColour NearestPaletteEntry(const std::array<std::uint8_t, 16>& palette,
                                    std::uint8_t value) {
-  const platform::Rgb wanted = platform::RegisterRgb(value);
-  int best = 0;
-  int bestDistance = 1 << 30;
-  for (int i = 0; i < 16; ++i) {
-    const platform::Rgb c = platform::RegisterRgb(palette[i]);
-    const int d = Distance(wanted, c.red, c.green, c.blue);
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = i;
-    }
-  }
-  return PaletteEntry(best);
+  return PaletteEntry(platform::NearestColourIndex(palette, value));
 }
 
 void AppendPaletteSetting(std::string& out, PaletteForm form, TerminalColour entry,

@@ -503,9 +503,6 @@ void DecodeCsi(KeyDecoder& d, InputQueue& out) {
     return;
   }
   switch (final) {
-    case 'h':  // st's Insert
-      EmitRow(Intro::Csi, number, 'h', 0, out);
-      return;
     case '~':
       EmitRow(Intro::Csi, number, '~', p.modifiers(), out);
       return;
@@ -518,8 +515,8 @@ void DecodeCsi(KeyDecoder& d, InputQueue& out) {
     case '@':
       EmitRow(Intro::Csi, number, '~', kModCtrl | kModShift, out);
       return;
-    default:
-      if (number <= 1) EmitRow(Intro::Csi, 0, final, p.modifiers(), out);
+    default:  // no number or 1 is the rows' 0; st's Insert is ESC [ 4 h
+      EmitRow(Intro::Csi, number > 1 ? number : 0, final, p.modifiers(), out);
       return;
   }
 }

@@ -1,5 +1,7 @@
 #include "frontends/terminal/screen_writer.h"
 
+#include "platform/dump.h"
+
 namespace logarix::terminal {
 namespace {
 
@@ -20,21 +22,13 @@ int TerminalRow(const ScreenWriter& w, int pageRow) {
   return w.top + (pageRow < w.pageRows ? pageRow : w.pageRows - 1);
 }
 
-bool RowHoldsText(const platform::VideoState& video, int row) {
-  for (int column = 0; column < platform::kScreenColumns; ++column) {
-    const std::uint8_t code = video.page[platform::CellOffset(column, row)];
-    if (code != ' ' && code != 0) return true;
-  }
-  return false;
-}
-
 // The page row that is not shown: on 24 lines, row 24 or 25, whichever the
 // last line does not show; -1 when every row is. A row newly shown on the
 // last line is painted whole.
 int HiddenRow(ScreenWriter& w, const platform::VideoState& video) {
   if (w.pageRows == platform::kScreenRows) return -1;
   constexpr int kRow24 = platform::kScreenRows - 2, kRow25 = platform::kScreenRows - 1;
-  const int last = RowHoldsText(video, kRow25) ? kRow25 : kRow24;
+  const int last = platform::RowHoldsText(video, kRow25) ? kRow25 : kRow24;
   if (last != w.lastRowShown) {
     for (int column = 0; column < platform::kScreenColumns; ++column)
       w.shown[platform::CellIndex(column, last)].character = kUnknownCharacter;

@@ -119,6 +119,14 @@ bool Has(std::string_view variable) {
   return !variable.empty();
 }
 
+// True where the terminal is known to draw the sextants (U+1FB00-1FB3B)
+// itself at the version it tells, whatever its font has.
+bool DrawsSextants(TerminalIdentity identity) {
+  for (const SextantDrawer& drawer : kSextantDrawers)
+    if (drawer.kind == identity.kind) return identity.version >= drawer.least;
+  return false;
+}
+
 template <std::size_t N>
 bool Among(const TerminalKind (&kinds)[N], TerminalKind kind) {
   for (TerminalKind k : kinds)
@@ -145,7 +153,7 @@ TerminalNames TerminalNamesFromEnvironment() {
 // whose variables it passes on: then only those tell.
 TerminalIdentity IdentifyTerminal(const TerminalNames& n, const TerminalReplies& r) {
   const std::string_view term = n.term;
-  if (term == "linux" || term.starts_with("linux-")) return {TerminalKind::LinuxConsole, 0};
+  if (IsLinuxConsole(term)) return {TerminalKind::LinuxConsole, 0};
   const TerminalIdentity told = FromVersionText(r.version);
   const bool multiplexed =
       told.kind == TerminalKind::Multiplexer || r.model == kModelTmux || r.model == kModelScreen;
@@ -168,12 +176,6 @@ TerminalIdentity IdentifyTerminal(const TerminalNames& n, const TerminalReplies&
   if (term.starts_with("rxvt")) return {TerminalKind::Rxvt, 0};
   if (term == "st" || term.starts_with("st-")) return {TerminalKind::St, 0};
   return {multiplexed ? TerminalKind::Multiplexer : TerminalKind::Unknown, 0};
-}
-
-bool DrawsSextants(TerminalIdentity identity) {
-  for (const SextantDrawer& drawer : kSextantDrawers)
-    if (drawer.kind == identity.kind) return identity.version >= drawer.least;
-  return false;
 }
 
 bool NeedsRepaintForPalette(TerminalIdentity identity) {

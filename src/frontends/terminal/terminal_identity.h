@@ -51,6 +51,12 @@ struct TerminalNames {
 
 TerminalNames TerminalNamesFromEnvironment();
 
+// TERM of the Linux console: linux, and the variants terminfo has of it
+// (linux-16color, linux2.6, linux3.0, linux+decid, ...).
+constexpr bool IsLinuxConsole(std::string_view term) {
+  return term.starts_with("linux");
+}
+
 // What the terminal answered about itself; nothing before its answers.
 struct TerminalReplies {
   std::string_view version = {};  // XTVERSION's text: "XTerm(379)", "kitty(0.26.5)"
@@ -59,10 +65,6 @@ struct TerminalReplies {
 };
 
 TerminalIdentity IdentifyTerminal(const TerminalNames& names, const TerminalReplies& replies);
-
-// True where the terminal is known to draw the sextants (U+1FB00-1FB3B)
-// itself at the version it tells, whatever its font has.
-bool DrawsSextants(TerminalIdentity identity);
 
 // False where the terminal is known to recolour the cells it shows when
 // their palette entry is set (OSC 4), so that they need not be written

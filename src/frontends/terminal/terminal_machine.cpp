@@ -36,6 +36,7 @@ constexpr char kCursorAndColoursBack[] = "\x1b[0m\x1b[0 q\x1b[?25h";
 constexpr char kKittyKeyboardPush[] = "\x1b[>31u";
 constexpr char kKittyKeyboardPop[] = "\x1b[<u";
 constexpr char kKittyKeyboardQuery[] = "\x1b[?u";
+constexpr int kModeSynchronisedUpdate = 2026;
 constexpr char kSynchronisedQuery[] = "\x1b[?2026$p";
 constexpr char kVersionQuery[] = "\x1b[>0q";  // XTVERSION
 constexpr char kSecondaryAttributesQuery[] = "\x1b[>c";
@@ -47,10 +48,9 @@ constexpr char kPaletteSetting[] = "\x1b]4;%d;rgb:%04x/%04x/%04x\x1b\\";
 constexpr char kCursorColourQuery[] = "\x1b]12;?\x1b\\";
 constexpr char kCursorColourSetting[] = "\x1b]12;rgb:%04x/%04x/%04x\x1b\\";
 constexpr char kCursorColourReset[] = "\x1b]112\x1b\\";
-// xterm's metaSendsEscape and altSendsEscape: Alt and Meta with a key come
-// as ESC and the key, whatever eightBitInput says (Debian's xterm sends
-// Alt-x as the UTF-8 of ø). Terminals that do not know them ignore them.
-constexpr int kEscBeforeAltModes[] = {1036, 1039};
+// Esc before Alt (kEscBeforeAltModes): Alt and Meta with a key come as ESC
+// and the key, whatever eightBitInput says (Debian's xterm sends Alt-x as
+// the UTF-8 of ø). Terminals that do not know the modes ignore them.
 constexpr char kEscBeforeAltQuery[] = "\x1b[?1036$p\x1b[?1039$p";
 constexpr char kEscBeforeAltOn[] = "\x1b[?1036h\x1b[?1039h";
 constexpr std::string_view kEscBeforeAltOff[] = {"\x1b[?1036l", "\x1b[?1039l"};
@@ -60,7 +60,6 @@ constexpr char kDeviceAttributesQuery[] = "\x1b[c";
 constexpr std::size_t kQueriesCapacity = 512;
 constexpr char kResizeRequest[] = "\x1b[8;%d;%dt";  // window op 8: rows, columns
 constexpr char kBell[] = "\a";
-constexpr int kModeSynchronisedUpdate = 2026;
 
 // How long a terminal may take to answer, at most: the answers still to
 // come are waited for that long before the terminal is given back.
@@ -85,22 +84,6 @@ std::int64_t NowMicroseconds() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
   return std::int64_t{t.tv_sec} * 1'000'000 + t.tv_nsec / 1000;
-}
-
-bool SameVideo(const platform::VideoState& a, const platform::VideoState& b) {
-  return a.page == b.page && a.palette == b.palette && a.border == b.border &&
-         a.cursor.column == b.cursor.column && a.cursor.row == b.cursor.row &&
-         a.cursor.startLine == b.cursor.startLine && a.cursor.endLine == b.cursor.endLine &&
-         a.userGlyphs == b.userGlyphs && a.font == b.font;
-}
-
-bool IsUserBreak(platform::KeyStroke key) {
-  return key.character == platform::kCharCtrlC;
-}
-
-bool IsAltX(platform::KeyStroke key) {
-  return key.character == platform::kKeyAltX.character &&
-         key.scanCode == platform::kKeyAltX.scanCode;
 }
 
 bool SameTerminal(int a, int b) {
@@ -130,7 +113,7 @@ bool TermHasColour(std::string_view term) {
 }
 
 bool TermHasAlternateScreen(std::string_view term, bool inTmux) {
-  if (term.starts_with("linux")) return false;
+  if (IsLinuxConsole(term)) return false;
   return inTmux || !term.starts_with("screen");
 }
 
@@ -218,7 +201,7 @@ void TerminalMachine::enterTerminal() {
   // After the query of their states, so that the answer tells the states
   // found.
   char undo[32];
-  if (!options_.names.term.starts_with("linux"))
+  if (identity_.kind != TerminalKind::LinuxConsole)
     escBeforeAltUndo_ = SendWithUndo(modes_, kEscBeforeAltOn, escBeforeAltUndo(undo));
   useAnswers();
   shownValid_ = false;
@@ -237,7 +220,7 @@ void TerminalMachine::askTerminal() {
   std::size_t length = 0;
   const auto add = [&](std::string_view part) { length += part.copy(ask + length, part.size()); };
   add(kKittyKeyboardQuery);
-  if (!options_.names.term.starts_with("linux")) {
+  if (identity_.kind != TerminalKind::LinuxConsole) {
     add(kSynchronisedQuery);
     add(kEscBeforeAltQuery);
     add(kCursorColourQuery);
@@ -260,9 +243,10 @@ void TerminalMachine::askTerminal() {
 // What gives Esc before Alt back: a reset of each mode the terminal had
 // reset, or did not tell of (xterm's default is reset).
 std::string_view TerminalMachine::escBeforeAltUndo(char (&undo)[32]) const {
+  static_assert(std::size(kEscBeforeAltOff) == std::size(kEscBeforeAltModes));
   std::size_t length = 0;
   for (std::size_t i = 0; i < std::size(kEscBeforeAltModes); ++i)
-    if (escBeforeAltStates_[i] == -1 || escBeforeAltStates_[i] == kModeReset)
+    if (!escBeforeAltStates_[i] || *escBeforeAltStates_[i] == kModeReset)
       length += kEscBeforeAltOff[i].copy(undo + length, kEscBeforeAltOff[i].size());
   return {undo, length};
 }
@@ -303,9 +287,9 @@ void TerminalMachine::identifyTerminal() {
   replies_.version = versionText_;
   identity_ = IdentifyTerminal(options_.names, replies_);
   writer_.repaintForPalette = NeedsRepaintForPalette(identity_);
-  // The cursor's colour is set only where it can be given back.
-  writer_.cursorColour = identity_.kind != TerminalKind::LinuxConsole &&
-                         (TakesCursorColourReset(identity_) || foundCursor_.known);
+  // The cursor's colour is set only where it can be given back: never on
+  // the Linux console, which takes no reset and is not asked its colour.
+  writer_.cursorColour = TakesCursorColourReset(identity_) || foundCursor_.known;
   const platform::StandInRule standIns = ChooseStandIns(options_.standIns, identity_);
   if (standIns != writer_.standIns) {
     writer_.standIns = standIns;
@@ -353,7 +337,7 @@ void TerminalMachine::readTerminalSize() {
 
 void TerminalMachine::present() {
   if (!active_) return;
-  if (!writer_.fresh && shownValid_ && SameVideo(video, shownVideo_)) return;
+  if (!writer_.fresh && shownValid_ && video == shownVideo_) return;
   HoldSignals();
   ComposeFrame(writer_, video);
   if (!writer_.frame.empty() &&
@@ -413,11 +397,11 @@ void TerminalMachine::takeEvents() {
       case InputKind::Key:
         // While the notice asks for a larger terminal, keys typed blind are
         // dropped; Alt X and Ctrl-C quit from it.
-        if (IsUserBreak(event.key)) {
+        if (platform::IsUserBreak(event.key)) {
           userBreak();
         } else if (PageFits(writer_)) {
           keys_.push(event.key);
-        } else if (IsAltX(event.key)) {
+        } else if (platform::IsAltX(event.key)) {
           keys_.clear();
           quitAsked_ = true;
         }
@@ -471,7 +455,7 @@ void TerminalMachine::userBreak() {
 // A wait or a tone ends early for a user break, a quit or an ending signal.
 bool TerminalMachine::waitCutShort() const {
   return Signals.interrupt || Signals.ending || quitAsked_ ||
-         (keys_.count > 0 && IsUserBreak(keys_.front()));
+         (keys_.count > 0 && platform::IsUserBreak(keys_.front()));
 }
 
 void TerminalMachine::service() {
@@ -560,10 +544,7 @@ void TerminalMachine::waitForEvent(std::uint32_t) {
   service();
   if (ending() || waitCutShort()) return;
   present();
-  const platform::ShiftState& latched = decoder_.latched;
-  if (keys_.count > 0 || inputEnded_ || latched.flags != 0 || latched.extendedFlags != 0 ||
-      latched.lastScanByte != 0)
-    return;
+  if (keys_.count > 0 || inputEnded_ || decoder_.latched != platform::ShiftState{}) return;
   pump(-1);
 }
 

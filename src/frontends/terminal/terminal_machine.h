@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "frontends/terminal/key_decoder.h"
@@ -91,6 +92,10 @@ class TerminalMachine final : public platform::Machine {
   static bool KeepSounding(void* machine);
   void writeFinalText() const;
 
+  // xterm's metaSendsEscape and altSendsEscape: Alt with a key sent as
+  // ESC and the key.
+  static constexpr int kEscBeforeAltModes[] = {1036, 1039};
+
   TerminalOptions options_;
   int openedFd_ = -1;                 // the controlling terminal, opened for the keyboard
   bool displayable_ = false;          // a colour terminal on the output
@@ -106,8 +111,9 @@ class TerminalMachine final : public platform::Machine {
   char versionText_[kAnswerTextCapacity] = {};  // XTVERSION's answer
   TerminalReplies replies_;                     // what the terminal said of itself
   TerminalIdentity identity_;                   // which terminal it is, as far as told
-  int escBeforeAltStates_[2] = {-1, -1};  // DECRPM's states of 1036 and 1039 as found; -1 untold
-  int escBeforeAltUndo_ = -1;             // where their undo is
+  // DECRPM's states of those modes as found; none where untold.
+  std::array<std::optional<int>, std::size(kEscBeforeAltModes)> escBeforeAltStates_{};
+  int escBeforeAltUndo_ = -1;  // where their undo is
   struct FoundColour {
     bool known = false;
     AnsweredColour rgb;

@@ -353,10 +353,7 @@ void WindowMachine::waitForEvent(std::uint32_t) {
   for (;;) {
     if (closeAsked_ || window_ == nullptr) return;
     present();
-    const platform::ShiftState& latched = keyboard_.latched;
-    if (!typeAhead_.keys.empty() || latched.flags != 0 || latched.extendedFlags != 0 ||
-        latched.lastScanByte != 0)
-      return;
+    if (!typeAhead_.keys.empty() || keyboard_.latched != platform::ShiftState{}) return;
     const std::uint64_t now = elapsedMicroseconds();
     std::uint64_t until = pixels::NextBlinkChange(now);
     if (restSoundAt_ != 0) until = std::min(until, std::max(restSoundAt_, now));

@@ -21,8 +21,9 @@ constexpr DWORD kTerminalOutputMode =
     ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING | DISABLE_NEWLINE_AUTO_RETURN;
 constexpr char kAlternateScreenOn[] = "\x1b[?1049h";
 // Colours reset, the cursor in the terminal's own shape and shown, the
-// screen found.
-constexpr char kTerminalBack[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+// screen found. Wide already, as the console takes it: the emergency
+// restore writes it too, where a conversion's buffer may not be allocated.
+constexpr wchar_t kTerminalBack[] = L"\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
 constexpr char kNoConsoleHint[] =
     "Calculations without a console: logarix --calc (see logarix --help)\n";
 constexpr std::size_t kRecordsAtOnce = 64;
@@ -123,15 +124,6 @@ void SetScreen(HANDLE buffer, CONSOLE_SCREEN_BUFFER_INFOEX screen) {
   SetConsoleWindowInfo(buffer, TRUE, &window);
 }
 
-bool IsUserBreak(platform::KeyStroke key) {
-  return key.character == platform::kCharCtrlC;
-}
-
-bool IsAltX(platform::KeyStroke key) {
-  return key.character == platform::kKeyAltX.character &&
-         key.scanCode == platform::kKeyAltX.scanCode;
-}
-
 }  // namespace
 
 ConsoleOptions ConsoleOptionsFromEnvironment() {
@@ -173,7 +165,7 @@ void ConsoleMachine::RestoreInEmergency(void* machine) {
 platform::VideoFound ConsoleMachine::videoFound() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!displayable_ || !GetConsoleScreenBufferInfo(output_, &info)) return {};
-  const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  const int rows = WindowSize(info.srWindow).Y;
   return {platform::kModeColourText, static_cast<std::uint8_t>(rows < 255 ? rows : 255)};
 }
 
@@ -200,20 +192,22 @@ void ConsoleMachine::enterConsole() {
                                   (GetKeyState(VK_SCROLL) & 1 ? kScrollLockOn : 0));
   SetConsoleCtrlHandler(OnControl, TRUE);
   SetConsoleMode(input_, kProgramInputMode);
-  frames_ = options_.virtualTerminal && enterTerminal();
-  if (!frames_) enterCells();
+  // Windows Terminal, and conhost since Windows 10, read escape sequences
+  // once asked to.
+  frames_ =
+      options_.virtualTerminal && SetConsoleMode(output_, found_.outputMode | kTerminalOutputMode);
+  if (frames_) {
+    enterTerminal();
+  } else {
+    enterCells();
+  }
   active_ = true;
 }
 
-// Windows Terminal, and conhost since Windows 10, read escape sequences
-// once asked to.
-bool ConsoleMachine::enterTerminal() {
-  if (!SetConsoleMode(output_, found_.outputMode | kTerminalOutputMode)) return false;
-  frames_ = true;
+void ConsoleMachine::enterTerminal() {
   writeText(kAlternateScreenOn);
   readView();
   frameShown_ = false;
-  return true;
 }
 
 // A screen buffer of the program's own, which the console shows instead of
@@ -238,7 +232,7 @@ void ConsoleMachine::leaveConsole() {
   if (!active_) return;
   active_ = false;
   if (frames_) {
-    writeText(kTerminalBack);
+    writeWide(kTerminalBack);
     SetConsoleMode(output_, found_.outputMode);
   } else {
     if (buffer_ != INVALID_HANDLE_VALUE) {
@@ -270,7 +264,8 @@ void ConsoleMachine::readView() {
   const HANDLE screen = frames_ ? output_ : screenBuffer();
   if (!GetConsoleScreenBufferInfo(screen, &info)) return;
   window_ = info.srWindow;
-  view_ = PlacePage(window_.Right - window_.Left + 1, window_.Bottom - window_.Top + 1);
+  const COORD size = WindowSize(window_);
+  view_ = PlacePage(size.X, size.Y);
   if (frames_) {
     terminal::SetTerminalSize(writer_, view_.columns, view_.rows);
   } else {
@@ -288,10 +283,14 @@ void ConsoleMachine::writeText(std::string_view utf8) {
   wideText_.resize(static_cast<std::size_t>(length));
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wideText_.data(),
                       length);
-  for (std::size_t at = 0; at < wideText_.size();) {
+  writeWide(wideText_);
+}
+
+void ConsoleMachine::writeWide(std::wstring_view text) {
+  for (std::size_t at = 0; at < text.size();) {
     DWORD written = 0;
-    if (!WriteConsoleW(output_, wideText_.data() + at, static_cast<DWORD>(wideText_.size() - at),
-                       &written, nullptr) ||
+    if (!WriteConsoleW(output_, text.data() + at, static_cast<DWORD>(text.size() - at), &written,
+                       nullptr) ||
         written == 0) {
       inputEnded_ = true;  // the console has gone
       return;
@@ -352,7 +351,7 @@ void ConsoleMachine::presentCells() {
     coloursShown_ = true;
   }
   const ConsoleCursor cursor = CursorOf(view_, video);
-  if (!cursorShown_ || !(cursor == shownCursor_)) {
+  if (!cursorShown_ || cursor != shownCursor_) {
     const CONSOLE_CURSOR_INFO shape{cursor.size, cursor.visible ? TRUE : FALSE};
     SetConsoleCursorInfo(screen, &shape);
     SetConsoleCursorPosition(screen, {static_cast<SHORT>(window_.Left + cursor.column),
@@ -402,7 +401,7 @@ void ConsoleMachine::takeRecord(const INPUT_RECORD& record) {
       keys_, {key.bKeyDown != FALSE, key.wRepeatCount, key.wVirtualKeyCode, key.wVirtualScanCode,
               static_cast<char16_t>(key.uChar.UnicodeChar), key.dwControlKeyState});
   for (std::size_t i = typedBefore; i < keys_.typed.keys.size(); ++i) {
-    if (IsUserBreak(keys_.typed.keys[i])) {
+    if (platform::IsUserBreak(keys_.typed.keys[i])) {
       userBreak();
       return;
     }
@@ -411,7 +410,7 @@ void ConsoleMachine::takeRecord(const INPUT_RECORD& record) {
   // dropped; Alt X quits from it.
   if (frames_ && !terminal::PageFits(writer_)) {
     for (platform::KeyStroke typed : keys_.typed.keys)
-      if (IsAltX(typed)) quitAsked_ = true;
+      if (platform::IsAltX(typed)) quitAsked_ = true;
     keys_.typed.keys.clear();
   }
 }
@@ -441,7 +440,7 @@ bool ConsoleMachine::ending() const {
 // A wait or a tone ends early for a user break, a quit or a close.
 bool ConsoleMachine::waitCutShort() const {
   return Control.breaks != 0 || ending() || quitAsked_ ||
-         (!keys_.typed.keys.empty() && IsUserBreak(keys_.typed.keys.front()));
+         (!keys_.typed.keys.empty() && platform::IsUserBreak(keys_.typed.keys.front()));
 }
 
 platform::KeyStroke ConsoleMachine::readKey() {
@@ -480,11 +479,9 @@ platform::ShiftState ConsoleMachine::shiftState() {
 // here.
 void ConsoleMachine::waitForEvent(std::uint32_t) {
   service();
-  if (ending() || waitCutShort()) return;
+  if (waitCutShort()) return;
   present();
-  const platform::ShiftState& latched = keys_.keyboard.latched;
-  if (!keys_.typed.keys.empty() || inputEnded_ || latched.flags != 0 ||
-      latched.extendedFlags != 0 || latched.lastScanByte != 0)
+  if (!keys_.typed.keys.empty() || inputEnded_ || keys_.keyboard.latched != platform::ShiftState{})
     return;
   pump(INFINITE);
 }
@@ -493,7 +490,7 @@ void ConsoleMachine::wait(std::uint32_t microseconds) {
   const std::int64_t end = NowMicroseconds() + microseconds;
   for (;;) {
     service();
-    if (ending() || waitCutShort()) return;
+    if (waitCutShort()) return;
     present();
     const std::int64_t now = NowMicroseconds();
     if (now >= end) return;

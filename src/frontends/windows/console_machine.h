@@ -66,13 +66,14 @@ class ConsoleMachine final : public platform::Machine {
 
  private:
   void enterConsole();
-  bool enterTerminal();
+  void enterTerminal();
   void enterCells();
   void leaveConsole();
   static void RestoreInEmergency(void* machine);
   HANDLE screenBuffer() const;
   void readView();
   void writeText(std::string_view utf8);
+  void writeWide(std::wstring_view text);
   void present();
   void presentCells();
   void presentFrame();

@@ -1,5 +1,6 @@
 #include "frontends/windows/console_page.h"
 
+#include "platform/dump.h"
 #include "platform/vga_colour.h"
 
 namespace logarix::windows {
@@ -12,14 +13,6 @@ constexpr int kBackgroundShift = 4;
 // What a cell shows for a character beyond the one UTF-16 unit it holds.
 constexpr char16_t kNoSuchCharacter = u'?';
 
-bool RowHoldsText(const platform::VideoState& video, int row) {
-  for (int column = 0; column < platform::kScreenColumns; ++column) {
-    const std::uint8_t code = video.page[platform::CellOffset(column, row)];
-    if (code != ' ' && code != 0) return true;
-  }
-  return false;
-}
-
 // The page row on a window line, or -1 for none. A window shorter than the
 // page shows its rows from the top, and on its last line row 25 when that
 // holds text.
@@ -27,23 +20,13 @@ int PageRowAt(const ConsoleView& view, const platform::VideoState& video, int li
   const int row = line - view.top;
   if (row < 0 || row >= platform::kScreenRows) return -1;
   if (view.rows >= platform::kScreenRows || row < view.rows - 1) return row;
-  return RowHoldsText(video, kRow25) ? kRow25 : row;
-}
-
-int SquaredDistance(platform::Rgb a, platform::Rgb b) {
-  const auto d = [](int x, int y) { return (x - y) * (x - y); };
-  return d(a.red, b.red) + d(a.green, b.green) + d(a.blue, b.blue);
+  return platform::RowHoldsText(video, kRow25) ? kRow25 : row;
 }
 
 // The colour index whose register shows the border's colour, or the
 // nearest: the console has no border of its own.
 std::uint16_t MarginAttribute(const platform::VideoState& video) {
-  const platform::Rgb border = platform::RegisterRgb(video.border);
-  int best = 0;
-  for (int i = 1; i < 16; ++i)
-    if (SquaredDistance(platform::RegisterRgb(video.palette[i]), border) <
-        SquaredDistance(platform::RegisterRgb(video.palette[best]), border))
-      best = i;
+  const int best = platform::NearestColourIndex(video.palette, video.border);
   return static_cast<std::uint16_t>(best << kBackgroundShift | best);
 }
 

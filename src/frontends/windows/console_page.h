@@ -28,7 +28,6 @@ struct ConsoleView {
   int rows = platform::kScreenRows;
   int left = 0;  // the window cell of the page's top left, 0-based
   int top = 0;
-  friend bool operator==(const ConsoleView&, const ConsoleView&) = default;
 };
 
 ConsoleView PlacePage(int windowColumns, int windowRows);
