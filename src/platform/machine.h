@@ -1,6 +1,7 @@
 #pragma once
 // The machine the program runs on: what the PC's BIOS, DOS and VGA offered
-// it, as one interface that every frontend (terminal, headless) implements.
+// it, as one interface that every frontend (headless, terminal, window,
+// page, Windows console) implements.
 // The program's subsystems reach the hardware only through this.
 
 #include <array>

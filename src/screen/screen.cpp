@@ -145,7 +145,7 @@ std::uint8_t ReadKey(ScreenState& Screen) {
     Screen.PointerColumn = static_cast<std::uint8_t>(key.pointerColumn + 1);
     Screen.PointerRow = static_cast<std::uint8_t>(key.pointerRow + 1);
   }
-  if (Screen.CheckBreak && key.character == platform::kCharCtrlC)
+  if (Screen.CheckBreak && platform::IsUserBreak(key))
     platform::EndProgram({platform::kExitUserBreak});
   return key.character;
 }
